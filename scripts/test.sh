@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the board with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs every test; then runs each fuzz target briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build/test -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVARX_BENCH=OFF >/dev/null
+cmake --build build/test -j"$jobs"
+ctest --test-dir build/test --output-on-failure -j"$jobs"
+scripts/fuzz-smoke.sh

@@ -1,0 +1,46 @@
+// The input layer: every key comes through waitKey, and the prompts and
+// string utilities sit on top of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varx {
+
+class Board;
+
+enum class Echo { kSecret = 0, kNormal = 1 };
+
+// The next key, or 0 when an event ended the wait.
+std::uint8_t waitKey(Board& board);
+bool keyWaiting(Board& board);
+
+// Reads a line of at most `maxLength` characters. An empty answer takes
+// `defaultText` when one is given (not null).
+std::string askLine(Board& board, std::string_view prompt, int maxLength, bool questionRule,
+                    Echo echo, const char* defaultText);
+std::string askString(Board& board, std::string_view prompt, int maxLength, Echo echo);
+// A default of -1 means none.
+long askNumber(Board& board, std::string_view prompt, long minimum, long maximum, long defaultValue);
+
+enum YesNo : int { kNo = 0, kYes = 1, kAbort = 2, kNoAnswer = 255 };
+// kind 0..4 picks the choices and what Enter means.
+int askYesNo(Board& board, std::string_view prompt, int kind);
+
+void showAd(Board& board, bool forced);
+
+// Control characters become blanks, blanks are trimmed and runs of blanks
+// shrink to one.
+void normalize(std::string& text);
+// Splits a line into at most 128 words; quoted words keep their blanks.
+std::vector<std::string> splitArgs(std::string_view line);
+// Copies `in` up to the closing `quote`, translating escapes; returns the
+// characters consumed (with the closing quote when there is one).
+std::size_t copyQuoted(std::string& out, std::string_view in, char quote);
+// "%" followed by a letter of `letters` becomes the value at that position.
+std::string expandLetters(std::string_view templ, std::string_view letters,
+                          const std::vector<std::string>& values);
+
+}  // namespace varx

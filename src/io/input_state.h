@@ -1,0 +1,27 @@
+// State of the input layer, kept in the board for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace varx {
+
+struct InputLayerState {
+  bool consoleKeyPending = false;
+  std::uint8_t pendingKey = 0;  // the console key looked at and kept
+  std::uint32_t inputCount = 0;
+  // Shown in place of each typed character of a secret answer; 0 for none.
+  std::uint8_t echoChar = 0;
+  // The current prompt line, shown again after a chat.
+  std::string promptLine;
+  // Rotation counters of the "sleep", "sleepy" and "ad" blurbs.
+  int sleepBlurb = 0;
+  int sleepyBlurb = 0;
+  int adBlurb = 0;
+  // Seconds (board clock) of the last key, for the idle time-out.
+  std::time_t idleStart = 0;
+  bool sleepyShown = false;
+};
+
+}  // namespace varx

@@ -1,0 +1,43 @@
+// The output layer: all text reaches the caller, the console and the printer
+// file through these functions.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace varx {
+
+class Board;
+
+#define VARX_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+void setRouting(Board& board);
+void putChar(Board& board, std::uint8_t c);
+void newLine(Board& board);
+void putWord(Board& board, std::string_view word);
+void putText(Board& board, std::string_view text);
+
+// Formats into a 256-byte buffer and shows it with putText.
+void printText(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+// As printText; with ANSI on the first "<" and the next ">" become bold on
+// and off.
+void printHighlight(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+// Colour code `code`, the text, then colour code 0.
+void printColour(Board& board, char code, const char* format, ...) VARX_PRINTF(3, 4);
+// To the console alone.
+void consolePrint(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+// Centred in 80 columns on the current console row, in the #ATTR attribute.
+void consoleCentred(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+
+// The in-band colour code `code` (the character after Ctrl-A).
+void setColour(Board& board, std::uint8_t code);
+// Looks for a key from the caller while output runs; true when the current
+// text must stop.
+bool checkPause(Board& board);
+bool morePrompt(Board& board);
+
+void echoKey(Board& board, std::uint8_t c);
+void endInputLine(Board& board);
+void backspaceErase(Board& board);
+
+}  // namespace varx

@@ -1,0 +1,47 @@
+// State of the output layer, kept in the board for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace varx {
+
+struct OutputLayerState {
+  // Routing.
+  bool modemOutput = false;
+  bool consoleOutput = true;
+  bool printerOn = false;
+  bool consoleScreen = true;  // F4: when clear the console shows nothing
+  std::FILE* printerFile = nullptr;
+
+  int column = 1;
+  std::uint8_t lastChar = ' ';
+  int pageLines = 0;
+  std::uint8_t consoleAttr = 7;
+
+  // Alt-B: alternating case, and which case comes next.
+  bool alternatingCase = false;
+  bool alternateUpper = true;
+
+  // A music or effect string collected from the in-band sound codes.
+  static constexpr std::size_t kCaptureSize = 300;
+  std::array<std::uint8_t, kCaptureSize> capture{};
+  std::size_t captureLength = 0;
+  bool capturing = false;
+  bool captureMusic = false;  // music (M) or effect (S)
+  bool soundEffects = true;   // sound effects enabled (Part of the speaker setup)
+
+  // Debug mode (Alt-D): colour codes are shown on the console too.
+  bool debugMode = false;
+  bool consoleBell = true;  // F7
+
+  // What the caller asked for at the More prompt while a message was shown:
+  // 0 none, 1 kill, 2 move, 3 reverse, 4 save a copy.
+  std::uint8_t dotoMessage = 0;
+  // The author of the message being shown is the current user (K at the
+  // More prompt is then allowed under #KILL).
+  bool messageIsOwn = false;
+};
+
+}  // namespace varx

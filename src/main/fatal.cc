@@ -1,0 +1,57 @@
+#include "main/fatal.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "device/modem.h"
+#include "device/sysop_console.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "messages/trap.h"
+#include "platform/files.h"
+#include "store/data_files.h"
+#include "store/table_files.h"
+
+namespace varx {
+
+namespace {
+// Waits up to `ms` for the line's transmit queue to empty.
+void drainLine(Board& board, int ms) {
+  board.line.flush();
+  for (int waited = 0; waited < ms && !board.line.sent(); waited += 100) {
+    board.clock.sleep(100);
+    board.line.flush();
+  }
+}
+}  // namespace
+
+void fatalError(Board& board, std::string_view message) {
+  // A fault while saving the tables below must not start a second crash.
+  if (board.crashing) std::_Exit(1);
+  board.crashing = true;
+
+  drainLine(board, 8000);
+  board.line.setDtr(false);
+  board.clock.sleep(500);
+  board.line.setDtr(true);
+  board.clock.sleep(500);
+
+  closeTrapFile(board);
+  closeDataFiles(board);
+  writeWholeFile("crash.vrx", message);
+  saveTables(board);
+
+  board.output.consoleAttr = 7;
+  board.console.screen().clear(7);
+  consolePrint(board, "F\na\nt\na\nl\n \nS\ny\ns\nt\ne\nm\n \nC\nr\na\ns\nh\n");
+  consolePrint(board, " %s\n", std::string(message).c_str());
+  board.console.refresh();
+
+  board.line.setDtr(false);
+  drainLine(board, 6000);
+  board.line.close();
+  board.speaker.off();
+  std::exit(1);
+}
+
+}  // namespace varx

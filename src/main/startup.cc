@@ -1,0 +1,163 @@
+#include "main/startup.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "admin/chat.h"
+#include "admin/menus.h"
+#include "cron/cron.h"
+#include "device/modem.h"
+#include "device/sound.h"
+#include "device/sysop_console.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "main/commands.h"
+#include "main/version.h"
+#include "messages/trap.h"
+#include "store/configure.h"
+#include "store/data_files.h"
+#include "store/table_files.h"
+#include "users/login.h"
+
+namespace varx {
+
+namespace {
+
+// 13 June 1991: a clock before this has not been set.
+constexpr std::time_t kEarliestClock = 676847063;
+
+void showBanner(Board& board) {
+  setUpConsoleScreen(board);
+  consolePrint(board, "%s v%s\n", Varnox, kVersion);
+  consolePrint(board, "Beta Test Site\n\n");
+  consolePrint(board, "A single-line bulletin board for callers by modem and telnet.\n");
+  consolePrint(board, "Free software, without warranty of any kind.\n\n");
+  consolePrint(board, "Function keys work at the console; Alt-X at the prompt ends the board.\n");
+  consolePrint(board, "Callers reach the board through its modem line.\n\n");
+}
+
+void rewritePrompt(Board& board) {
+  const char* old = std::getenv("PROMPT");
+  std::string prompt = std::string("\r\nType EXIT to return to ") + Varnox + "\r\n" +
+                       (old != nullptr ? old : "$p$g");
+  if (::setenv("PROMPT", prompt.c_str(), 1) != 0) {
+    consolePrint(board, "\n\nCan not set DOS prompt!\n");
+    board.clock.sleep(5000);
+  }
+}
+
+void removeTrailingBackslash(FixedString<64>& path) {
+  std::string text = path.str();
+  if (!text.empty() && text.back() == '\\') text.pop_back();
+  path = text;
+}
+
+}  // namespace
+
+void systemUp(Board& board) {
+  // Ctrl-Break acts as Enter: the terminal console turns the interrupt key
+  // into a carriage return itself, and a stray SIGINT is ignored.
+  std::signal(SIGINT, SIG_IGN);
+  std::srand(static_cast<unsigned>(board.clock.now()));
+  if (!loadTables(board)) {
+    if (!board.commandLine.shellMode) board.clock.sleep(3000);
+    clearConsole(board);
+    consoleCentred(board, "Configuring Quorvel - Please wait");
+    configureSystem(board);
+  }
+  openPort(board);
+  setUpConsoleScreen(board);
+  activityStep(board);
+  removeTrailingBackslash(board.config.msgPath);
+  openDataFiles(board);
+  openTrapFile(board);
+  trap(board, kTrapSysop, "%s Started", Varnox);
+  readHallAndGroupTables(board);
+  readSideSettingFiles(board);
+  modemReset(board);
+  modemReset(board);
+  board.flags.consoleMode = 0;
+  clearConsole(board);
+  setNobodyLoggedIn(board);
+  activityStep(board);
+}
+
+void systemDown(Board& board) {
+  if (board.flags.loggedIn) logout(board, false, 0);
+  dropDtr(board);
+  writeHallAndGroupTables(board);
+  saveTables(board);
+  trap(board, kTrapSysop, "%s Terminated", Varnox);
+  closeTrapFile(board);
+  closeDataFiles(board);
+  board.output.consoleAttr = 7;
+  clearConsole(board);
+  dropDtr(board);
+  closePort(board);
+  board.console.refresh();
+  board.speaker.off();
+}
+
+void commandLoop(Board& board) {
+  SessionFlags& flags = board.flags;
+  while (!flags.exitRequest) {
+    if (flags.sysopNext && !flags.loggedIn && !flags.onLine && !flags.exitRequest) {
+      flags.sysopNext = 0;
+      if (board.config.offHook)
+        modemOffHook(board);
+      else
+        dropDtr(board);
+    }
+    if (flags.exitRequest) break;
+    Command command = readCommand(board);
+    flags.outputState = kOutputUninterruptible;
+    if (flags.chatRequest) chatMode(board);
+    if (flags.eventRequest && !flags.onLine) {
+      runDueEvent(board);
+      flags.eventRequest = 0;
+    }
+    bool notUnderstood = false;
+    if (flags.sysopMenuRequest)
+      sysopMenu(board);
+    else
+      notUnderstood = dispatchCommand(board, command.dot, command.key);
+    if (notUnderstood) {
+      if (board.session.expert)
+        printText(board, " ?\n \n");
+      else
+        printText(board, "\n '?' for menu, 'H' for help.\n \n");
+    }
+  }
+}
+
+int runBoard(Board& board) {
+  board.output.consoleAttr = 7;
+  showBanner(board);
+  if (board.clock.now() < kEarliestClock) {
+    consolePrint(board, "\n\nPlease set your time and date!\n");
+    board.console.refresh();
+    return 1;
+  }
+  rewritePrompt(board);
+  systemUp(board);
+  if (board.commandLine.fixedSpeed >= 0) {
+    board.config.initBaud = static_cast<std::uint8_t>(board.commandLine.fixedSpeed);
+    setSpeed(board, board.config.initBaud);
+  }
+  if (board.commandLine.shellMode && board.line.carrier()) goOnLine(board);
+  showWelcome(board);
+  board.flags.sysopNext = 0;
+  activityStep(board);
+  if (board.commandLine.eventsOnly) {
+    while (runDueEvent(board)) {
+    }
+  } else {
+    commandLoop(board);
+  }
+  systemDown(board);
+  return board.flags.exitRequest > 0 ? board.flags.exitRequest - 1 : 0;
+}
+
+}  // namespace varx

@@ -1,0 +1,16 @@
+// Bringing the board up, serving callers, and closing it down.
+#pragma once
+
+namespace varx {
+
+class Board;
+
+void systemUp(Board& board);
+void systemDown(Board& board);
+void commandLoop(Board& board);
+// Start-up from the console set-up on (the command line is already in
+// board.commandLine): everything up to and including close-down. Returns the
+// exit status.
+int runBoard(Board& board);
+
+}  // namespace varx

@@ -1,0 +1,49 @@
+#include "platform/line.h"
+
+namespace varx {
+
+int FakeLine::open() {
+  if (failOpenWith != 0) return failOpenWith;
+  open_ = true;
+  return 0;
+}
+
+void FakeLine::setDtr(bool on) {
+  if (dtr && !on) {
+    ++dtrDrops;
+    if (hangUpOnDtrDrop) dcd = false;
+  }
+  dtr = on;
+}
+
+void FakeLine::put(std::uint8_t byte) {
+  if (stalled) return;
+  pending_ += static_cast<char>(byte);
+}
+
+std::uint8_t FakeLine::get() {
+  if (toBoard.empty()) return 0;
+  std::uint8_t byte = toBoard.front();
+  toBoard.pop_front();
+  return byte;
+}
+
+void FakeLine::flush() {
+  if (pending_.empty()) return;
+  ++flushes;
+  sentBytes += pending_;
+  pending_.clear();
+}
+
+void FakeLine::type(std::string_view text) {
+  for (char c : text) toBoard.push_back(static_cast<std::uint8_t>(c));
+}
+
+std::string FakeLine::takeSent() {
+  flush();
+  std::string out;
+  out.swap(sentBytes);
+  return out;
+}
+
+}  // namespace varx

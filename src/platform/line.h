@@ -1,0 +1,104 @@
+// The serial line: what the board's serial driver can do with one port,
+// whatever stands behind it (a modem emulator on TCP, a real serial device,
+// or a scripted caller in tests). Every operation is non-blocking.
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varx {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // 0 opened, 2 nothing answers (device missing, address in use).
+  virtual int open() = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  // Why the last open failed, for the console.
+  virtual std::string error() const { return {}; }
+
+  virtual void setSpeed(long bitsPerSecond) = 0;
+  // Format index 0..4 of the line-format table and the number of stop bits.
+  virtual void setFormat(int format, int stopBits) = 0;
+  virtual void setDtr(bool on) = 0;
+
+  // Queues one byte for sending; sent on the next flush or when the queue
+  // fills.
+  virtual void put(std::uint8_t byte) = 0;
+  // The next received byte, or 0 when none is waiting.
+  virtual std::uint8_t get() = 0;
+  virtual bool received() = 0;
+  // The transmit queue is empty.
+  virtual bool sent() = 0;
+  // The transmit queue can take another byte.
+  virtual bool room() = 0;
+  virtual bool carrier() = 0;
+  virtual bool ring() = 0;
+
+  // Pushes queued output to the far side. The board calls this before it
+  // waits, so that a screen of text leaves in a few writes.
+  virtual void flush() = 0;
+  // Descriptors whose readiness means the line has something to do.
+  virtual void addPollFds(std::vector<pollfd>& fds) { (void)fds; }
+  // Descriptors the next caller's program may inherit; the program runner
+  // closes everything else.
+  virtual std::vector<int> descriptors() const { return {}; }
+};
+
+// A line with a scripted far side, for tests. What the board sends collects
+// in `sentBytes`; what the caller types waits in `toBoard`.
+class FakeLine final : public Line {
+ public:
+  int open() override;
+  void close() override { open_ = false; }
+  bool isOpen() const override { return open_; }
+  void setSpeed(long bitsPerSecond) override { speed = bitsPerSecond; }
+  void setFormat(int format, int stopBits) override {
+    this->format = format;
+    this->stopBits = stopBits;
+  }
+  void setDtr(bool on) override;
+
+  void put(std::uint8_t byte) override;
+  std::uint8_t get() override;
+  bool received() override { return !toBoard.empty(); }
+  bool sent() override { return pending_.empty(); }
+  bool room() override { return !stalled; }
+  bool carrier() override { return dcd; }
+  bool ring() override { return ri; }
+  void flush() override;
+
+  // The caller's side.
+  void type(std::string_view text);
+  // Everything the board sent since the last call.
+  std::string takeSent();
+
+  std::string sentBytes;
+  std::deque<std::uint8_t> toBoard;
+  bool dcd = false;
+  bool ri = false;
+  bool dtr = false;
+  // When set the transmit queue never drains (a stuck modem).
+  bool stalled = false;
+  int failOpenWith = 0;
+  long speed = 0;
+  int format = 0;
+  int stopBits = 1;
+  int flushes = 0;
+  int dtrDrops = 0;
+  // A caller hangs up when DTR drops, as a modem would.
+  bool hangUpOnDtrDrop = true;
+
+ private:
+  bool open_ = false;
+  std::string pending_;
+};
+
+}  // namespace varx

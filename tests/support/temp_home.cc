@@ -1,0 +1,44 @@
+#include "support/temp_home.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace varx::test {
+
+namespace fs = std::filesystem;
+
+TempHome::TempHome(bool fromSample) {
+  std::string pattern = (fs::temp_directory_path() / "varx-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  if (fromSample)
+    fs::copy(VARX_SAMPLE_HOME, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  previousDir_ = fs::current_path().string();
+  fs::current_path(path_);
+}
+
+TempHome::~TempHome() {
+  std::error_code ignored;
+  fs::current_path(previousDir_, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void TempHome::write(const std::string& name, const std::string& text) const {
+  std::ofstream(file(name), std::ios::binary) << text;
+}
+
+std::string TempHome::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool TempHome::exists(const std::string& name) const { return fs::exists(file(name)); }
+
+}  // namespace varx::test

@@ -1,0 +1,28 @@
+// A board home in a fresh temporary directory, removed afterwards. The
+// process works inside it while it exists, as the board does in its home.
+#pragma once
+
+#include <string>
+
+namespace varx::test {
+
+class TempHome {
+ public:
+  // With `fromSample`, the sample board's files are copied in.
+  explicit TempHome(bool fromSample = false);
+  ~TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& text) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+  std::string previousDir_;
+};
+
+}  // namespace varx::test
