@@ -51,8 +51,8 @@ void onFatalSignal(int sig, siginfo_t* info, void*) {
   restoreTerminal();
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
     if (kFatalSignals[i] == sig) ::sigaction(sig, &previousActions[i], nullptr);
-  // A real fault repeats when the handler returns and then meets the previous
-  // handler; a sent signal has to be sent again.
+  // A real fault comes again when the handler returns, now to the default
+  // action; a sent signal has to be sent again.
   if (info == nullptr || info->si_code <= 0 || sig == SIGINT || sig == SIGQUIT || sig == SIGABRT)
     ::raise(sig);
 }
@@ -208,7 +208,13 @@ bool TerminalConsole::keyWaiting() {
 
 PcKey TerminalConsole::readKey() {
   if (!decoder_.keyWaiting()) readInput();
-  return decoder_.readKey();
+  PcKey key = decoder_.readKey();
+  // Raw mode delivers the interrupt key (Ctrl-C) as a byte; it stands for
+  // the PC's Ctrl-Break, which the board takes as Enter.
+  cc_t interrupt = savedModes.c_cc[VINTR];
+  if (key.scan == 0 && key.ascii != 0 && key.ascii == interrupt && interrupt != _POSIX_VDISABLE)
+    key.ascii = '\r';
+  return key;
 }
 
 // Takes what the keyboard has sent without blocking, except that the rest of

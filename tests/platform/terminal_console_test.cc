@@ -230,10 +230,10 @@ TEST(TerminalConsole, KeysComeDecodedAndALoneEscapeComesAlone) {
     return 11;
   });
   ASSERT_EQ(child.reports(1, 5000), "r");
-  child.type("\x1bOPa");
-  EXPECT_EQ(child.reports(4, 2000), std::string("\0\x3b"
-                                                "a\0",
-                                                4));
+  child.type("\x1bOPa\x03");  // Ctrl-C, the interrupt key, is Ctrl-Break: Enter
+  EXPECT_EQ(child.reports(6, 2000), std::string("\0\x3b"
+                                                "a\0\r\0",
+                                                6));
   // Nothing follows the Esc: the console must hand it over after its short
   // time-out by itself, not when the next key happens to come.
   child.type("\x1b");
