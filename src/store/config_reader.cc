@@ -352,7 +352,7 @@ void applyUserWords(Board& board, const std::vector<std::string>& words) {
 bool applyKeyword(Board& board, const Keyword& keyword, const std::vector<std::string>& words,
                   bool tablesBeingBuilt) {
   ConfigRecord& config = board.config;
-  std::string_view value = words.size() > 1 ? std::string_view(words[1]) : std::string_view();
+  std::string_view value = words.size() > 1 ? std::string_view(words[1]) : std::string_view("");
   if (keyword.tablesOnly && !tablesBeingBuilt) return true;
   switch (keyword.kind) {
     case Kind::kNothing:
