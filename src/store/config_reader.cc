@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <type_traits>
 #include <variant>
 
 #include "io/input.h"
@@ -308,11 +307,7 @@ void storeNumber(ConfigRecord& config, const Field& field, long long value) {
 void storeText(ConfigRecord& config, const Field& field, std::string_view text) {
   std::visit(
       [&](auto member) {
-        using M = decltype(member);
-        if constexpr (!std::is_same_v<M, std::monostate> && !std::is_same_v<M, bool C::*> &&
-                      !std::is_same_v<M, std::uint8_t C::*> &&
-                      !std::is_same_v<M, std::uint16_t C::*> && !std::is_same_v<M, float C::*>)
-          (config.*member).assign(text);
+        if constexpr (requires { (config.*member).assign(text); }) (config.*member).assign(text);
       },
       field);
 }
