@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cron/cron_files.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
@@ -13,6 +14,7 @@
 #include "platform/line.h"
 #include "platform/speaker.h"
 #include "store/config_record.h"
+#include "store/external_files.h"
 
 namespace varx {
 
@@ -48,6 +50,9 @@ class Board {
   CommandLineSettings commandLine;
   SessionSettings session;
   ConfigRecord config;
+  ExternalSettings external;  // external.vrx
+  AccountTable accounts;      // grpdata.vrx, by group slot
+  CronTable cron;             // cron.vrx and cron.tab
 
   OutputLayerState output;
   InputLayerState input;
