@@ -9,6 +9,8 @@ bool loadTables(Board& board) {
   (void)board;
   return false;
 }
-void saveTables(Board& board) { (void)board; }
+void saveTables(Board& board) {
+  (void)board;
+}
 
 }  // namespace varx
