@@ -9,6 +9,10 @@
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
+#include "messages/aide_spool.h"
+#include "messages/message_base.h"
+#include "messages/msg_tab.h"
+#include "messages/trap.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -70,6 +74,15 @@ class Board {
 
   OutputLayerState output;
   InputLayerState input;
+
+  // The message base: msg.dat, its index, and the working and second
+  // message buffers.
+  MessageRing msgFile;
+  MsgTab msgTab;
+  MessageBuffer msgBuf;
+  MessageBuffer msgBuf2;
+  TrapLog trapLog;
+  AideSpool aideSpool;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
