@@ -2,22 +2,23 @@
 
 #include "main/board.h"
 #include "main/fatal.h"
+#include "messages/message_base.h"
 #include "store/record_files.h"
 
 namespace varx {
 
-RecordFile& DataFiles::operator[](DataFileId id) {
+RecordFile& dataFile(Board& board, DataFileId id) {
   switch (id) {
     case kGroupFile:
-      return group;
+      return board.dataFiles.group;
     case kHallFile:
-      return hall;
+      return board.dataFiles.hall;
     case kLogFile:
-      return log;
+      return board.dataFiles.log;
     case kMsgFile:
-      return msg;
+      return board.msgFile.file;
     default:
-      return room;
+      return board.dataFiles.room;
   }
 }
 
@@ -51,23 +52,25 @@ std::string fileIn(const std::string& dir, std::string_view name) {
 }
 
 std::string dataFilePath(Board& board, DataFileId id) {
-  if (id != kMsgFile) return fileIn(homeDirectory(board), dataFileName(id));
-  std::string_view msgPath = board.config.msgPath.view();
-  if (!msgPath.empty() && msgPath.back() == '\\') msgPath.remove_suffix(1);
-  std::string dir = msgPath.empty() ? homeDirectory(board) : settingDirectory(board, msgPath);
-  return fileIn(dir, dataFileName(id));
+  if (id == kMsgFile) return messageFilePath(board);
+  return fileIn(homeDirectory(board), dataFileName(id));
+}
+
+bool openDataFile(Board& board, DataFileId id, const std::string& path) {
+  if (id == kMsgFile) return openMessageFile(board, path);
+  return dataFile(board, id).openUpdate(path);
 }
 
 void openDataFiles(Board& board) {
   for (int id = 0; id < kDataFileCount; ++id) {
     auto which = static_cast<DataFileId>(id);
-    if (!board.dataFiles[which].openUpdate(dataFilePath(board, which)))
+    if (!openDataFile(board, which, dataFilePath(board, which)))
       fatalError(board, ".DAT file missing!");
   }
 }
 
 void closeDataFiles(Board& board) {
-  for (int id = 0; id < kDataFileCount; ++id) board.dataFiles[static_cast<DataFileId>(id)].close();
+  for (int id = 0; id < kDataFileCount; ++id) dataFile(board, static_cast<DataFileId>(id)).close();
 }
 
 void readHallAndGroupTables(Board& board) {

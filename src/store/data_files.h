@@ -13,15 +13,15 @@ class Board;
 
 enum DataFileId { kGroupFile, kHallFile, kLogFile, kMsgFile, kRoomFile, kDataFileCount };
 
+// The record files; msg.dat is held by the message base (board.msgFile).
 struct DataFiles {
   RecordFile group;  // grp.dat
   RecordFile hall;   // hall.dat
   RecordFile log;    // log.dat
-  RecordFile msg;    // msg.dat, in #MSGPATH
   RecordFile room;   // room.dat
-
-  RecordFile& operator[](DataFileId id);
 };
+
+RecordFile& dataFile(Board& board, DataFileId id);
 
 // The file name of a data file ("grp.dat", ...).
 const char* dataFileName(DataFileId id);
@@ -30,9 +30,11 @@ std::string homeDirectory(Board& board);
 // A file in `dir`: an existing one whose name matches without regard to
 // case, or else the name as given.
 std::string fileIn(const std::string& dir, std::string_view name);
-// Where a data file is: msg.dat in #MSGPATH (one trailing backslash
-// dropped), the others in the home directory.
+// Where a data file is: msg.dat in #MSGPATH, the others in the home
+// directory.
 std::string dataFilePath(Board& board, DataFileId id);
+// Opens a data file for update (msg.dat as the message ring).
+bool openDataFile(Board& board, DataFileId id, const std::string& path);
 
 // Opens all five for update; a missing one is fatal.
 void openDataFiles(Board& board);
