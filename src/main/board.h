@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cron/cron_files.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
@@ -20,6 +21,7 @@
 #include "platform/speaker.h"
 #include "store/config_record.h"
 #include "store/data_files.h"
+#include "store/external_files.h"
 #include "store/records.h"
 
 namespace varx {
@@ -56,6 +58,9 @@ class Board {
   CommandLineSettings commandLine;
   SessionSettings session;
   ConfigRecord config;
+  ExternalSettings external;  // external.vrx
+  AccountTable accounts;      // grpdata.vrx, by group slot
+  CronTable cron;             // cron.vrx and cron.tab
 
   // The record files, their buffers and the indexes built from them.
   DataFiles dataFiles;
