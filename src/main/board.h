@@ -2,7 +2,9 @@
 // system, owned here and handed by reference to the code that needs it.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "io/input_state.h"
 #include "io/output_state.h"
@@ -17,6 +19,8 @@
 #include "platform/line.h"
 #include "platform/speaker.h"
 #include "store/config_record.h"
+#include "store/data_files.h"
+#include "store/records.h"
 
 namespace varx {
 
@@ -52,6 +56,21 @@ class Board {
   CommandLineSettings commandLine;
   SessionSettings session;
   ConfigRecord config;
+
+  // The record files, their buffers and the indexes built from them.
+  DataFiles dataFiles;
+  RoomRecord roomBuf;  // the current room, slot thisRoom
+  int thisRoom = 0;
+  LogRecord logBuf;  // the current user, slot thisLog
+  int thisLog = 0;
+  LogRecord logScratch;  // another user's account
+  std::array<HallRecord, kMaxHalls> hallTable{};
+  std::array<GroupRecord, kMaxGroups> groupTable{};
+  std::array<RoomTabEntry, kMaxRooms> roomTab{};
+  std::vector<LogTabEntry> logTab;  // #MAXLOGTAB entries
+  // Set once the indexes describe the record files (loaded or rebuilt);
+  // only then may they be saved.
+  bool tablesReady = false;
 
   OutputLayerState output;
   InputLayerState input;
