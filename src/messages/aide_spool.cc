@@ -10,11 +10,11 @@
 #include "main/fatal.h"
 #include "messages/message_base.h"
 #include "platform/files.h"
+#include "store/records.h"
 
 namespace varx {
 
 namespace {
-constexpr int kAideRoom = 2;
 constexpr std::size_t kShortestNotice = 10;
 }  // namespace
 
@@ -59,7 +59,7 @@ void postAideMessage(Board& board) {
 
   if (message.text.size() < kShortestNotice) return;
   message.author = board.config.nodeName.view();
-  message.room = kAideRoom;
+  message.room = kAideSlot;
   writeMessage(board, message);
 }
 
