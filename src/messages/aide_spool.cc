@@ -9,6 +9,7 @@
 #include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
+#include "messages/setting_path.h"
 #include "platform/files.h"
 #include "store/records.h"
 
@@ -19,10 +20,7 @@ constexpr std::size_t kShortestNotice = 10;
 }  // namespace
 
 std::string aideSpoolPath(const Board& board) {
-  std::string dir = board.config.tempPath.str();
-  std::string mapped = mapDosPath(dir, board.drives).value_or(dir);
-  std::string path = joinPath(mapped, "aidemsg.tmp");
-  return findExisting(path).value_or(path);
+  return settingFile(board, board.config.tempPath.view(), "aidemsg.tmp");
 }
 
 void aideMessage(Board& board, const char* format, ...) {

@@ -12,6 +12,7 @@
 #include "main/fatal.h"
 #include "messages/message_links.h"
 #include "messages/msg_tab.h"
+#include "messages/setting_path.h"
 #include "store/progress_bar.h"
 #include "store/records.h"
 
@@ -114,8 +115,11 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
 
 // Writes at the head of the ring. Every start byte about to be overwritten
 // is an oldest message leaving the ring. Pieces never pass the end of the
-// ring, so each look-ahead sees the ring as it is before that piece.
-void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes) {
+// ring, so each look-ahead sees the ring as it is before that piece. Stray
+// start bytes of a damaged ring never make `newest`, a message known to be
+// in the ring, look gone.
+void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes,
+                 std::uint32_t newest) {
   MessageRing& ring = board.msgFile;
   const std::int64_t size = ringSize(board);
   std::vector<std::uint8_t> old;
@@ -127,14 +131,22 @@ void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint
     long got = ring.file.readSome(position, old);
     long overwritten = std::count(old.begin(), old.begin() + std::max(got, 0L), kStartByte);
     if (overwritten > 0) {
-      board.config.oldestMessage += static_cast<std::uint32_t>(overwritten);
-      board.logBuf.visit[15] = board.config.oldestMessage;
+      std::uint32_t& oldest = board.config.oldestMessage;
+      oldest = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{oldest} + overwritten, newest));
+      board.logBuf.visit[15] = oldest;
     }
     if (!ring.file.writeAt(position, bytes.first(n))) fatalError(board, "putMessage-write fail");
     position += static_cast<std::int64_t>(n);
     ring.length = std::max(ring.length, position);
     bytes = bytes.subspan(n);
   }
+}
+
+// The next write starts at `position`; the end of the ring is its start.
+void setWritePosition(Board& board, std::int64_t position) {
+  board.config.writePosition =
+      position >= ringSize(board) ? 0 : static_cast<std::uint32_t>(position);
 }
 
 // Drops the slots of messages that left the ring, and makes room for
@@ -280,10 +292,7 @@ std::int64_t ringSize(const Board& board) {
 }
 
 std::string messageFilePath(const Board& board) {
-  std::string dir = board.config.msgPath.str();
-  std::string mapped = mapDosPath(dir, board.drives).value_or(dir);
-  std::string path = joinPath(mapped, "msg.dat");
-  return findExisting(path).value_or(path);
+  return settingFile(board, board.config.msgPath.view(), "msg.dat");
 }
 
 bool openMessageFile(Board& board, const std::string& path) {
@@ -384,8 +393,8 @@ void writeMessage(Board& board, MessageBuffer& message) {
   if (position >= ringSize(board)) position = 0;
   message.location = static_cast<std::uint32_t>(position);
   MessageBytes bytes = messageBytes(board, message);
-  writeAtHead(board, position, bytes.bytes());
-  config.writePosition = static_cast<std::uint32_t>(position);
+  writeAtHead(board, position, bytes.bytes(), number);
+  setWritePosition(board, position);
 
   countWrittenMessage(board, message.room, writerMayRead(board, message));
   config.newestMessage = number;
@@ -420,13 +429,13 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
 
   countMessageSlot(board, slot, -1);
   if (room != 255) {
-    writeAtHead(board, position, std::span(&room, 1));
+    writeAtHead(board, position, std::span(&room, 1), board.config.newestMessage);
     entry.room = room;
   } else {
     ++position;
   }
   if (attribute != 255) {
-    writeAtHead(board, position, std::span(&attribute, 1));
+    writeAtHead(board, position, std::span(&attribute, 1), board.config.newestMessage);
     entry.setAttribute(attribute);
   }
   countMessageSlot(board, slot, 1);
@@ -455,7 +464,7 @@ bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
   } else if (number > config.newestMessage) {
     config.newestMessage = number;
     skipValue(reader);
-    config.writePosition = static_cast<std::uint32_t>(reader.position());
+    setWritePosition(board, reader.position());
   }
   if (number >= config.msgTabBase && number - config.msgTabBase >= slots)
     dropSlots(board, static_cast<std::uint32_t>(number - config.msgTabBase - slots + 1), false);
@@ -493,7 +502,7 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   config.msgTabBase = config.oldestMessage = config.newestMessage = first;
   indexMessage(board, first, message);
   skipValue(reader);
-  config.writePosition = static_cast<std::uint32_t>(reader.position());
+  setWritePosition(board, reader.position());
 
   unsigned long count = 1;
   {
