@@ -32,7 +32,7 @@ const char* dataFileName(DataFileId id) {
   return kNames[id];
 }
 
-std::string homeDirectory(Board& board) {
+std::string homeDirectory(const Board& board) {
   return settingPath(board, board.config.homePath.view());
 }
 
@@ -41,7 +41,7 @@ std::string fileIn(const std::string& dir, std::string_view name) {
   return findExisting(path).value_or(path);
 }
 
-std::string dataFilePath(Board& board, DataFileId id) {
+std::string dataFilePath(const Board& board, DataFileId id) {
   if (id == kMsgFile) return messageFilePath(board);
   return fileIn(homeDirectory(board), dataFileName(id));
 }
