@@ -275,6 +275,8 @@ int nextKey(Board& board) {
       ++board.input.inputCount;
       return key;
     }
+    // A function key served just now may have asked the board to stop.
+    if (f.exitRequest) continue;
     bool modemWaiting = board.line.received();
     bool handled = modemWaiting && !f.pendingCall;
     if (handled) {

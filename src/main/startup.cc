@@ -66,6 +66,7 @@ void systemUp(Board& board) {
     if (!board.commandLine.shellMode) board.clock.sleep(3000);
     clearConsole(board);
     consoleCentred(board, "Configuring Quorvel - Please wait");
+    consolePrint(board, "\n");  // the build's messages follow below it
     configureSystem(board);
   }
   openPort(board);
