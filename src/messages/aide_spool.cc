@@ -69,11 +69,12 @@ void dropAideMessage(Board& board) {
 }
 
 bool changeDir(Board& board, std::string& path) {
-  if (!path.empty()) path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-  std::optional<std::string> mapped = mapDosPath(path, board.drives);
-  if (mapped) {
-    std::string target = mapped->empty() ? "." : findExisting(*mapped).value_or(*mapped);
-    if (::chdir(target.c_str()) == 0) return true;
+  bool hasDrive = path.size() >= 2 && path[1] == ':';
+  if (hasDrive) path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  // A relative directory of the setting files is relative to the home, not
+  // to wherever the board happens to be.
+  if (!hasDrive || mapDosPath(path, board.drives)) {
+    if (::chdir(settingPath(board, path).c_str()) == 0) return true;
   }
   printText(board, "\n Directory path invalid.");
   aideMessage(board, "\n Invalid directory '%s' on drive '%c:'.\n", path.c_str(),
