@@ -76,7 +76,8 @@ bool dispatchCommand(Board& board, bool dot, std::uint8_t key) {
       break;
     case 'T':
       printText(board, "\bTerminate \bQuit-also\n ");
-      if (askYesNo(board, "Confirm", 0) == kYes && (board.flags.onLine || board.flags.localSession)) {
+      if (askYesNo(board, "Confirm", 0) == kYes &&
+          (board.flags.onLine || board.flags.localSession)) {
         logout(board, true, 1);
         modemReset(board);
       }

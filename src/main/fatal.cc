@@ -1,5 +1,8 @@
 #include "main/fatal.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -44,8 +47,12 @@ void fatalError(Board& board, std::string_view message) {
   board.output.consoleAttr = 7;
   board.console.screen().clear(7);
   consolePrint(board, "F\na\nt\na\nl\n \nS\ny\ns\nt\ne\nm\n \nC\nr\na\ns\nh\n");
-  consolePrint(board, " %s\n", std::string(message).c_str());
+  std::string crashText(message);
+  consolePrint(board, " %s\n", crashText.c_str());
   board.console.refresh();
+  // Without a terminal the crash screen is seen by nobody: say it in the
+  // service's log as well.
+  if (!::isatty(STDERR_FILENO)) std::fprintf(stderr, "Fatal System Crash: %s\n", crashText.c_str());
 
   board.line.setDtr(false);
   drainLine(board, 6000);

@@ -40,8 +40,8 @@ TEST(CommandLine, SwitchesWithoutValueAtTheEndAreIgnored) {
 }
 
 TEST(CommandLine, SwitchesAndTheirMessages) {
-  CommandLineResult r =
-      parse({"/S", "junk", "-p", "15", "-l", "ab;cd", "-u", "Fred Smith", "-d", "-v", "-c", "-e", "-x"});
+  CommandLineResult r = parse(
+      {"/S", "junk", "-p", "15", "-l", "ab;cd", "-u", "Fred Smith", "-d", "-v", "-c", "-e", "-x"});
   EXPECT_TRUE(r.settings.shellMode);
   EXPECT_EQ(r.settings.outputPacing, 15);
   EXPECT_EQ(r.settings.autoLogin, "ab;cd");
@@ -49,8 +49,9 @@ TEST(CommandLine, SwitchesAndTheirMessages) {
   EXPECT_TRUE(r.settings.desqView);
   EXPECT_TRUE(r.settings.eventsOnly);
   EXPECT_TRUE(r.settings.configure);
-  EXPECT_EQ(r.messages,
-            "Shell mode\nOutput pacing 15\nAuto-login\nAuto-login Fred Smith\nDesqView/TopView mode\n");
+  EXPECT_EQ(
+      r.messages,
+      "Shell mode\nOutput pacing 15\nAuto-login\nAuto-login Fred Smith\nDesqView/TopView mode\n");
 }
 
 TEST(CommandLine, UnknownSwitchPrintsUsageAndStops) {

@@ -1,0 +1,60 @@
+// Start-up, the command loop and close-down of a whole board.
+#include <gtest/gtest.h>
+
+#include "main/startup.h"
+#include "support/scenario.h"
+
+namespace varx::test {
+namespace {
+
+TEST(Startup, AClockBeforeJune1991StopsAtOnce) {
+  Scenario s;
+  s.clock().setNow(315532800);  // 1 January 1980
+  EXPECT_EQ(s.start(), 1);
+  EXPECT_NE(s.consoleText().find("Please set your time and date!"), std::string::npos);
+  EXPECT_FALSE(s.home().exists("etc.tab"));  // nothing was configured
+}
+
+TEST(Startup, EventsOnlyShowsTheWelcomeAndEndsWithoutCommandLoop) {
+  Scenario s;
+  s.board().commandLine.eventsOnly = true;
+  EXPECT_EQ(s.start(), 0);
+  EXPECT_EQ(s.board().session.screenLines, 23);  // the welcome's last step ran
+}
+
+TEST(Startup, ExitStatusIsExitRequestLessOne) {
+  for (int request : {1, 4}) {
+    Scenario s;
+    s.script().then([request](Scenario& s) { s.board().flags.exitRequest = request; });
+    EXPECT_EQ(s.start(), request - 1);
+  }
+}
+
+TEST(Startup, AltXAtTheConsoleEndsTheBoard) {
+  Scenario s;
+  bool stopped = false;
+  s.script()
+      .expectConsole("Lobby>")
+      .then([](Scenario& s) {
+        s.consoleKeys().pushKey(PcKey{0, scan::altLetter('X')});
+      })
+      .pause(10)
+      .then([&](Scenario& s) {
+        stopped = s.board().flags.exitRequest == 1;
+        s.line().dcd = true;  // a call now would find the board gone
+      });
+  EXPECT_EQ(s.start(), 0);
+  EXPECT_TRUE(stopped);
+}
+
+TEST(Startup, FixedSpeedIsSetOnThePortAfterConfiguration) {
+  Scenario s;
+  s.board().commandLine.fixedSpeed = 0;  // -b 300
+  s.script().expectConsole("Lobby>");
+  s.start();
+  EXPECT_EQ(s.board().config.initBaud, 0);
+  EXPECT_EQ(s.line().speed, 300);
+}
+
+}  // namespace
+}  // namespace varx::test
