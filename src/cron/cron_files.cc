@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,57 +10,41 @@
 #include "main/board.h"
 #include "main/fatal.h"
 #include "platform/files.h"
+#include "store/byte_codec.h"
 
 namespace varx {
 
 namespace {
 
-void put16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-void put32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-std::uint16_t get16(const std::uint8_t* at) {
-  return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
-std::uint32_t get32(const std::uint8_t* at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
+// The 148-byte layout of an event, for both directions.
+template <class Io, class Event>
+void cronEventLayout(Io& io, Event& e) {
+  io.u8(0, e.type);
+  io.str(1, e.argument);
+  io.u8(31, e.unused);
+  io.bytes(32, e.quarters);
+  io.bytes(128, e.days);
+  io.s16(135, e.redoTime);
+  io.s16(137, e.retryTime);
+  io.u8(139, e.zapped);
+  io.u32(140, e.lastDone);
+  io.u32(144, e.lastTried);
 }
 
 }  // namespace
 
 void CronEvent::encode(std::span<std::uint8_t, kSize> out) const {
-  std::uint8_t* p = out.data();
-  p[0] = type;
-  std::memcpy(p + 1, argument.raw().data(), 30);
-  p[31] = unused;
-  std::copy(quarters.begin(), quarters.end(), p + 32);
-  std::copy(days.begin(), days.end(), p + 128);
-  put16(p + 135, static_cast<std::uint16_t>(redoTime));
-  put16(p + 137, static_cast<std::uint16_t>(retryTime));
-  p[139] = zapped;
-  put32(p + 140, lastDone);
-  put32(p + 144, lastTried);
+  std::fill(out.begin(), out.end(), 0);
+  codec::Writer writer(out);
+  cronEventLayout(writer, *this);
 }
 
+// The reader ends the argument at its last byte: the text is never longer
+// than 29.
 CronEvent CronEvent::decode(std::span<const std::uint8_t, kSize> in) {
-  const std::uint8_t* p = in.data();
   CronEvent event;
-  event.type = p[0];
-  std::memcpy(event.argument.raw().data(), p + 1, 30);
-  event.argument.raw()[29] = 0;  // the text is never longer than 29
-  event.unused = p[31];
-  std::copy(p + 32, p + 128, event.quarters.begin());
-  std::copy(p + 128, p + 135, event.days.begin());
-  event.redoTime = static_cast<std::int16_t>(get16(p + 135));
-  event.retryTime = static_cast<std::int16_t>(get16(p + 137));
-  event.zapped = p[139];
-  event.lastDone = get32(p + 140);
-  event.lastTried = get32(p + 144);
+  codec::Reader reader(in);
+  cronEventLayout(reader, event);
   return event;
 }
 

@@ -8,27 +8,13 @@
 #include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/message_links.h"
+#include "store/byte_codec.h"
 #include "store/record_files.h"
 #include "store/records.h"
 
 namespace varx {
 
 namespace {
-
-void put16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-void put32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-std::uint16_t get16(const std::uint8_t* at) {
-  return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
-std::uint32_t get32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 // While the rooms are rebuilt from the messages, a message names its room:
 // a room that is not in use under that name is brought back.
@@ -68,41 +54,37 @@ void MsgTabEntry::setAttribute(std::uint8_t attribute) {
   released = (attribute & kAttrReleased) != 0;
 }
 
+// The 21-byte layout of an entry, for both directions.
+template <class Io, class Entry>
+void msgTabLayout(Io& io, Entry& e) {
+  io.flag(0, 0, e.mail);
+  io.flag(0, 1, e.received);
+  io.flag(0, 2, e.replied);
+  io.flag(0, 3, e.held);
+  io.flag(0, 4, e.released);
+  io.flag(0, 5, e.groupOnly);
+  io.flag(1, 0, e.copy);
+  io.flag(1, 1, e.netMail);
+  io.u32(2, e.location);
+  io.u16(6, e.copyDistance);
+  io.u8(8, e.room);
+  io.u16(9, e.toHash);
+  io.u16(11, e.authorHash);
+  io.u16(13, e.forwardHash);
+  io.u32(15, e.sourceId);
+  io.u16(19, e.originHash);
+}
+
 void MsgTabEntry::encode(std::span<std::uint8_t, kSize> out) const {
-  std::uint8_t* b = out.data();
-  b[0] =
-      static_cast<std::uint8_t>((mail ? 0x01 : 0) | (received ? 0x02 : 0) | (replied ? 0x04 : 0) |
-                                (held ? 0x08 : 0) | (released ? 0x10 : 0) | (groupOnly ? 0x20 : 0));
-  b[1] = static_cast<std::uint8_t>((copy ? 0x01 : 0) | (netMail ? 0x02 : 0));
-  put32(b + 2, location);
-  put16(b + 6, copyDistance);
-  b[8] = room;
-  put16(b + 9, toHash);
-  put16(b + 11, authorHash);
-  put16(b + 13, forwardHash);
-  put32(b + 15, sourceId);
-  put16(b + 19, originHash);
+  std::fill(out.begin(), out.end(), 0);
+  codec::Writer writer(out);
+  msgTabLayout(writer, *this);
 }
 
 MsgTabEntry MsgTabEntry::decode(std::span<const std::uint8_t, kSize> in) {
-  const std::uint8_t* b = in.data();
   MsgTabEntry e;
-  e.mail = b[0] & 0x01;
-  e.received = b[0] & 0x02;
-  e.replied = b[0] & 0x04;
-  e.held = b[0] & 0x08;
-  e.released = b[0] & 0x10;
-  e.groupOnly = b[0] & 0x20;
-  e.copy = b[1] & 0x01;
-  e.netMail = b[1] & 0x02;
-  e.location = get32(b + 2);
-  e.copyDistance = get16(b + 6);
-  e.room = b[8];
-  e.toHash = get16(b + 9);
-  e.authorHash = get16(b + 11);
-  e.forwardHash = get16(b + 13);
-  e.sourceId = get32(b + 15);
-  e.originHash = get16(b + 19);
+  codec::Reader reader(in);
+  msgTabLayout(reader, e);
   return e;
 }
 
