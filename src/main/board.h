@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "device/modem.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
@@ -79,6 +80,7 @@ class Board {
 
   OutputLayerState output;
   InputLayerState input;
+  ModemState modem;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
