@@ -1,5 +1,6 @@
 // The input and output layers inside a whole running board. Callers connect
-// once the board is up: the modem reset of the start-up hangs up the line.
+// once the board is up (its prompt is on the console): the modem reset of the
+// start-up hangs up the line.
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
@@ -12,7 +13,7 @@ TEST(BoardIdle, ASilentCallerIsHungUpAtTheUnloggedTimeOut) {
   s.expectSeconds = 600;
   std::int64_t hungUpAt = -1;
   s.script()
-      .pause(5000)
+      .expectConsole("Lobby>")
       .then([](Scenario& s) { s.board().config.unlogTimeout = 2; })
       .connect()
       .expect("Lobby>")
@@ -29,7 +30,7 @@ TEST(BoardIdle, ASilentCallerIsHungUpAtTheUnloggedTimeOut) {
 
 TEST(BoardIdle, TypedKeysReachTheCommandLoopAndItsEcho) {
   Scenario s;
-  s.script().pause(5000).connect().expect("Lobby>").send("~").expect("Ansi On").send("T").expect(
+  s.script().expectConsole("Lobby>").connect().expect("Lobby>").send("~").expect("Ansi On").send("T").expect(
       "\x1b[7mConfirm? (Y/N)[N]:\x1b[0m ");
   s.start();
   EXPECT_TRUE(s.ok()) << s.failure() << "\n" << s.callerSaw();

@@ -4,8 +4,18 @@
 
 namespace varx::test {
 
-Script& Script::connect() {
-  return then([](Scenario& s) { s.line().dcd = true; });
+Script& Script::connect(long bitsPerSecond) {
+  return then([bitsPerSecond](Scenario& s) {
+    s.line().dcd = true;
+    // An intelligent modem says so in a result code; a dumb one only raises
+    // the carrier.
+    if (s.board().config.dumbModem != 0) return;
+    const char* code = bitsPerSecond == 300    ? "1"
+                       : bitsPerSecond == 1200 ? "5"
+                       : bitsPerSecond == 9600 ? "13"
+                                               : "10";
+    s.line().type(std::string(code) + "\r");
+  });
 }
 Script& Script::dropCarrier() {
   return then([](Scenario& s) { s.line().dcd = false; });

@@ -25,8 +25,9 @@ class Scenario;
 
 class Script {
  public:
-  // Raises carrier, as a modem that has connected.
-  Script& connect();
+  // Raises carrier and sends the connect result code, as a modem that has
+  // answered a call at that speed.
+  Script& connect(long bitsPerSecond = 2400);
   Script& dropCarrier();
   // Text typed by the caller.
   Script& send(std::string text);
