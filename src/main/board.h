@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
@@ -51,6 +52,7 @@ class Board {
 
   OutputLayerState output;
   InputLayerState input;
+  HelpState help;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
