@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "cron/cron_files.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "messages/message_base.h"
+#include "store/config_reader.h"
 #include "store/data_files.h"
 #include "store/progress_bar.h"
 #include "store/record_files.h"
@@ -16,30 +18,6 @@
 namespace varx {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// LOCAL STAND-INS, removed when the setting-file readers are merged: the
-// config.vrx reader and the cron.vrx reader.
-bool readConfigFile(Board& board, bool tablesBeingBuilt) {
-  (void)tablesBeingBuilt;
-  ConfigRecord& config = board.config;
-  config.nodeName = "Varx";
-  config.nodeRegion = "Linux";
-  config.vDateStamp = "%A %d %B %Y %X";
-  config.sysop = "Sysop";
-  config.creditName = "credit";
-  config.messageK = 100;
-  config.maxText = 8192;
-  config.maxLogTab = 100;
-  config.nMessages = 500;
-  return true;
-}
-
-void readCronFile(Board& board) {
-  (void)board;
-}
-// END OF LOCAL STAND-INS
-// ---------------------------------------------------------------------------
 
 void showOnConsole(Board& board, const char* end, const char* format, va_list args) {
   char text[256];
@@ -219,9 +197,18 @@ void buildHallFromRooms(Board& board) {
 }  // namespace
 
 void configurationAbort(Board& board, std::string_view message) {
-  if (!message.empty()) configLine(board, "%.*s", static_cast<int>(message.size()), message.data());
-  configLine(board, "Fatal configuration error. Aborting.");
-  std::exit(7);
+  showConfigurationAbort(board, message);
+  endBoard(board, kConfigAbortStatus);
+}
+
+void endBoard(Board& board, int status) {
+  board.console.refresh();
+  std::exit(status);
+}
+
+void stopOnSettingsFailure(Board& board, SettingsResult result, int missingStatus) {
+  if (result == SettingsResult::kAbort) endBoard(board, kConfigAbortStatus);
+  if (result == SettingsResult::kMissing) endBoard(board, missingStatus);
 }
 
 void configureSystem(Board& board) {
@@ -229,13 +216,9 @@ void configureSystem(Board& board) {
   board.tablesReady = false;
   board.config = ConfigRecord{};
 
-  if (!findExisting("config.vrx")) {
-    configLine(board, "Can't find Config.vrx!");
-    std::exit(3);
-  }
-  if (!readConfigFile(board, true)) configurationAbort(board, "");
+  stopOnSettingsFailure(board, readConfigFile(board, true), kConfigMissingStatus);
   allocateTables(board);
-  readCronFile(board);
+  stopOnSettingsFailure(board, readCronFile(board), 1);
 
   CreatedFiles created = openOrCreateDataFiles(board);
   if (created[kMsgFile]) zapMsgFil(board);

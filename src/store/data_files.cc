@@ -3,6 +3,9 @@
 #include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
+#include "store/config_reader.h"
+#include "store/configure.h"
+#include "store/external_files.h"
 #include "store/record_files.h"
 
 namespace varx {
@@ -84,8 +87,17 @@ void writeHallAndGroupTables(Board& board) {
 }
 
 void readSideSettingFiles(Board& board) {
-  // external.vrx and grpdata.vrx come with their readers.
-  (void)board;
+  if (board.config.accounting) {
+    auto findGroup = [&board](std::string_view name) {
+      for (int slot = 0; slot < kMaxGroups; ++slot) {
+        const GroupRecord& group = board.groupTable[slot];
+        if (group.inUse && sameWord(group.name.view(), name)) return slot;
+      }
+      return -1;
+    };
+    stopOnSettingsFailure(board, readGrpdataFile(board, findGroup), 1);
+  }
+  stopOnSettingsFailure(board, readExternalFile(board), 1);
 }
 
 }  // namespace varx

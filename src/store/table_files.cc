@@ -7,27 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "cron/cron_files.h"
 #include "main/board.h"
 #include "main/fatal.h"
+#include "store/configure.h"
 #include "store/data_files.h"
 
 namespace varx {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// LOCAL STAND-INS, removed when the cron files are merged.
-void readCronFile(Board& board) {
-  (void)board;
-}
-void saveCronTable(Board& board) {
-  (void)board;
-}
-void loadCronTable(Board& board) {
-  (void)board;
-}
-// END OF LOCAL STAND-INS
-// ---------------------------------------------------------------------------
 
 constexpr const char* kEtcTab = "etc.tab";
 constexpr const char* kLogTab = "log.tab";
@@ -125,13 +113,10 @@ bool loadRoomTab(Board& board, const std::string& dir) {
   return true;
 }
 
-// A table file that must be written whole; a failure is fatal, and the
-// tables are not saved again on the way out.
+// A table file that must be written whole; a failure is fatal.
 void saveOrCrash(Board& board, const std::string& path, std::span<const std::uint8_t> bytes,
                  const char* failure) {
-  if (writeWholeFile(path, bytes)) return;
-  board.tablesReady = false;
-  fatalError(board, failure);
+  if (!writeWholeFile(path, bytes)) fatalError(board, failure);
 }
 
 // msg.tab may be missing: a table that cannot be written is simply not saved
@@ -179,7 +164,7 @@ bool loadTables(Board& board) {
     board.roomTab.fill(RoomTabEntry{});
     return false;
   }
-  readCronFile(board);
+  stopOnSettingsFailure(board, readCronFile(board), 1);
   loadCronTable(board);
   board.tablesReady = true;
   return true;
@@ -192,6 +177,8 @@ void saveTables(Board& board) {
   config.buildDate = buildDate();
   config.buildTime = buildTime();
 
+  // A fatal error on the way must not come back here to save again.
+  board.tablesReady = false;
   // etc.tab comes last: while it is missing the others count for nothing, so
   // a stop in the middle of saving leaves no half-saved set that loads.
   saveOrCrash(board, fileIn(dir, kLogTab), encodeEntries(board.logTab, 0, board.config.maxLogTab),
@@ -202,6 +189,7 @@ void saveTables(Board& board) {
   ConfigRecord::Bytes etc{};
   config.encode(etc);
   saveOrCrash(board, fileIn(dir, kEtcTab), etc, "Can't make Etc.tab");
+  board.tablesReady = true;
 }
 
 }  // namespace varx
