@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "device/modem.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
@@ -92,6 +93,7 @@ class Board {
   MessageBuffer msgBuf2;
   TrapLog trapLog;
   AideSpool aideSpool;
+  ModemState modem;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
