@@ -8,8 +8,10 @@
 
 #include "cron/cron_files.h"
 #include "device/modem.h"
+#include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
+#include "main/commands.h"
 #include "main/session.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
@@ -80,7 +82,8 @@ class Board {
 
   OutputLayerState output;
   InputLayerState input;
-  ModemState modem;
+  HelpState help;
+  CommandState command;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
@@ -90,6 +93,7 @@ class Board {
   MessageBuffer msgBuf2;
   TrapLog trapLog;
   AideSpool aideSpool;
+  ModemState modem;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
