@@ -14,7 +14,10 @@ TEST(BoardIdle, ASilentCallerIsHungUpAtTheUnloggedTimeOut) {
   std::int64_t hungUpAt = -1;
   s.script()
       .expectConsole("Lobby>")
-      .then([](Scenario& s) { s.board().config.unlogTimeout = 2; })
+      .then([](Scenario& s) {
+        s.board().config.unlogTimeout = 2;
+        s.board().config.forceLogin = false;
+      })
       .connect()
       .expect("Lobby>")
       .pause(3 * 60 * 1000)
@@ -30,8 +33,15 @@ TEST(BoardIdle, ASilentCallerIsHungUpAtTheUnloggedTimeOut) {
 
 TEST(BoardIdle, TypedKeysReachTheCommandLoopAndItsEcho) {
   Scenario s;
-  s.script().expectConsole("Lobby>").connect().expect("Lobby>").send("~").expect("Ansi On").send("T").expect(
-      "\x1b[7mConfirm? (Y/N)[N]:\x1b[0m ");
+  s.script()
+      .expectConsole("Lobby>")
+      .then([](Scenario& s) { s.board().config.forceLogin = false; })
+      .connect()
+      .expect("Lobby>")
+      .send("~")
+      .expect("Ansi On")
+      .send("T")
+      .expect("\x1b[7mConfirm? (Y/N)[N]:\x1b[0m ");
   s.start();
   EXPECT_TRUE(s.ok()) << s.failure() << "\n" << s.callerSaw();
 }
