@@ -421,8 +421,8 @@ void TcpModem::setDtr(bool on) {
   bool rising = !dtr_ && on;
   dtr_ = on;
   if (rising && resting_ && clock_.millis() - callEndedAt_ >= kRestMs) resting_ = false;
-  if (falling) deafUntil_ = 0;
   if (!falling) return;
+  deafUntil_ = 0;
   switch (current_.dtrMode) {
     case 0:
       break;
