@@ -27,14 +27,6 @@ std::string screenOf(const std::string& data) {
   return out;
 }
 
-void setKeyword(TempHome& home, const std::string& keyword, const std::string& value) {
-  std::istringstream in(home.read("config.vrx"));
-  std::string out;
-  for (std::string line; std::getline(in, line);)
-    out += (line.rfind(keyword + " ", 0) == 0 ? keyword + " " + value : line) + "\n";
-  home.write("config.vrx", out);
-}
-
 // A call that comes while the board is still setting its modem up is not
 // answered, so the caller waits until the board has started and its modem
 // resets are over.
@@ -78,9 +70,9 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
   TempHome home(true);
   int port = freeLoopbackPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
-  setKeyword(home, "#FORCELOGIN", "0");
-  setKeyword(home, "#READOK", "1");
-  setKeyword(home, "#ENTEROK", "1");
+  home.setKeyword("#FORCELOGIN", "0");
+  home.setKeyword("#READOK", "1");
+  home.setKeyword("#ENTEROK", "1");
   VarxProcess varx({}, home.path());
   waitUntilStarted(home, 30000);
   std::unique_ptr<TelnetPeer> caller = callUntilPrompted(port, 30000);

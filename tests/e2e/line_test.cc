@@ -32,6 +32,7 @@ TEST(Line, TelnetCallersAreServedOneAfterAnother) {
   TempHome home(true);
   int port = freeLoopbackPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  home.setKeyword("#FORCELOGIN", "0");  // the keys below go to the command prompt
   VarxProcess varx({}, home.path());
 
   std::unique_ptr<TelnetPeer> first = callUntilWelcomed(port, 30000);

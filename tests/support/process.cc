@@ -67,7 +67,9 @@ int VarxProcess::wait(int ms) {
   return status_;
 }
 
-void VarxProcess::signal(int sig) { ::kill(pid_, sig); }
+void VarxProcess::signal(int sig) {
+  ::kill(pid_, sig);
+}
 
 std::string VarxProcess::output() {
   drain();

@@ -48,9 +48,13 @@ Scenario::Scenario(bool fromSample) : home_(fromSample) {
   clock_.onWait = [this] { step(); };
 }
 
-Scenario::~Scenario() { clock_.onWait = nullptr; }
+Scenario::~Scenario() {
+  clock_.onWait = nullptr;
+}
 
-void Scenario::collect() { transcript_ += line_.takeSent(); }
+void Scenario::collect() {
+  transcript_ += line_.takeSent();
+}
 
 // One round of the script, run each time the board waits.
 void Scenario::step() {
@@ -92,7 +96,8 @@ void Scenario::step() {
 int Scenario::start() {
   int status = runBoard(*board_);
   collect();
-  if (!script_.steps_.empty() && failure_.empty()) failure_ = "the board stopped before the script ended";
+  if (!script_.steps_.empty() && failure_.empty())
+    failure_ = "the board stopped before the script ended";
   return status;
 }
 

@@ -17,7 +17,8 @@ TempHome::TempHome(bool fromSample) {
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   if (fromSample)
-    fs::copy(VARX_SAMPLE_HOME, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(VARX_SAMPLE_HOME, path_,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   previousDir_ = fs::current_path().string();
   fs::current_path(path_);
 }
@@ -39,6 +40,16 @@ std::string TempHome::read(const std::string& name) const {
   return out.str();
 }
 
-bool TempHome::exists(const std::string& name) const { return fs::exists(file(name)); }
+void TempHome::setKeyword(const std::string& keyword, const std::string& value) const {
+  std::istringstream in(read("config.vrx"));
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    out += (line.rfind(keyword + " ", 0) == 0 ? keyword + " " + value : line) + "\n";
+  write("config.vrx", out);
+}
+
+bool TempHome::exists(const std::string& name) const {
+  return fs::exists(file(name));
+}
 
 }  // namespace varx::test

@@ -19,6 +19,8 @@ class TempHome {
   void write(const std::string& name, const std::string& text) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // Gives a keyword of config.vrx another value.
+  void setKeyword(const std::string& keyword, const std::string& value) const;
 
  private:
   std::string path_;
