@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "store/records.h"
+
 namespace varx {
 namespace {
 
@@ -119,6 +121,33 @@ bool passwordMatches(std::uint8_t form, std::string_view stored, std::string_vie
     default:
       return false;
   }
+}
+
+std::uint8_t passwordForm(const LogRecord& record) { return record.reserved1097[0]; }
+
+std::uint16_t passwordNameHash(const LogRecord& record) {
+  if (passwordForm(record) == kPasswordPlain) return nameHash(record.password.view());
+  return static_cast<std::uint16_t>(record.reserved1080[0] | record.reserved1080[1] << 8);
+}
+
+bool setPassword(LogRecord& record, std::string_view password) {
+  std::string stored;
+  if (password.empty()) {
+    record.password = "";
+    record.reserved1080 = {0, 0};
+    record.reserved1097[0] = kPasswordPlain;
+    return true;
+  }
+  if (!hashPassword(password, stored)) return false;
+  std::uint16_t hash = nameHash(password);
+  record.password = stored;
+  record.reserved1080 = {static_cast<std::uint8_t>(hash), static_cast<std::uint8_t>(hash >> 8)};
+  record.reserved1097[0] = kPasswordArgon2id;
+  return true;
+}
+
+bool checkPassword(const LogRecord& record, std::string_view typed) {
+  return passwordMatches(passwordForm(record), record.password.view(), typed);
 }
 
 }  // namespace varx

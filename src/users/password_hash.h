@@ -13,6 +13,8 @@
 
 namespace varx {
 
+struct LogRecord;
+
 // What the password field of a record holds.
 enum PasswordForm : std::uint8_t {
   kPasswordPlain = 0,       // the password as typed (old records)
@@ -38,5 +40,15 @@ bool hashPassword(std::string_view password, std::string& stored);
 // True when `typed` is the password that `stored` (of form `form`) holds.
 // A field of an unknown form, or a damaged hash, never matches.
 bool passwordMatches(std::uint8_t form, std::string_view stored, std::string_view typed);
+
+// A record keeps its password's form in reserved byte 1097 and the password's
+// nameHash, which logTab needs and a hash no longer gives, in reserved bytes
+// 1080-1081 (little-endian).
+std::uint8_t passwordForm(const LogRecord& record);
+std::uint16_t passwordNameHash(const LogRecord& record);
+// Stores the hash of `password` (and its nameHash and form); an empty
+// password clears the field. False when the hash could not be computed.
+bool setPassword(LogRecord& record, std::string_view password);
+bool checkPassword(const LogRecord& record, std::string_view typed);
 
 }  // namespace varx
