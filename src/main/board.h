@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cron/cron_files.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
@@ -21,6 +22,7 @@
 #include "platform/speaker.h"
 #include "store/config_record.h"
 #include "store/data_files.h"
+#include "store/external_files.h"
 #include "store/records.h"
 
 namespace varx {
@@ -57,6 +59,9 @@ class Board {
   CommandLineSettings commandLine;
   SessionSettings session;
   ConfigRecord config;
+  ExternalSettings external;  // external.vrx
+  AccountTable accounts;      // grpdata.vrx, by group slot
+  CronTable cron;             // cron.vrx and cron.tab
 
   // The record files, their buffers and the indexes built from them.
   DataFiles dataFiles;
