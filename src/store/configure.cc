@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "cron/cron_files.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "messages/message_base.h"
+#include "store/config_reader.h"
 #include "store/data_files.h"
 #include "store/progress_bar.h"
 #include "store/record_files.h"
@@ -16,30 +18,6 @@
 namespace varx {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// LOCAL STAND-INS, removed when the setting-file readers are merged: the
-// config.vrx reader and the cron.vrx reader.
-bool readConfigFile(Board& board, bool tablesBeingBuilt) {
-  (void)tablesBeingBuilt;
-  ConfigRecord& config = board.config;
-  config.nodeName = "Varx";
-  config.nodeRegion = "Linux";
-  config.vDateStamp = "%A %d %B %Y %X";
-  config.sysop = "Sysop";
-  config.creditName = "credit";
-  config.messageK = 100;
-  config.maxText = 8192;
-  config.maxLogTab = 100;
-  config.nMessages = 500;
-  return true;
-}
-
-void readCronFile(Board& board) {
-  (void)board;
-}
-// END OF LOCAL STAND-INS
-// ---------------------------------------------------------------------------
 
 void showOnConsole(Board& board, const char* end, const char* format, va_list args) {
   char text[256];
@@ -224,6 +202,15 @@ void configurationAbort(Board& board, std::string_view message) {
   std::exit(7);
 }
 
+namespace {
+// The readers have shown their messages; a missing file ends the program
+// with that file's status.
+void exitUnlessRead(SettingsResult result, int missingStatus) {
+  if (result == SettingsResult::kAbort) std::exit(kConfigAbortStatus);
+  if (result == SettingsResult::kMissing) std::exit(missingStatus);
+}
+}  // namespace
+
 void configureSystem(Board& board) {
   // Whatever a partial load of the table files left is dropped.
   board.tablesReady = false;
@@ -233,9 +220,9 @@ void configureSystem(Board& board) {
     configLine(board, "Can't find Config.vrx!");
     std::exit(3);
   }
-  if (!readConfigFile(board, true)) configurationAbort(board, "");
+  exitUnlessRead(readConfigFile(board, true), kConfigMissingStatus);
   allocateTables(board);
-  readCronFile(board);
+  exitUnlessRead(readCronFile(board), 1);
 
   CreatedFiles created = openOrCreateDataFiles(board);
   if (created[kMsgFile]) zapMsgFil(board);

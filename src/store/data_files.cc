@@ -1,8 +1,11 @@
 #include "store/data_files.h"
 
+#include <cstdlib>
+
 #include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
+#include "store/config_reader.h"
 #include "store/record_files.h"
 
 namespace varx {
@@ -84,8 +87,17 @@ void writeHallAndGroupTables(Board& board) {
 }
 
 void readSideSettingFiles(Board& board) {
-  // external.vrx and grpdata.vrx come with their readers.
-  (void)board;
+  if (board.config.accounting) {
+    auto findGroup = [&board](std::string_view name) {
+      for (int g = 0; g < kMaxGroups; ++g)
+        if (board.groupTable[g].inUse && sameWord(board.groupTable[g].name.view(), name)) return g;
+      return -1;
+    };
+    if (readGrpdataFile(board, findGroup) != SettingsResult::kOk) std::exit(1);
+  }
+  SettingsResult external = readExternalFile(board);
+  if (external == SettingsResult::kAbort) std::exit(kConfigAbortStatus);
+  if (external == SettingsResult::kMissing) std::exit(1);
 }
 
 }  // namespace varx

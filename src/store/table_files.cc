@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cron/cron_files.h"
 #include "main/board.h"
 #include "main/fatal.h"
 #include "store/data_files.h"
@@ -14,20 +15,6 @@
 namespace varx {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// LOCAL STAND-INS, removed when the cron files are merged.
-void readCronFile(Board& board) {
-  (void)board;
-}
-void saveCronTable(Board& board) {
-  (void)board;
-}
-void loadCronTable(Board& board) {
-  (void)board;
-}
-// END OF LOCAL STAND-INS
-// ---------------------------------------------------------------------------
 
 constexpr const char* kEtcTab = "etc.tab";
 constexpr const char* kLogTab = "log.tab";
