@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
@@ -79,6 +80,7 @@ class Board {
 
   OutputLayerState output;
   InputLayerState input;
+  HelpState help;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
