@@ -10,6 +10,7 @@
 #include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
+#include "main/commands.h"
 #include "main/session.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
@@ -81,6 +82,7 @@ class Board {
   OutputLayerState output;
   InputLayerState input;
   HelpState help;
+  CommandState command;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
