@@ -182,8 +182,8 @@ SettingsResult readCronFile(Board& board) {
         return SettingsResult::kAbort;
       }
       CronEvent& event = cron.events[count++];
-      event.type = typeOf(words.size() > 1 ? std::string_view(words[1]) : std::string_view());
-      event.argument = words.size() > 2 ? std::string_view(words[2]) : std::string_view();
+      event.type = typeOf(words.size() > 1 ? std::string_view(words[1]) : std::string_view(""));
+      event.argument = words.size() > 2 ? std::string_view(words[2]) : std::string_view("");
       continue;
     }
     bool hours = sameWord(keyword, "#HOURS"), days = sameWord(keyword, "#DAYS");

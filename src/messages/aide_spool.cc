@@ -9,20 +9,18 @@
 #include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
+#include "messages/setting_path.h"
 #include "platform/files.h"
+#include "store/records.h"
 
 namespace varx {
 
 namespace {
-constexpr int kAideRoom = 2;
 constexpr std::size_t kShortestNotice = 10;
 }  // namespace
 
 std::string aideSpoolPath(const Board& board) {
-  std::string dir = board.config.tempPath.str();
-  std::string mapped = mapDosPath(dir, board.drives).value_or(dir);
-  std::string path = joinPath(mapped, "aidemsg.tmp");
-  return findExisting(path).value_or(path);
+  return settingFile(board, board.config.tempPath.view(), "aidemsg.tmp");
 }
 
 void aideMessage(Board& board, const char* format, ...) {
@@ -59,7 +57,7 @@ void postAideMessage(Board& board) {
 
   if (message.text.size() < kShortestNotice) return;
   message.author = board.config.nodeName.view();
-  message.room = kAideRoom;
+  message.room = kAideSlot;
   writeMessage(board, message);
 }
 

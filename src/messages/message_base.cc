@@ -12,6 +12,9 @@
 #include "main/fatal.h"
 #include "messages/message_links.h"
 #include "messages/msg_tab.h"
+#include "messages/setting_path.h"
+#include "store/progress_bar.h"
+#include "store/records.h"
 
 namespace varx {
 
@@ -90,7 +93,7 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
   if (!message.originNode.empty()) {
     out.field('R', message.roomName.view());
   } else if (!copy) {
-    message.roomName = roomNameOfSlot(board, message.room);
+    message.roomName = message.room < kMaxRooms ? board.roomTab[message.room].name.view() : "";
     out.field('R', message.roomName.view());
   }
   out.fieldIfPresent('S', message.sourceId.view());
@@ -112,8 +115,11 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
 
 // Writes at the head of the ring. Every start byte about to be overwritten
 // is an oldest message leaving the ring. Pieces never pass the end of the
-// ring, so each look-ahead sees the ring as it is before that piece.
-void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes) {
+// ring, so each look-ahead sees the ring as it is before that piece. Stray
+// start bytes of a damaged ring never make `newest`, a message known to be
+// in the ring, look gone.
+void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes,
+                 std::uint32_t newest) {
   MessageRing& ring = board.msgFile;
   const std::int64_t size = ringSize(board);
   std::vector<std::uint8_t> old;
@@ -125,14 +131,22 @@ void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint
     long got = ring.file.readSome(position, old);
     long overwritten = std::count(old.begin(), old.begin() + std::max(got, 0L), kStartByte);
     if (overwritten > 0) {
-      board.config.oldestMessage += static_cast<std::uint32_t>(overwritten);
-      setVisitMark(board, 15, board.config.oldestMessage);
+      std::uint32_t& oldest = board.config.oldestMessage;
+      oldest = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{oldest} + overwritten, newest));
+      board.logBuf.visit[15] = oldest;
     }
     if (!ring.file.writeAt(position, bytes.first(n))) fatalError(board, "putMessage-write fail");
     position += static_cast<std::int64_t>(n);
     ring.length = std::max(ring.length, position);
     bytes = bytes.subspan(n);
   }
+}
+
+// The next write starts at `position`; the end of the ring is its start.
+void setWritePosition(Board& board, std::int64_t position) {
+  board.config.writePosition =
+      position >= ringSize(board) ? 0 : static_cast<std::uint32_t>(position);
 }
 
 // Drops the slots of messages that left the ring, and makes room for
@@ -278,10 +292,7 @@ std::int64_t ringSize(const Board& board) {
 }
 
 std::string messageFilePath(const Board& board) {
-  std::string dir = board.config.msgPath.str();
-  std::string mapped = mapDosPath(dir, board.drives).value_or(dir);
-  std::string path = joinPath(mapped, "msg.dat");
-  return findExisting(path).value_or(path);
+  return settingFile(board, board.config.msgPath.view(), "msg.dat");
 }
 
 bool openMessageFile(Board& board, const std::string& path) {
@@ -299,7 +310,7 @@ void closeMessageFile(Board& board) {
 void zapMsgFil(Board& board) {
   MessageRing& ring = board.msgFile;
   std::array<std::uint8_t, kBlock> block{};
-  static constexpr std::uint8_t kFirst[] = {kStartByte, kDumpRoom, 0, '1', 0, 'M', 0};
+  static constexpr std::uint8_t kFirst[] = {kStartByte, kDumpSlot, 0, '1', 0, 'M', 0};
   std::copy(std::begin(kFirst), std::end(kFirst), block.begin());
   if (!ring.file.writeAt(0, block)) {
     consolePrint(board, "zapMsgFil: write failed\n");
@@ -382,12 +393,12 @@ void writeMessage(Board& board, MessageBuffer& message) {
   if (position >= ringSize(board)) position = 0;
   message.location = static_cast<std::uint32_t>(position);
   MessageBytes bytes = messageBytes(board, message);
-  writeAtHead(board, position, bytes.bytes());
-  config.writePosition = static_cast<std::uint32_t>(position);
+  writeAtHead(board, position, bytes.bytes(), number);
+  setWritePosition(board, position);
 
   countWrittenMessage(board, message.room, writerMayRead(board, message));
   config.newestMessage = number;
-  setVisitMark(board, 0, config.newestMessage);
+  board.logBuf.visit[0] = config.newestMessage;
 
   trimMsgTab(board, number);
   indexMessage(board, number, message);
@@ -418,28 +429,60 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
 
   countMessageSlot(board, slot, -1);
   if (room != 255) {
-    writeAtHead(board, position, std::span(&room, 1));
+    writeAtHead(board, position, std::span(&room, 1), board.config.newestMessage);
     entry.room = room;
   } else {
     ++position;
   }
   if (attribute != 255) {
-    writeAtHead(board, position, std::span(&attribute, 1));
+    writeAtHead(board, position, std::span(&attribute, 1), board.config.newestMessage);
     entry.setAttribute(attribute);
   }
   countMessageSlot(board, slot, 1);
 }
+
+namespace {
+
+// Makes room in msgTab for message `number` met while walking the ring, and
+// says whether it is to be indexed. `skip` counts the older messages that
+// no longer fit below the table.
+bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
+                        std::uint64_t& skip) {
+  ConfigRecord& config = board.config;
+  const std::uint64_t slots = config.nMessages;
+  if (number < config.oldestMessage) {
+    // Older than any seen so far: the table grows downward.
+    std::uint64_t last = config.newestMessage - config.msgTabBase;
+    std::uint64_t diff = config.msgTabBase - number;
+    if (diff + last + 1 <= slots) {
+      raiseSlots(board, static_cast<std::uint32_t>(diff));
+    } else {
+      raiseSlots(board, slots > last + 1 ? static_cast<std::uint32_t>(slots - last - 1) : 0);
+      skip = diff + last + 1 - slots;
+    }
+    config.oldestMessage = number;
+  } else if (number > config.newestMessage) {
+    config.newestMessage = number;
+    skipValue(reader);
+    setWritePosition(board, reader.position());
+  }
+  if (number >= config.msgTabBase && number - config.msgTabBase >= slots)
+    dropSlots(board, static_cast<std::uint32_t>(number - config.msgTabBase - slots + 1), false);
+  if (skip == 0) return true;
+  --skip;
+  return false;
+}
+
+}  // namespace
 
 void rebuildMsgTab(Board& board, bool repairRooms) {
   ConfigRecord& config = board.config;
   MessageRing& ring = board.msgFile;
   MessageBuffer& message = board.msgBuf;
   std::vector<MsgTabEntry>& entries = board.msgTab.entries;
-  const std::uint32_t slots = config.nMessages;
 
   consolePrint(board, "Building message table\n");
   ring.length = std::max<std::int64_t>(ring.file.size(), 0);
-  ring.repairRooms = repairRooms;
   MsgTabEntry none;
   none.location = MsgTabEntry::kDeleted;
   std::fill(entries.begin(), entries.end(), none);
@@ -449,60 +492,39 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
     // Not one message in the ring: an empty base.
     config.msgTabBase = config.oldestMessage = config.newestMessage = 1;
     config.writePosition = 0;
-    ring.repairRooms = false;
     return;
   }
+  ring.repairRooms = repairRooms;
   const std::uint32_t first = messageNumber(message.number.view());
-  // One turn of the ring after the first start byte; a damaged ring that
-  // hides the first message again still ends here.
+  // One turn of the ring after the first start byte: a damaged ring that
+  // hides the first message still ends here.
   const std::int64_t turnEnd = reader.consumed() + ring.length;
   config.msgTabBase = config.oldestMessage = config.newestMessage = first;
   indexMessage(board, first, message);
   skipValue(reader);
-  config.writePosition = static_cast<std::uint32_t>(reader.position());
-  progressStart(board);
-  int filled = 0;
+  setWritePosition(board, reader.position());
 
   unsigned long count = 1;
-  std::uint64_t skip = 0;
-  while (readValidHeader(reader, message, turnEnd)) {
-    std::uint32_t number = messageNumber(message.number.view());
-    if (number == first || reader.consumed() > turnEnd) break;
-    ++count;
-    filled = progressShow(board, filled, std::min(reader.consumed(), ring.length), ring.length);
-
-    if (number < config.oldestMessage) {
-      // An older message than any seen: the table grows downward.
-      std::uint64_t last = config.newestMessage - config.msgTabBase;
-      std::uint64_t diff = config.msgTabBase - number;
-      if (diff + last + 1 <= slots) {
-        raiseSlots(board, static_cast<std::uint32_t>(diff));
-      } else {
-        raiseSlots(board, slots > last + 1 ? static_cast<std::uint32_t>(slots - last - 1) : 0);
-        skip = diff + last + 1 - slots;
-      }
-      config.oldestMessage = number;
-    } else if (number > config.newestMessage) {
-      config.newestMessage = number;
-      skipValue(reader);
-      config.writePosition = static_cast<std::uint32_t>(reader.position());
+  {
+    ProgressBar bar(board, static_cast<long>(ring.length));
+    std::uint64_t skip = 0;
+    while (readValidHeader(reader, message, turnEnd)) {
+      std::uint32_t number = messageNumber(message.number.view());
+      if (number == first || reader.consumed() > turnEnd) break;
+      ++count;
+      bar.advance(static_cast<long>(std::min(reader.consumed(), ring.length)));
+      if (placeWalkedMessage(board, reader, number, skip)) indexMessage(board, number, message);
     }
-    if (number >= config.msgTabBase && number - config.msgTabBase >= slots)
-      dropSlots(board, number - config.msgTabBase - slots + 1, false);
-    if (skip > 0)
-      --skip;
-    else
-      indexMessage(board, number, message);
+    bar.advance(static_cast<long>(ring.length));
   }
-  progressShow(board, filled, 1, 1);
-  consolePrint(board, "\n %lu total messages  %lu is highest\n", count,
+  ring.repairRooms = false;
+  consolePrint(board, " %lu total messages  %lu is highest\n", count,
                static_cast<unsigned long>(config.newestMessage));
 
   long last = lastSlot(board);
   for (long s = 0; s <= last; ++s) {
     if (entries[s].copy) copyAttributes(board, static_cast<std::size_t>(s));
   }
-  ring.repairRooms = false;
 }
 
 std::uint32_t messageNumber(std::string_view text) {

@@ -21,7 +21,6 @@ namespace varx {
 class Board;
 
 inline constexpr std::uint8_t kStartByte = 0xFF;
-inline constexpr int kDumpRoom = 3;
 
 // One message in memory. Each header field keeps at most its kept length;
 // longer values are cut when read.

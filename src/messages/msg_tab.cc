@@ -8,6 +8,8 @@
 #include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/message_links.h"
+#include "store/record_files.h"
+#include "store/records.h"
 
 namespace varx {
 
@@ -26,6 +28,25 @@ std::uint16_t get16(const std::uint8_t* at) {
 std::uint32_t get32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
          static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+// While the rooms are rebuilt from the messages, a message names its room:
+// a room that is not in use under that name is brought back.
+void repairRoomFromMessage(Board& board, const MessageBuffer& message) {
+  if (message.isCopy() || message.room >= kMaxRooms || message.roomName.empty()) return;
+  getRoom(board, message.room);
+  RoomRecord& room = board.roomBuf;
+  if (room.flags.inUse && room.name == message.roomName.view()) return;
+  if (message.room > kDumpSlot) {
+    room.flags.inUse = true;
+    room.flags.publicRoom = true;
+    room.flags.permanent = false;
+    room.flags.directory = false;
+    room.flags.groupOnly = false;
+    room.descFile = "";
+  }
+  room.name = message.roomName.view();
+  putRoom(board, message.room);
 }
 
 MsgTabEntry emptySlot() {
@@ -122,14 +143,14 @@ void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& messa
   entry.netMail = !message.destNode.empty() &&
                   ::strcasecmp(message.destNode.c_str(), board.config.nodeName.c_str()) != 0;
   if (entry.mail)
-    entry.toHash = messageNameHash(message.recipient.view());
+    entry.toHash = nameHash(message.recipient.view());
   else if (!message.group.empty())
-    entry.toHash = messageNameHash(message.group.view());
-  if (entry.netMail) entry.toHash = messageNameHash(message.destNode.view());
-  entry.authorHash = messageNameHash(message.author.view());
-  if (entry.mail) entry.forwardHash = messageNameHash(message.forward.view());
+    entry.toHash = nameHash(message.group.view());
+  if (entry.netMail) entry.toHash = nameHash(message.destNode.view());
+  entry.authorHash = nameHash(message.author.view());
+  if (entry.mail) entry.forwardHash = nameHash(message.forward.view());
   entry.sourceId = messageNumber(message.sourceId.view());
-  entry.originHash = messageNameHash(message.originNode.view());
+  entry.originHash = nameHash(message.originNode.view());
   if (entry.copy) {
     // A copy of a later (or of the same) message is damage: it then counts
     // as a copy whose original has left the table.

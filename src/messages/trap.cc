@@ -5,6 +5,7 @@
 
 #include "clock/format_time.h"
 #include "main/board.h"
+#include "messages/setting_path.h"
 
 namespace varx {
 
@@ -38,8 +39,7 @@ void openTrapFile(Board& board) {
   closeTrapFile(board);
   std::string name = board.config.trapFile.str();
   if (name.empty()) return;
-  std::string path = mapDosPath(name, board.drives).value_or(name);
-  path = findExisting(path).value_or(path);
+  std::string path = settingPath(board, name);
   board.trapLog.file = std::fopen(path.c_str(), "a");
 }
 

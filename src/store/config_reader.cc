@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <type_traits>
 #include <variant>
 
 #include "io/input.h"
@@ -308,11 +307,7 @@ void storeNumber(ConfigRecord& config, const Field& field, long long value) {
 void storeText(ConfigRecord& config, const Field& field, std::string_view text) {
   std::visit(
       [&](auto member) {
-        using M = decltype(member);
-        if constexpr (!std::is_same_v<M, std::monostate> && !std::is_same_v<M, bool C::*> &&
-                      !std::is_same_v<M, std::uint8_t C::*> &&
-                      !std::is_same_v<M, std::uint16_t C::*> && !std::is_same_v<M, float C::*>)
-          (config.*member).assign(text);
+        if constexpr (requires { (config.*member).assign(text); }) (config.*member).assign(text);
       },
       field);
 }
@@ -352,7 +347,7 @@ void applyUserWords(Board& board, const std::vector<std::string>& words) {
 bool applyKeyword(Board& board, const Keyword& keyword, const std::vector<std::string>& words,
                   bool tablesBeingBuilt) {
   ConfigRecord& config = board.config;
-  std::string_view value = words.size() > 1 ? std::string_view(words[1]) : std::string_view();
+  std::string_view value = words.size() > 1 ? std::string_view(words[1]) : std::string_view("");
   if (keyword.tablesOnly && !tablesBeingBuilt) return true;
   switch (keyword.kind) {
     case Kind::kNothing:

@@ -14,6 +14,7 @@
 #include "store/data_files.h"
 #include "store/progress_bar.h"
 #include "store/record_files.h"
+#include "store/table_files.h"
 
 namespace varx {
 
@@ -236,6 +237,10 @@ void configureSystem(Board& board) {
 
   closeDataFiles(board);
   configLine(board, "Configuration Complete");
+  // The record now describes tables that exist: a later reading of
+  // config.vrx must not resize them.
+  board.config.buildDate = buildDate();
+  board.config.buildTime = buildTime();
   board.tablesReady = true;
 }
 

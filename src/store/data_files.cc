@@ -3,6 +3,7 @@
 #include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
+#include "messages/setting_path.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/external_files.h"
@@ -31,22 +32,8 @@ const char* dataFileName(DataFileId id) {
   return kNames[id];
 }
 
-namespace {
-
-// A directory named in a setting file: mapped through the drive table and
-// taken relative to the start directory. A path on a drive that is not in
-// the table stays as written, a directory that does not exist here.
-std::string settingDirectory(Board& board, std::string_view path) {
-  if (path.empty()) return board.homeDir;
-  std::string mapped = mapDosPath(path, board.drives).value_or(std::string(path));
-  if (mapped[0] != '/') mapped = joinPath(board.homeDir, mapped);
-  return findExisting(mapped).value_or(mapped);
-}
-
-}  // namespace
-
-std::string homeDirectory(Board& board) {
-  return settingDirectory(board, board.config.homePath.view());
+std::string homeDirectory(const Board& board) {
+  return settingPath(board, board.config.homePath.view());
 }
 
 std::string fileIn(const std::string& dir, std::string_view name) {
@@ -54,7 +41,7 @@ std::string fileIn(const std::string& dir, std::string_view name) {
   return findExisting(path).value_or(path);
 }
 
-std::string dataFilePath(Board& board, DataFileId id) {
+std::string dataFilePath(const Board& board, DataFileId id) {
   if (id == kMsgFile) return messageFilePath(board);
   return fileIn(homeDirectory(board), dataFileName(id));
 }

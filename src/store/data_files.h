@@ -26,13 +26,13 @@ RecordFile& dataFile(Board& board, DataFileId id);
 // The file name of a data file ("grp.dat", ...).
 const char* dataFileName(DataFileId id);
 // #HOMEPATH as a path of this machine; the start directory while unset.
-std::string homeDirectory(Board& board);
+std::string homeDirectory(const Board& board);
 // A file in `dir`: an existing one whose name matches without regard to
 // case, or else the name as given.
 std::string fileIn(const std::string& dir, std::string_view name);
 // Where a data file is: msg.dat in #MSGPATH, the others in the home
 // directory.
-std::string dataFilePath(Board& board, DataFileId id);
+std::string dataFilePath(const Board& board, DataFileId id);
 // Opens a data file for update (msg.dat as the message ring).
 bool openDataFile(Board& board, DataFileId id, const std::string& path);
 

@@ -22,7 +22,7 @@ namespace {
 using Words = std::vector<std::string>;
 
 std::string_view word(const Words& words, std::size_t i) {
-  return i < words.size() ? std::string_view(words[i]) : std::string_view();
+  return i < words.size() ? std::string_view(words[i]) : std::string_view("");
 }
 
 bool isZeroOrOne(std::string_view text) {

@@ -24,24 +24,19 @@ constexpr const char* kRoomTab = "room.tab";
 // msg.tab goes in blocks of this many entries.
 constexpr std::size_t kMsgTabBlock = 3000;
 
-// Entries `first`..`first + count - 1` of `table`, encoded back to back.
 template <typename Entry>
-std::vector<std::uint8_t> encodeEntries(const std::vector<Entry>& table, std::size_t first,
-                                        std::size_t count) {
-  std::vector<std::uint8_t> bytes(count * Entry::kSize);
-  for (std::size_t i = 0; i < count; ++i)
-    table[first + i].encode(
-        std::span(bytes).subspan(i * Entry::kSize).template first<Entry::kSize>());
+std::vector<std::uint8_t> encodeEntries(std::span<const Entry> entries) {
+  std::vector<std::uint8_t> bytes(entries.size() * Entry::kSize);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    entries[i].encode(std::span(bytes).subspan(i * Entry::kSize).template first<Entry::kSize>());
   return bytes;
 }
 
+// As many entries as `bytes` holds.
 template <typename Entry>
-void decodeEntries(std::span<const std::uint8_t> bytes, std::vector<Entry>& table,
-                   std::size_t first) {
-  std::size_t count = bytes.size() / Entry::kSize;
-  for (std::size_t i = 0; i < count; ++i)
-    table[first + i] =
-        Entry::decode(bytes.subspan(i * Entry::kSize).template first<Entry::kSize>());
+void decodeEntries(std::span<const std::uint8_t> bytes, std::span<Entry> entries) {
+  for (std::size_t i = 0; i < bytes.size() / Entry::kSize; ++i)
+    entries[i] = Entry::decode(bytes.subspan(i * Entry::kSize).template first<Entry::kSize>());
 }
 
 bool sameStamp(const ConfigRecord& config) {
@@ -83,7 +78,7 @@ std::optional<ConfigRecord> loadEtcTab() {
 bool loadLogTab(Board& board, const std::string& dir) {
   auto bytes = readExactly(fileIn(dir, kLogTab), board.logTab.size() * LogTabEntry::kSize);
   if (!bytes) return false;
-  decodeEntries<LogTabEntry>(*bytes, board.logTab, 0);
+  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span(board.logTab));
   return true;
 }
 
@@ -98,7 +93,8 @@ bool loadMsgTab(Board& board, const std::string& dir) {
     std::size_t count = std::min(kMsgTabBlock, entries - first);
     block.resize(count * MsgTabEntry::kSize);
     if (!file.readAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), block)) return false;
-    decodeEntries<MsgTabEntry>(block, board.msgTab.entries, first);
+    decodeEntries(std::span<const std::uint8_t>(block),
+                  std::span(board.msgTab.entries).subspan(first, count));
   }
   return true;
 }
@@ -106,10 +102,7 @@ bool loadMsgTab(Board& board, const std::string& dir) {
 bool loadRoomTab(Board& board, const std::string& dir) {
   auto bytes = readExactly(fileIn(dir, kRoomTab), kMaxRooms * RoomTabEntry::kSize);
   if (!bytes) return false;
-  for (int slot = 0; slot < kMaxRooms; ++slot)
-    board.roomTab[slot] = RoomTabEntry::decode(std::span<const std::uint8_t>(*bytes)
-                                                   .subspan(slot * RoomTabEntry::kSize)
-                                                   .first<RoomTabEntry::kSize>());
+  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span<RoomTabEntry>(board.roomTab));
   return true;
 }
 
@@ -127,18 +120,10 @@ void saveMsgTab(Board& board, const std::string& path) {
   std::size_t entries = board.config.nMessages;
   for (std::size_t first = 0; first < entries; first += kMsgTabBlock) {
     std::size_t count = std::min(kMsgTabBlock, entries - first);
-    if (!file.writeAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize),
-                      encodeEntries(board.msgTab.entries, first, count)))
+    std::span<const MsgTabEntry> block(board.msgTab.entries.data() + first, count);
+    if (!file.writeAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), encodeEntries(block)))
       return;
   }
-}
-
-std::vector<std::uint8_t> encodeRoomTab(const Board& board) {
-  std::vector<std::uint8_t> bytes(kMaxRooms * RoomTabEntry::kSize);
-  for (int slot = 0; slot < kMaxRooms; ++slot)
-    board.roomTab[slot].encode(
-        std::span(bytes).subspan(slot * RoomTabEntry::kSize).first<RoomTabEntry::kSize>());
-  return bytes;
 }
 
 }  // namespace
@@ -181,10 +166,11 @@ void saveTables(Board& board) {
   board.tablesReady = false;
   // etc.tab comes last: while it is missing the others count for nothing, so
   // a stop in the middle of saving leaves no half-saved set that loads.
-  saveOrCrash(board, fileIn(dir, kLogTab), encodeEntries(board.logTab, 0, board.config.maxLogTab),
-              "Can't make Log.tab");
+  saveOrCrash(board, fileIn(dir, kLogTab),
+              encodeEntries(std::span<const LogTabEntry>(board.logTab)), "Can't make Log.tab");
   saveMsgTab(board, fileIn(dir, kMsgTab));
-  saveOrCrash(board, fileIn(dir, kRoomTab), encodeRoomTab(board), "Can't make Room.tab");
+  saveOrCrash(board, fileIn(dir, kRoomTab),
+              encodeEntries(std::span<const RoomTabEntry>(board.roomTab)), "Can't make Room.tab");
   saveCronTable(board);
   ConfigRecord::Bytes etc{};
   config.encode(etc);

@@ -159,11 +159,11 @@ TEST(MessageRing, EntryFlagsAndHashes) {
   EXPECT_TRUE(e.netMail);
   EXPECT_FALSE(e.copy);
   EXPECT_EQ(e.room, 7);
-  EXPECT_EQ(e.toHash, messageNameHash("away"));
-  EXPECT_EQ(e.authorHash, messageNameHash("BOB"));
-  EXPECT_EQ(e.forwardHash, messageNameHash("Carol"));
+  EXPECT_EQ(e.toHash, nameHash("away"));
+  EXPECT_EQ(e.authorHash, nameHash("BOB"));
+  EXPECT_EQ(e.forwardHash, nameHash("Carol"));
   EXPECT_EQ(e.sourceId, 4711u);
-  EXPECT_EQ(e.originHash, messageNameHash("Far"));
+  EXPECT_EQ(e.originHash, nameHash("Far"));
 
   m.clear();
   m.group = "Friends";
@@ -172,7 +172,7 @@ TEST(MessageRing, EntryFlagsAndHashes) {
   const MsgTabEntry& g = r.board().msgTab.entries[lastSlot(r.board())];
   EXPECT_TRUE(g.groupOnly);
   EXPECT_FALSE(g.netMail);
-  EXPECT_EQ(g.toHash, messageNameHash("Friends"));
+  EXPECT_EQ(g.toHash, nameHash("Friends"));
   EXPECT_EQ(g.forwardHash, 0);
 }
 
@@ -221,8 +221,8 @@ TEST(MessageRing, CopyTakesTheOriginalsAttributesButKeepsItsOwnBits) {
   EXPECT_EQ(e.room, 4);
   EXPECT_TRUE(e.mail);
   EXPECT_TRUE(e.held);
-  EXPECT_EQ(e.toHash, messageNameHash("Alice"));
-  EXPECT_EQ(e.authorHash, messageNameHash("Bob"));
+  EXPECT_EQ(e.toHash, nameHash("Alice"));
+  EXPECT_EQ(e.authorHash, nameHash("Bob"));
   EXPECT_EQ(e.sourceId, 12u);
   EXPECT_FALSE(e.received);
   EXPECT_TRUE(e.released);
@@ -255,16 +255,16 @@ TEST(MessageRing, SetRoomAndAttributeInPlace) {
   Ring r(4, 100);
   std::uint32_t n = r.post("move me", 6);
   std::uint32_t other = r.post("stay", 6);
-  setRoomAndAttribute(r.board(), n, kDumpRoom, 255);
-  EXPECT_EQ(r.readNumber(n).room, kDumpRoom);
+  setRoomAndAttribute(r.board(), n, kDumpSlot, 255);
+  EXPECT_EQ(r.readNumber(n).room, kDumpSlot);
   EXPECT_EQ(r.readNumber(n).attribute, 0);
   setRoomAndAttribute(r.board(), n, 255, kAttrReceived | kAttrReplied);
   MessageBuffer back = r.readNumber(n);
-  EXPECT_EQ(back.room, kDumpRoom);
+  EXPECT_EQ(back.room, kDumpSlot);
   EXPECT_EQ(back.attribute, kAttrReceived | kAttrReplied);
   EXPECT_EQ(back.text, "move me");
   const MsgTabEntry& e = r.board().msgTab.entries[n - r.config().msgTabBase];
-  EXPECT_EQ(e.room, kDumpRoom);
+  EXPECT_EQ(e.room, kDumpSlot);
   EXPECT_TRUE(e.received);
   EXPECT_TRUE(e.replied);
   EXPECT_EQ(r.readNumber(other).room, 6);

@@ -50,12 +50,12 @@ TEST(ReadHeader, UnknownNonLetterEndsTheHeader) {
 
 TEST(ReadHeader, LongValuesAreCutToTheirKeptLength) {
   Ring r(2, 10);
-  std::string longName(45, 'n');
-  std::string longPath(140, 'p');
-  r.poke(100,
-         "\xFF\x00\x00"
-         "123456789012345678901234567890123\0A"s +
-             longName + "\0P"s + longPath + "\0L"s + std::string(70, 'f') + "\0"s);
+  std::string header =
+      "\xFF\x00\x00"
+      "123456789012345678901234567890123\0A"s;
+  header.append(45, 'n').append("\0P"s).append(140, 'p');
+  header.append("\0L"s).append(70, 'f').push_back('\0');
+  r.poke(100, header);
   MessageBuffer m = r.readAt(100);
   EXPECT_EQ(m.number.view(), std::string("123456789012345678901234567890"));
   EXPECT_EQ(m.author.view(), std::string(30, 'n'));

@@ -8,8 +8,8 @@
 
 #include "main/board.h"
 #include "messages/message_base.h"
-#include "messages/message_links.h"
 #include "messages/msg_tab.h"
+#include "store/records.h"
 #include "support/scenario.h"
 
 namespace varx::test {
