@@ -12,9 +12,9 @@
 #include <string>
 
 #include "main/board.h"
+#include "main/startup.h"
 #include "rooms/room_counts.h"
 #include "rooms/room_prompt.h"
-#include "store/configure.h"
 #include "store/record_files.h"
 #include "users/login.h"
 #include "users/password_hash.h"
@@ -64,7 +64,7 @@ struct BenchBoard {
 
   explicit BenchBoard(const std::string& home)
       : board(Platform{clock, console, line, speaker}, home) {
-    configureSystem(board);
+    systemUp(board);
     fillRooms();
     fillMsgTab();
     addAccount();
