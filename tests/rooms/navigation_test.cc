@@ -212,6 +212,12 @@ TEST_F(Navigation, RoomPromptDiscardsTypedAheadKeys) {
     type("xyz");
     roomPrompt(b);
     EXPECT_FALSE(b.line.received());
+    // With nobody on line the bytes are the modem's result codes (a call
+    // coming in), which must reach the input layer.
+    b.flags.onLine = 0;
+    type("2\r");
+    roomPrompt(b);
+    EXPECT_TRUE(b.line.received());
   });
   EXPECT_TRUE(has(saw, "Lobby>")) << saw;
 }
