@@ -38,6 +38,30 @@ TEST_F(Login, PasswordAskedApartWhenTheLineHasNoSemicolon) {
   run();
 }
 
+TEST(SplitLogin, EachPartIsCutAndNormalised) {
+  struct Case {
+    std::string line, initials, password;
+  } cases[] = {
+      {"ab;secret", "ab", "secret"},
+      {"  a\tb ; se  cret ", "a b", "se cret"},
+      {"a;b;c", "a", "b;c"},
+      {"\x07"
+       "ab\x1b;\xff"
+       "pw\x7f",
+       "ab",
+       "\xff"
+       "pw\x7f"},
+      {std::string(40, 'i') + ";" + std::string(40, 'p'), std::string(30, 'i'),
+       std::string(30, 'p')},
+      {"ab", "ab", ""},
+  };
+  for (const Case& c : cases) {
+    LoginText split = splitLogin(c.line);
+    EXPECT_EQ(split.initials, c.initials) << c.line;
+    EXPECT_EQ(split.password, c.password) << c.line;
+  }
+}
+
 TEST_F(Login, OneCharacterPasswordNeverLogsIn) {
   onBoard({{"Carol", "EF", "x", false, false, false, false, true}, kAlice}, [](Board& b) {
     EXPECT_EQ(checkLogin(b, "EF", "x"), -1);
