@@ -49,6 +49,11 @@ constexpr std::array<std::uint8_t, 256> makeOutputTable() {
 }
 constexpr std::array<std::uint8_t, 256> kOutputTable = makeOutputTable();
 
+// The two bytes of in-band colour code `code`.
+std::string colourCode(char code) {
+  return {static_cast<char>(kColourCode), code};
+}
+
 bool isBlank(std::uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -358,14 +363,9 @@ void printHighlight(Board& board, const char* fmt, ...) {
   if (board.session.ansi) {
     std::size_t open = text.find('<');
     if (open != std::string::npos) {
-      text.replace(open, 1,
-                   "\x01"
-                   "3");
+      text.replace(open, 1, colourCode('3'));
       std::size_t close = text.find('>', open + 2);
-      if (close != std::string::npos)
-        text.replace(close, 1,
-                     "\x01"
-                     "0");
+      if (close != std::string::npos) text.replace(close, 1, colourCode('0'));
     }
   }
   putText(board, text);
@@ -376,10 +376,7 @@ void printColour(Board& board, char code, const char* fmt, ...) {
   va_start(args, fmt);
   std::string text = format(fmt, args);
   va_end(args);
-  const char start[] = {static_cast<char>(kColourCode), code, 0};
-  putText(board, start + text +
-                     "\x01"
-                     "0");
+  putText(board, colourCode(code) + text + colourCode('0'));
 }
 
 void consolePrint(Board& board, const char* fmt, ...) {
@@ -408,40 +405,38 @@ void setColour(Board& board, std::uint8_t code) {
     consoleWrite(board, 'A');
     consoleWrite(board, code);
   }
-  char sequence[8];
+  std::string sequence = "\x1b[";
   std::uint8_t& attr = out.consoleAttr;
   if (code >= 'a' && code <= 'h') {
-    std::snprintf(sequence, sizeof sequence, "3%cm", '0' + (code - 'a'));
+    sequence += {'3', static_cast<char>('0' + code - 'a'), 'm'};
     attr = static_cast<std::uint8_t>((attr & 0xF8) | kAnsiToPcColour[code - 'a']);
   } else if (code >= 'A' && code <= 'H') {
-    std::snprintf(sequence, sizeof sequence, "4%cm", '0' + (code - 'A'));
+    sequence += {'4', static_cast<char>('0' + code - 'A'), 'm'};
     attr = static_cast<std::uint8_t>((attr & 0x8F) | (kAnsiToPcColour[code - 'A'] << 4));
   } else if (code == '1') {
-    std::snprintf(sequence, sizeof sequence, "5m");
+    sequence += "5m";
     attr |= 0x80;
   } else if (code == '2') {
-    std::snprintf(sequence, sizeof sequence, "7m");
+    sequence += "7m";
     attr = board.config.wAttr;
   } else if (code == '3') {
-    std::snprintf(sequence, sizeof sequence, "1m");
+    sequence += "1m";
     attr = board.config.cAttr;
   } else if (code == '4') {
-    std::snprintf(sequence, sizeof sequence, "4m");
+    sequence += "4m";
     attr = board.config.uAttr;
   } else if (code == 'M' || code == 'S') {
-    std::snprintf(sequence, sizeof sequence, code == 'M' ? "MF" : "MZ");
+    sequence += code == 'M' ? "MF" : "MZ";
     if (out.soundEffects) {
       out.capturing = true;
       out.captureMusic = code == 'M';
       out.captureLength = 0;
     }
   } else {
-    std::snprintf(sequence, sizeof sequence, "0m");
+    sequence += "0m";
     attr = board.config.attr;
   }
-  char escape[12];
-  int n = std::snprintf(escape, sizeof escape, "%c[%s", 27, sequence);
-  for (int i = 0; i < n; ++i) toModem(board, static_cast<std::uint8_t>(escape[i]));
+  for (char c : sequence) toModem(board, static_cast<std::uint8_t>(c));
 }
 
 bool checkPause(Board& board) {
