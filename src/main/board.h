@@ -88,7 +88,6 @@ class Board {
   InputLayerState input;
   HelpState help;
   CommandState command;
-  ModemState modem;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
@@ -98,6 +97,7 @@ class Board {
   MessageBuffer msgBuf2;
   TrapLog trapLog;
   AideSpool aideSpool;
+  ModemState modem;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
