@@ -1,0 +1,184 @@
+// Accounts made for a test, written into the user log of a running board as
+// a registration would leave them, and a scripted caller that logs in.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/board.h"
+#include "rooms/navigation.h"
+#include "store/record_files.h"
+#include "support/scenario.h"
+#include "users/login.h"
+#include "users/password_hash.h"
+
+namespace varx::test {
+
+struct AccountSpec {
+  std::string name;
+  std::string initials;
+  std::string password;
+  bool aide = false;
+  bool sysop = false;
+  bool unlisted = false;
+  bool expert = false;
+  // Stored as typed, as records made before passwords were hashed.
+  bool plainPassword = false;
+};
+
+// Puts the account in the free log slot nearest to the end of logTab and
+// returns that slot; the account counts as the latest caller.
+inline int addAccount(Board& b, const AccountSpec& spec) {
+  int position = static_cast<int>(b.logTab.size()) - 1;
+  while (position >= 0 && b.logTab[position].nameHash != 0) --position;
+  if (position < 0) return -1;
+  int slot = b.logTab[position].slot;
+  LogRecord& a = b.logScratch;
+  a = LogRecord{};
+  a.name = spec.name;
+  a.initials = spec.initials;
+  if (spec.plainPassword)
+    a.password = spec.password;
+  else
+    setPassword(a, spec.password);
+  a.inUse = true;
+  a.aide = spec.aide;
+  a.sysop = spec.sysop;
+  a.unlisted = spec.unlisted;
+  a.expert = spec.expert;
+  a.width = 80;
+  a.linefeeds = true;
+  a.oldToo = a.roomDescriptions = true;
+  a.termType = "TTY";
+  a.callNumber = b.config.callCount;
+  a.visit.fill(b.config.oldestMessage);
+  a.visit[0] = b.config.newestMessage;
+  for (int r = 0; r < kMaxRooms; ++r) {
+    const RoomTabEntry& room = b.roomTab[r];
+    a.rooms[r].gen = room.flags.publicRoom ? room.gen : previousGen(room.gen);
+    a.rooms[r].visitIndex = 15;
+  }
+  for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.groupTable[g].gen);
+  a.groupGen[kNullGroupSlot] = b.groupTable[kNullGroupSlot].gen;
+  putLog(b, a, slot);
+  LogTabEntry entry;
+  entry.slot = static_cast<std::int16_t>(slot);
+  entry.passwordHash = passwordNameHash(a);
+  entry.initialsHash = nameHash(a.initials.view());
+  entry.nameHash = nameHash(a.name.view());
+  entry.callNumber = a.callNumber;
+  for (int i = position; i > 0; --i) b.logTab[i] = b.logTab[i - 1];
+  b.logTab[0] = entry;
+  return slot;
+}
+
+// The account in log slot `slot` as log.dat holds it now.
+inline LogRecord storedAccount(Board& b, int slot) {
+  LogRecord record;
+  getLog(b, record, slot);
+  return record;
+}
+
+// What the caller's screen shows: backspaces take back the character before
+// them, carriage returns and NULs show nothing.
+inline std::string rendered(const std::string& sent) {
+  std::string out;
+  for (char c : sent) {
+    if (c == '\b') {
+      if (!out.empty() && out.back() != '\n') out.pop_back();
+    } else if (c != '\r' && c != '\0') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+inline bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A board from the sample home with accounts made for the test.
+class AccountsTest : public ::testing::Test {
+ protected:
+  // Replaces the line of `keyword` in the sample config.vrx.
+  void setConfig(const std::string& keyword, const std::string& value) {
+    std::istringstream in(s.home().read("config.vrx"));
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(keyword, 0) == 0 &&
+          (line.size() == keyword.size() || line[keyword.size()] == ' '))
+        line = keyword + " " + value;
+      out += line + "\n";
+    }
+    s.home().write("config.vrx", out);
+  }
+
+  // Once the board is up: the accounts are made, then `prepare` runs, a
+  // caller connects (carrier, then the modem's result code for 2400 bit/s)
+  // and is asked to log in.
+  Script& caller(std::vector<AccountSpec> accounts, std::function<void(Board&)> prepare = nullptr) {
+    return s.script()
+        .expectConsole("Welcome to")
+        .then([accounts, prepare](Scenario& sc) {
+          for (const AccountSpec& a : accounts) addAccount(sc.board(), a);
+          if (prepare) prepare(sc.board());
+        })
+        .connect()
+        .send("10\r")
+        .expect("initials");
+  }
+  // Runs the board through the script; what the caller saw.
+  std::string run() {
+    s.start();
+    EXPECT_TRUE(s.ok()) << s.failure() << "\n" << rendered(s.callerSaw());
+    return rendered(s.callerSaw());
+  }
+
+  // Runs `body` on a board that is up, with a caller on line; what the
+  // caller saw. The caller gives the answers of `answer` one by one, each
+  // when the board waits at a prompt; other waits only pass board time (a
+  // prompt left without an answer ends at the idle time-out).
+  std::string onBoard(std::vector<AccountSpec> accounts, const std::function<void(Board&)>& body) {
+    std::string sent;
+    s.run([&](Board& b) {
+      s.clock().onWait = [this, &b] {
+        if (answers_.empty() || b.line.received() || b.flags.inputContext == 0) return;
+        s.line().type(answers_.front());
+        answers_.pop_front();
+      };
+      for (const AccountSpec& a : accounts) addAccount(b, a);
+      s.line().dcd = true;
+      b.flags.onLine = b.flags.carrierSeen = 1;
+      body(b);
+      sent = s.line().takeSent();
+      s.clock().onWait = nullptr;
+    });
+    return rendered(sent);
+  }
+  // What the caller types at the next prompts, one text for each ('\n' is
+  // the Enter key).
+  void answer(std::initializer_list<std::string> texts) {
+    for (std::string text : texts) {
+      std::replace(text.begin(), text.end(), '\n', '\r');
+      answers_.push_back(text);
+    }
+  }
+  // Keys already waiting when the board next looks.
+  void type(const std::string& keys) { s.line().type(keys); }
+  // What the caller was sent since the last look.
+  std::string sent() { return rendered(s.line().takeSent()); }
+
+  Scenario s;
+
+ private:
+  std::deque<std::string> answers_;
+};
+
+}  // namespace varx::test
