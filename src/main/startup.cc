@@ -18,6 +18,7 @@
 #include "messages/trap.h"
 #include "store/configure.h"
 #include "store/data_files.h"
+#include "store/record_files.h"
 #include "store/table_files.h"
 #include "users/login.h"
 
@@ -54,6 +55,21 @@ void removeTrailingBackslash(FixedString<64>& path) {
   path = text;
 }
 
+// -l logs in with "initials;password", -u with the named account.
+void autoLogin(Board& board) {
+  CommandLineSettings& line = board.commandLine;
+  if (!line.autoLogin.empty()) {
+    std::string text = line.autoLogin;
+    normalize(text);
+    login(board, text);
+  }
+  if (!line.autoLoginName.empty() && !board.flags.loggedIn) {
+    std::string name = line.autoLoginName;
+    normalize(name);
+    loginByName(board, name);
+  }
+}
+
 }  // namespace
 
 void systemUp(Board& board) {
@@ -76,6 +92,7 @@ void systemUp(Board& board) {
   trap(board, kTrapSysop, "%s Started", Varnox);
   readHallAndGroupTables(board);
   readSideSettingFiles(board);
+  getRoom(board, kLobbySlot);
   modemReset(board);
   modemReset(board);
   board.flags.consoleMode = 0;
@@ -149,6 +166,7 @@ int runBoard(Board& board) {
   if (board.commandLine.shellMode && board.line.carrier()) goOnLine(board);
   showWelcome(board);
   board.flags.sysopNext = 0;
+  autoLogin(board);
   activityStep(board);
   if (board.commandLine.eventsOnly) {
     while (runDueEvent(board)) {
