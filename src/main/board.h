@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "doors/door_state.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
@@ -96,6 +97,9 @@ class Board {
   MessageBuffer msgBuf2;
   TrapLog trapLog;
   AideSpool aideSpool;
+
+  // The program runner and its door files.
+  DoorState doors;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
