@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "device/modem.h"
 #include "doors/door_state.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
@@ -88,6 +89,7 @@ class Board {
   InputLayerState input;
   HelpState help;
   CommandState command;
+  ModemState modem;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
