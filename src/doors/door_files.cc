@@ -184,7 +184,7 @@ void InputLine::moveToHall() {
     const HallRecord& record = board_.hallTable[hall];
     if (!record.inUse || !sameName(record.name.view(), value_)) continue;
     board_.nav.thisHall = hall;
-    printText(board_, "Hall change to: %s", record.name.c_str());
+    printText(board_, "Hall change to: %s", value_.c_str());
     newLine(board_);
     return;
   }
