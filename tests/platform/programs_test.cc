@@ -227,6 +227,9 @@ class TelnetProgramsTest : public ::testing::Test {
   TelnetProgramsTest() : modem(clock, settings()) {
     EXPECT_EQ(modem.open(), 0) << modem.error();
     modem.setDtr(true);
+    // The modem lets callers in once the board has waited on the line.
+    std::vector<pollfd> fds;
+    modem.addPollFds(fds);
   }
   static TcpModemSettings settings() {
     TcpModemSettings s;
