@@ -86,14 +86,13 @@ void runExternal(Board& board, const ExternalEntry& entry) {
 }
 
 void listExternalCommands(Board& board) {
-  bool any = false;
+  if (board.external.commands.empty() || board.external.commands.front().name.empty()) return;
+  printText(board, "External Commands:");
+  newLine(board);
+  newLine(board);
   for (const ExternalEntry& entry : board.external.commands) {
-    if (entry.name.empty() || !externalCommandUsable(board, entry)) continue;
-    if (!any) {
-      printText(board, "External Commands:");
-      newLine(board);
-      any = true;
-    }
+    if (entry.name.empty()) break;
+    if (!externalCommandUsable(board, entry)) continue;
     printText(board, "%c> %s", commandKey(entry), entry.name.c_str());
     if (entry.local) printText(board, " (local)");
     newLine(board);

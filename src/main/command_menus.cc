@@ -3,6 +3,7 @@
 #include <string>
 
 #include "clock/status.h"
+#include "doors/applications.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -21,10 +22,6 @@ namespace {
 
 // Work of parts not built yet. Each later part wires its own.
 
-// The application of an application room.
-void runRoomApplication(Board& board) {
-  (void)board;
-}
 // Directory rooms: the listings and the text transfers.
 void listDirectory(Board& board, bool verbose) {
   (void)board, (void)verbose;

@@ -10,6 +10,7 @@
 #include "admin/menus.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
+#include "doors/applications.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -30,10 +31,6 @@ namespace {
 void accountingPrompt(Board& board) {
   (void)board;
 }
-// The program runner: the command line is not run yet.
-void runApplication(Board& board, std::string_view commandLine, const char* doorFile) {
-  (void)board, (void)commandLine, (void)doorFile;
-}
 // File transfers.
 void download(Board& board) {
   (void)board;
@@ -50,43 +47,15 @@ bool isDotKey(std::uint8_t key) {
   return key == ' ' || key == '.' || key == ',' || key == '/';
 }
 
-void goHome(Board& board) {
-  std::string home = homeDirectory(board);
-  changeDir(board, home);
-}
-
-char commandLetter(const ExternalEntry& entry) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(entry.name.c_str()[0])));
-}
-
-// A local-only command is for the sysop at the console.
-bool usableHere(Board& board, const ExternalEntry& entry) {
-  return !entry.local || board.flags.localSession;
-}
-
-void runExternal(Board& board, const ExternalEntry& entry) {
-  printText(board, "\b%s", entry.name.c_str());
-  newLine(board);
-  std::string dir = board.config.application.str();
-  if (!changeDir(board, dir)) {
-    printText(board, "  -- Can't find application directory.\n\n");
-    goHome(board);
-    return;
-  }
-  char doorFile[24];
-  std::snprintf(doorFile, sizeof doorFile, "DORINFO%d.DEF",
-                board.flags.localSession ? 0 : board.config.mData);
-  runApplication(board, entry.command.view(), doorFile);
-  goHome(board);
-}
-
 // Every external command bound to `key` runs, in table order; true when one
 // did.
 bool runExternalCommands(Board& board, std::uint8_t key) {
   bool ran = false;
   for (const ExternalEntry& entry : board.external.commands) {
     if (entry.name.empty()) break;
-    if (commandLetter(entry) != key || !usableHere(board, entry)) continue;
+    if (std::toupper(static_cast<unsigned char>(entry.name.c_str()[0])) != key ||
+        !externalCommandUsable(board, entry))
+      continue;
     runExternal(board, entry);
     ran = true;
   }
@@ -96,17 +65,7 @@ bool runExternalCommands(Board& board, std::uint8_t key) {
 void showMainMenu(Board& board) {
   showHelpFile(board, "mainopt.mnu", true);
   board.flags.outputState = kOutputNormal;
-  if (board.external.commands.empty()) return;
-  printText(board, "External Commands:");
-  newLine(board);
-  newLine(board);
-  for (const ExternalEntry& entry : board.external.commands) {
-    if (entry.name.empty()) break;
-    if (!usableHere(board, entry)) continue;
-    printText(board, "%c> %s", entry.name.c_str()[0], entry.name.c_str());
-    if (entry.local) printText(board, " (local)");
-    newLine(board);
-  }
+  listExternalCommands(board);
 }
 
 void logOutIfGone(Board& board) {

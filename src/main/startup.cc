@@ -10,6 +10,7 @@
 #include "device/modem.h"
 #include "device/sound.h"
 #include "device/sysop_console.h"
+#include "doors/applications.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
@@ -128,6 +129,11 @@ void commandLoop(Board& board) {
       else
         dropDtr(board);
     }
+    if (board.commandLine.shellMode && !flags.loggedIn && board.config.forceLogin) {
+      for (int attempt = 0; attempt < 4 && !flags.loggedIn && !flags.exitRequest; ++attempt)
+        loginCommand(board, false, false);
+      if (!flags.loggedIn) flags.exitRequest = 1;
+    }
     if (flags.exitRequest) break;
     Command command = readCommand(board);
     flags.outputState = kOutputUninterruptible;
@@ -168,6 +174,7 @@ int runBoard(Board& board) {
   showWelcome(board);
   board.flags.sysopNext = 0;
   autoLogin(board);
+  if (board.commandLine.shellMode) takeShellModeResults(board);
   activityStep(board);
   if (board.commandLine.eventsOnly) {
     while (runDueEvent(board)) {

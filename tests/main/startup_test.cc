@@ -58,3 +58,22 @@ TEST(Startup, FixedSpeedIsSetOnThePortAfterConfiguration) {
 
 }  // namespace
 }  // namespace varx::test
+
+namespace varx::test {
+namespace {
+
+TEST(Startup, ShellModeEndsAfterFourFailedForcedLogins) {
+  Scenario s;
+  s.board().commandLine.shellMode = true;
+  s.line().dcd = true;  // the calling system hands over a connected caller
+  s.line().hangUpOnDtrDrop = false;
+  s.script().expect("initials");
+  for (int i = 0; i < 4; ++i) s.script().send("zz;nobody\r");
+  EXPECT_EQ(s.start(), 0);
+  EXPECT_TRUE(s.ok()) << s.failure() << s.callerSaw();
+  EXPECT_EQ(s.board().flags.loggedIn, 0);
+  EXPECT_EQ(s.line().dtrDrops, 0);  // a shell never drops DTR
+}
+
+}  // namespace
+}  // namespace varx::test
