@@ -5,11 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "main/board.h"
 #include "store/configure.h"
 #include "store/data_files.h"
@@ -23,52 +21,22 @@ using namespace varx;
 const char* kRecordFiles = "grp.dat hall.dat log.dat room.dat msgs/msg.dat";
 const char* kTableFiles = "etc.tab log.tab msg.tab room.tab";
 
-// The sample home with #MAXLOGTAB 10000, in a directory of its own that
-// the benchmark works in.
-class BenchHome {
+// The sample home with #MAXLOGTAB 10000.
+class ConfigureHome : public bench::BenchHome {
  public:
-  BenchHome() {
-    std::string pattern = (fs::temp_directory_path() / "varx-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "home";
-    fs::copy(sample, path_, fs::copy_options::recursive);
-    fs::current_path(path_);
-    std::ifstream in("config.vrx");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::ofstream("config.vrx") << std::regex_replace(text.str(), std::regex("#MAXLOGTAB[^\n]*"),
-                                                      "#MAXLOGTAB 10000");
-  }
-  ~BenchHome() {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
+  ConfigureHome() : BenchHome(std::map<std::string, std::string>{{"#MAXLOGTAB", "10000"}}) {}
   // Back to a home that holds only its setting files.
   void removeBuiltFiles() {
     for (const char* name : {"grp.dat", "hall.dat", "log.dat", "room.dat", "msgs/msg.dat",
                              "etc.tab", "log.tab", "msg.tab", "room.tab", "cron.tab"})
-      fs::remove(fs::path(path_) / name);
+      fs::remove(fs::path(path()) / name);
   }
-
- private:
-  std::string path_;
 };
 
-// One board on fakes, as the tests build it.
-struct BenchBoard {
-  FakeClock clock;
-  HeadlessConsole console;
-  FakeLine line;
-  SilentSpeaker speaker;
-  Board board;
-  explicit BenchBoard(const std::string& home)
-      : board(Platform{clock, console, line, speaker}, home) {}
-};
+using bench::BenchBoard;
 
 void BM_FullConfiguration(benchmark::State& state) {
-  BenchHome home;
+  ConfigureHome home;
   for (auto _ : state) {
     state.PauseTiming();
     home.removeBuiltFiles();
@@ -80,7 +48,7 @@ void BM_FullConfiguration(benchmark::State& state) {
 BENCHMARK(BM_FullConfiguration)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTables(benchmark::State& state) {
-  BenchHome home;
+  ConfigureHome home;
   {
     BenchBoard rig(home.path());
     configureSystem(rig.board);
@@ -99,7 +67,7 @@ BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
 
 // cat over the files each of the two reads or writes.
 void BM_CatFiles(benchmark::State& state, const char* files) {
-  BenchHome home;
+  ConfigureHome home;
   {
     BenchBoard rig(home.path());
     configureSystem(rig.board);

@@ -397,13 +397,10 @@ void readInputFile(Board& board, const std::string& dir, const std::string& path
 
 void splitDoorName(std::string_view name, std::string& first, std::string& last) {
   std::size_t blank = name.find(' ');
-  if (name.empty()) {
-    first = last = ";";
-    return;
-  }
-  if (blank == std::string_view::npos) {
-    first = std::string(name);
-    last = ";";
+  // A missing part is written as ";".
+  if (name.empty() || blank == std::string_view::npos) {
+    first.assign(name.empty() ? std::string_view(";") : name);
+    last.assign(1, ';');
     return;
   }
   first = std::string(name.substr(0, blank));
