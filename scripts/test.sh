@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the board with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; then runs each fuzz target briefly.
+# runs every test; then runs each fuzz target briefly and builds the release
+# binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,3 +10,7 @@ cmake -S . -B build/test -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVARX_BENC
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 scripts/fuzz-smoke.sh
+# The optimised build that scripts/run.sh makes must compile too (the
+# optimiser finds warnings the debug build does not).
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF -DVARX_BENCH=OFF >/dev/null
+cmake --build build/release -j"$jobs" --target varx
