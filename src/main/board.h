@@ -2,17 +2,27 @@
 // system, owned here and handed by reference to the code that needs it.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "cron/cron_files.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
 #include "main/session.h"
+#include "messages/aide_spool.h"
+#include "messages/message_base.h"
+#include "messages/msg_tab.h"
+#include "messages/trap.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/speaker.h"
 #include "store/config_record.h"
+#include "store/data_files.h"
+#include "store/external_files.h"
+#include "store/records.h"
 
 namespace varx {
 
@@ -48,9 +58,36 @@ class Board {
   CommandLineSettings commandLine;
   SessionSettings session;
   ConfigRecord config;
+  ExternalSettings external;  // external.vrx
+  AccountTable accounts;      // grpdata.vrx, by group slot
+  CronTable cron;             // cron.vrx and cron.tab
+
+  // The record files, their buffers and the indexes built from them.
+  DataFiles dataFiles;
+  RoomRecord roomBuf;  // the current room, slot thisRoom
+  int thisRoom = 0;
+  LogRecord logBuf;  // the current user, slot thisLog
+  int thisLog = 0;
+  LogRecord logScratch;  // another user's account
+  std::array<HallRecord, kMaxHalls> hallTable{};
+  std::array<GroupRecord, kMaxGroups> groupTable{};
+  std::array<RoomTabEntry, kMaxRooms> roomTab{};
+  std::vector<LogTabEntry> logTab;  // #MAXLOGTAB entries
+  // Set once the indexes describe the record files (loaded or rebuilt);
+  // only then may they be saved.
+  bool tablesReady = false;
 
   OutputLayerState output;
   InputLayerState input;
+
+  // The message base: msg.dat, its index, and the working and second
+  // message buffers.
+  MessageRing msgFile;
+  MsgTab msgTab;
+  MessageBuffer msgBuf;
+  MessageBuffer msgBuf2;
+  TrapLog trapLog;
+  AideSpool aideSpool;
 
   // Set while the fatal-error path runs.
   bool crashing = false;

@@ -18,6 +18,7 @@
 #include "messages/trap.h"
 #include "store/configure.h"
 #include "store/data_files.h"
+#include "store/record_files.h"
 #include "store/table_files.h"
 #include "users/login.h"
 
@@ -76,6 +77,7 @@ void systemUp(Board& board) {
   trap(board, kTrapSysop, "%s Started", Varnox);
   readHallAndGroupTables(board);
   readSideSettingFiles(board);
+  getRoom(board, kLobbySlot);
   modemReset(board);
   modemReset(board);
   board.flags.consoleMode = 0;

@@ -1,14 +1,51 @@
 #include "messages/trap.h"
 
+#include <cstdarg>
+#include <string>
+
+#include "clock/format_time.h"
 #include "main/board.h"
+#include "messages/setting_path.h"
 
 namespace varx {
 
-// The trap log is not built yet; lines are dropped.
-void trap(Board& board, TrapCategory category, const char* format, ...) {
-  (void)board, (void)category, (void)format;
+namespace {
+std::string formatted(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  if (n <= 0) return "";
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
 }
-void openTrapFile(Board& board) { (void)board; }
-void closeTrapFile(Board& board) { (void)board; }
+}  // namespace
+
+void trap(Board& board, TrapCategory category, const char* format, ...) {
+  if (category < 0 || static_cast<std::size_t>(category) >= board.config.trap.size()) return;
+  if (board.config.trap[category] == 0 || board.trapLog.file == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatted(format, args);
+  va_end(args);
+  std::string stamp = formatTime(board, 19, "%y%b%D %X", 0);
+  std::fprintf(board.trapLog.file, "%s:  %s\n", stamp.c_str(), text.c_str());
+  std::fflush(board.trapLog.file);
+}
+
+void openTrapFile(Board& board) {
+  closeTrapFile(board);
+  std::string name = board.config.trapFile.str();
+  if (name.empty()) return;
+  std::string path = settingPath(board, name);
+  board.trapLog.file = std::fopen(path.c_str(), "a");
+}
+
+void closeTrapFile(Board& board) {
+  if (board.trapLog.file != nullptr) std::fclose(board.trapLog.file);
+  board.trapLog.file = nullptr;
+}
 
 }  // namespace varx

@@ -1,6 +1,8 @@
 // The trap log: one dated line for every event of a category that is on.
 #pragma once
 
+#include <cstdio>
+
 #include "io/output.h"
 #include "store/config_record.h"
 
@@ -8,6 +10,13 @@ namespace varx {
 
 class Board;
 
+// The file named by #TRAP_FILE, open for appending while the board runs.
+struct TrapLog {
+  std::FILE* file = nullptr;
+};
+
+// Writes "stamp:  text" when `category` is switched on, flushed at once so
+// that the line survives a crash. Dropped when the file could not be opened.
 void trap(Board& board, TrapCategory category, const char* format, ...) VARX_PRINTF(3, 4);
 void openTrapFile(Board& board);
 void closeTrapFile(Board& board);

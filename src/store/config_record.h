@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "store/fixed_string.h"
 
@@ -39,6 +40,7 @@ enum NewUserSwitch : int {
 
 struct ConfigRecord {
   static constexpr std::size_t kSize = 2068;
+  using Bytes = std::array<std::uint8_t, kSize>;
 
   FixedString<20> buildDate;
   FixedString<20> buildTime;
@@ -152,6 +154,10 @@ struct ConfigRecord {
   std::array<std::uint8_t, 64> reserved1646{};
   std::array<std::uint8_t, 20> reserved2034{};
   std::array<std::uint8_t, 3> reserved2065{};
+
+  // etc.tab, byte for byte.
+  void encode(std::span<std::uint8_t, kSize> out) const;
+  static ConfigRecord decode(std::span<const std::uint8_t, kSize> in);
 };
 
 }  // namespace varx

@@ -1,14 +1,90 @@
 #include "store/data_files.h"
 
 #include "main/board.h"
+#include "main/fatal.h"
+#include "messages/message_base.h"
+#include "messages/setting_path.h"
+#include "store/config_reader.h"
+#include "store/configure.h"
+#include "store/external_files.h"
+#include "store/record_files.h"
 
 namespace varx {
 
-// The record files are not built yet.
-void openDataFiles(Board& board) { (void)board; }
-void closeDataFiles(Board& board) { (void)board; }
-void readHallAndGroupTables(Board& board) { (void)board; }
-void writeHallAndGroupTables(Board& board) { (void)board; }
-void readSideSettingFiles(Board& board) { (void)board; }
+RecordFile& dataFile(Board& board, DataFileId id) {
+  switch (id) {
+    case kGroupFile:
+      return board.dataFiles.group;
+    case kHallFile:
+      return board.dataFiles.hall;
+    case kLogFile:
+      return board.dataFiles.log;
+    case kMsgFile:
+      return board.msgFile.file;
+    default:
+      return board.dataFiles.room;
+  }
+}
+
+const char* dataFileName(DataFileId id) {
+  static constexpr const char* kNames[kDataFileCount] = {"grp.dat", "hall.dat", "log.dat",
+                                                         "msg.dat", "room.dat"};
+  return kNames[id];
+}
+
+std::string homeDirectory(const Board& board) {
+  return settingPath(board, board.config.homePath.view());
+}
+
+std::string fileIn(const std::string& dir, std::string_view name) {
+  std::string path = joinPath(dir, name);
+  return findExisting(path).value_or(path);
+}
+
+std::string dataFilePath(const Board& board, DataFileId id) {
+  if (id == kMsgFile) return messageFilePath(board);
+  return fileIn(homeDirectory(board), dataFileName(id));
+}
+
+bool openDataFile(Board& board, DataFileId id, const std::string& path) {
+  if (id == kMsgFile) return openMessageFile(board, path);
+  return dataFile(board, id).openUpdate(path);
+}
+
+void openDataFiles(Board& board) {
+  for (int id = 0; id < kDataFileCount; ++id) {
+    auto which = static_cast<DataFileId>(id);
+    if (!openDataFile(board, which, dataFilePath(board, which)))
+      fatalError(board, ".DAT file missing!");
+  }
+}
+
+void closeDataFiles(Board& board) {
+  for (int id = 0; id < kDataFileCount; ++id) dataFile(board, static_cast<DataFileId>(id)).close();
+}
+
+void readHallAndGroupTables(Board& board) {
+  getGroup(board);
+  getHall(board);
+}
+
+void writeHallAndGroupTables(Board& board) {
+  putGroup(board);
+  putHall(board);
+}
+
+void readSideSettingFiles(Board& board) {
+  if (board.config.accounting) {
+    auto findGroup = [&board](std::string_view name) {
+      for (int slot = 0; slot < kMaxGroups; ++slot) {
+        const GroupRecord& group = board.groupTable[slot];
+        if (group.inUse && sameWord(group.name.view(), name)) return slot;
+      }
+      return -1;
+    };
+    stopOnSettingsFailure(board, readGrpdataFile(board, findGroup), 1);
+  }
+  stopOnSettingsFailure(board, readExternalFile(board), 1);
+}
 
 }  // namespace varx

@@ -1,11 +1,42 @@
-// The five data files and the hall and group tables read from them.
+// The five data files, open for update from start-up to close-down, and the
+// hall and group tables read from them.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
 
 namespace varx {
 
 class Board;
 
-// Opens grp.dat, hall.dat, log.dat, msg.dat and room.dat for update.
+enum DataFileId { kGroupFile, kHallFile, kLogFile, kMsgFile, kRoomFile, kDataFileCount };
+
+// The record files; msg.dat is held by the message base (board.msgFile).
+struct DataFiles {
+  RecordFile group;  // grp.dat
+  RecordFile hall;   // hall.dat
+  RecordFile log;    // log.dat
+  RecordFile room;   // room.dat
+};
+
+RecordFile& dataFile(Board& board, DataFileId id);
+
+// The file name of a data file ("grp.dat", ...).
+const char* dataFileName(DataFileId id);
+// #HOMEPATH as a path of this machine; the start directory while unset.
+std::string homeDirectory(const Board& board);
+// A file in `dir`: an existing one whose name matches without regard to
+// case, or else the name as given.
+std::string fileIn(const std::string& dir, std::string_view name);
+// Where a data file is: msg.dat in #MSGPATH, the others in the home
+// directory.
+std::string dataFilePath(const Board& board, DataFileId id);
+// Opens a data file for update (msg.dat as the message ring).
+bool openDataFile(Board& board, DataFileId id, const std::string& path);
+
+// Opens all five for update; a missing one is fatal.
 void openDataFiles(Board& board);
 void closeDataFiles(Board& board);
 void readHallAndGroupTables(Board& board);

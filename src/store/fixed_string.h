@@ -21,7 +21,8 @@ class FixedString {
   // Keeps at most N - 1 characters; the rest of the field is zeroed.
   void assign(std::string_view text) {
     bytes_.fill(0);
-    std::memcpy(bytes_.data(), text.data(), std::min(text.size(), kCapacity));
+    // An empty view may have no data at all, which memcpy must not see.
+    if (!text.empty()) std::memcpy(bytes_.data(), text.data(), std::min(text.size(), kCapacity));
   }
   FixedString& operator=(std::string_view text) {
     assign(text);

@@ -1,14 +1,181 @@
 #include "store/table_files.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cron/cron_files.h"
 #include "main/board.h"
+#include "main/fatal.h"
+#include "store/configure.h"
+#include "store/data_files.h"
 
 namespace varx {
 
-// The table files are not built yet: nothing is loaded or saved.
-bool loadTables(Board& board) {
-  (void)board;
-  return false;
+namespace {
+
+constexpr const char* kEtcTab = "etc.tab";
+constexpr const char* kLogTab = "log.tab";
+constexpr const char* kMsgTab = "msg.tab";
+constexpr const char* kRoomTab = "room.tab";
+// msg.tab goes in blocks of this many entries.
+constexpr std::size_t kMsgTabBlock = 3000;
+
+template <typename Entry>
+std::vector<std::uint8_t> encodeEntries(std::span<const Entry> entries) {
+  std::vector<std::uint8_t> bytes(entries.size() * Entry::kSize);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    entries[i].encode(std::span(bytes).subspan(i * Entry::kSize).template first<Entry::kSize>());
+  return bytes;
 }
-void saveTables(Board& board) { (void)board; }
+
+// As many entries as `bytes` holds.
+template <typename Entry>
+void decodeEntries(std::span<const std::uint8_t> bytes, std::span<Entry> entries) {
+  for (std::size_t i = 0; i < bytes.size() / Entry::kSize; ++i)
+    entries[i] = Entry::decode(bytes.subspan(i * Entry::kSize).template first<Entry::kSize>());
+}
+
+bool sameStamp(const ConfigRecord& config) {
+  return config.buildDate == buildDate() && config.buildTime == buildTime();
+}
+
+// The counters that index msgTab must fit the table they index; a record
+// that fails this was not written by an orderly save.
+bool consistent(const ConfigRecord& c) {
+  return c.maxLogTab > 0 && c.nMessages > 0 && c.messageK > 0 && c.msgTabBase <= c.newestMessage &&
+         c.newestMessage - c.msgTabBase < c.nMessages && c.writePosition < c.messageK * 1024u;
+}
+
+bool indexesMatchSettings(const Board& board) {
+  return board.tablesReady && board.logTab.size() == board.config.maxLogTab &&
+         board.msgTab.size() >= board.config.nMessages;
+}
+
+// A table file that must be whole: exactly `size` bytes.
+std::optional<std::vector<std::uint8_t>> readExactly(const std::string& path, std::size_t size) {
+  auto bytes = readWholeFile(path);
+  if (!bytes || bytes->size() != size) return std::nullopt;
+  return bytes;
+}
+
+std::optional<ConfigRecord> loadEtcTab() {
+  auto path = findExisting(kEtcTab);
+  if (!path) return std::nullopt;
+  auto bytes = readExactly(*path, ConfigRecord::kSize);
+  // Read or not, it no longer describes the files once the board runs.
+  if (std::remove(path->c_str()) != 0) return std::nullopt;
+  if (!bytes) return std::nullopt;
+  ConfigRecord config = ConfigRecord::decode(
+      std::span<const std::uint8_t, ConfigRecord::kSize>(bytes->data(), ConfigRecord::kSize));
+  if (!sameStamp(config) || !consistent(config)) return std::nullopt;
+  return config;
+}
+
+bool loadLogTab(Board& board, const std::string& dir) {
+  auto bytes = readExactly(fileIn(dir, kLogTab), board.logTab.size() * LogTabEntry::kSize);
+  if (!bytes) return false;
+  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span(board.logTab));
+  return true;
+}
+
+bool loadMsgTab(Board& board, const std::string& dir) {
+  RecordFile file;
+  std::size_t entries = board.config.nMessages;
+  if (!file.openRead(fileIn(dir, kMsgTab)) ||
+      file.size() != static_cast<std::int64_t>(entries * MsgTabEntry::kSize))
+    return false;
+  std::vector<std::uint8_t> block;
+  for (std::size_t first = 0; first < entries; first += kMsgTabBlock) {
+    std::size_t count = std::min(kMsgTabBlock, entries - first);
+    block.resize(count * MsgTabEntry::kSize);
+    if (!file.readAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), block)) return false;
+    decodeEntries(std::span<const std::uint8_t>(block),
+                  std::span(board.msgTab.entries).subspan(first, count));
+  }
+  return true;
+}
+
+bool loadRoomTab(Board& board, const std::string& dir) {
+  auto bytes = readExactly(fileIn(dir, kRoomTab), kMaxRooms * RoomTabEntry::kSize);
+  if (!bytes) return false;
+  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span<RoomTabEntry>(board.roomTab));
+  return true;
+}
+
+// A table file that must be written whole; a failure is fatal.
+void saveOrCrash(Board& board, const std::string& path, std::span<const std::uint8_t> bytes,
+                 const char* failure) {
+  if (!writeWholeFile(path, bytes)) fatalError(board, failure);
+}
+
+// msg.tab may be missing: a table that cannot be written is simply not saved
+// (the next start then rebuilds it).
+void saveMsgTab(Board& board, const std::string& path) {
+  RecordFile file;
+  if (!file.create(path)) return;
+  std::size_t entries = board.config.nMessages;
+  for (std::size_t first = 0; first < entries; first += kMsgTabBlock) {
+    std::size_t count = std::min(kMsgTabBlock, entries - first);
+    std::span<const MsgTabEntry> block(board.msgTab.entries.data() + first, count);
+    if (!file.writeAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), encodeEntries(block)))
+      return;
+  }
+}
+
+}  // namespace
+
+const char* buildDate() {
+  return __DATE__;
+}
+const char* buildTime() {
+  return __TIME__;
+}
+
+bool loadTables(Board& board) {
+  auto config = loadEtcTab();
+  if (!config) return false;
+  board.config = *config;
+  board.logTab.assign(board.config.maxLogTab, LogTabEntry{});
+  board.msgTab.allocate(board.config.nMessages);
+  std::string dir = homeDirectory(board);
+  if (!loadLogTab(board, dir) || !loadMsgTab(board, dir) || !loadRoomTab(board, dir)) {
+    board.config = ConfigRecord{};
+    board.logTab.clear();
+    board.msgTab.entries.clear();
+    board.roomTab.fill(RoomTabEntry{});
+    return false;
+  }
+  stopOnSettingsFailure(board, readCronFile(board), 1);
+  loadCronTable(board);
+  board.tablesReady = true;
+  return true;
+}
+
+void saveTables(Board& board) {
+  if (!indexesMatchSettings(board)) return;
+  std::string dir = homeDirectory(board);
+  ConfigRecord& config = board.config;
+  config.buildDate = buildDate();
+  config.buildTime = buildTime();
+
+  // A fatal error on the way must not come back here to save again.
+  board.tablesReady = false;
+  // etc.tab comes last: while it is missing the others count for nothing, so
+  // a stop in the middle of saving leaves no half-saved set that loads.
+  saveOrCrash(board, fileIn(dir, kLogTab),
+              encodeEntries(std::span<const LogTabEntry>(board.logTab)), "Can't make Log.tab");
+  saveMsgTab(board, fileIn(dir, kMsgTab));
+  saveOrCrash(board, fileIn(dir, kRoomTab),
+              encodeEntries(std::span<const RoomTabEntry>(board.roomTab)), "Can't make Room.tab");
+  saveCronTable(board);
+  ConfigRecord::Bytes etc{};
+  config.encode(etc);
+  saveOrCrash(board, fileIn(dir, kEtcTab), etc, "Can't make Etc.tab");
+  board.tablesReady = true;
+}
 
 }  // namespace varx

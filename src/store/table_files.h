@@ -5,8 +5,16 @@ namespace varx {
 
 class Board;
 
+// The build stamp etc.tab must carry to be loaded: this build's date and
+// time, as "Jul 10 1991" and "08:40:14".
+const char* buildDate();
+const char* buildTime();
+
 // True when all four table files were loaded and carry this build's stamp.
+// Loaded tables are no longer current on disk: etc.tab is removed, so that a
+// board stopped without saving them rebuilds its indexes at the next start.
 bool loadTables(Board& board);
+// Writes all four (etc.tab last) when the indexes describe the record files.
 void saveTables(Board& board);
 
 }  // namespace varx

@@ -1,0 +1,44 @@
+; cron.vrx - timed events, run between callers when the room prompt has been
+; quiet for #IDLE_WAIT minutes (config.vrx).  At most 30 events.
+;
+; #DO type argument   starts an event; the type is one of
+;                       NETWORK  call the node named by the argument (nodes.vrx)
+;                       LOCAL    exchange with that node over a line that is
+;                                already connected
+;                       SHELL_1  run the argument, a command line of at most
+;                                29 characters, in #APPLICATION
+;                       EXIT     end the board with the argument as exit status
+; #HOURS words        when it may run: Any, an hour or hour:minutes (that
+;                     quarter hour), or start-end (up to, not including, the
+;                     end; 22-2 is 22:00 to 1:45).  No #HOURS: never.
+; #DAYS words         Sun Mon Tue Wed Thu Fri Sat, or Any.  No #DAYS: never.
+; #REDO_TIME minutes  the least time between two runs that worked
+; #RETRY_TIME minutes the least time between two tries
+;
+; The state of the events (when each last ran) is kept in cron.tab while the
+; board is down; a changed cron.vrx is read at the next start without
+; cron.tab, or from the sysop's Cron menu ("Enter Cron file").
+
+; Nightly housekeeping: clears out old temporary files.
+#DO SHELL_1 "?sh nightly.sh"
+#HOURS 3-5
+#DAYS Any
+#REDO_TIME 1200
+#RETRY_TIME 60
+
+; Examples (remove the "; " to use them):
+;
+; Call the node "Otherboard" every two hours, retrying after 15 minutes:
+; #DO NETWORK Otherboard
+; #HOURS Any
+; #DAYS Any
+; #REDO_TIME 120
+; #RETRY_TIME 15
+;
+; End the board with exit status 3 early on Sunday mornings, for a batch file
+; that backs up the home directory and starts the board again:
+; #DO EXIT 3
+; #HOURS 4:30
+; #DAYS Sun
+; #REDO_TIME 1440
+; #RETRY_TIME 1440

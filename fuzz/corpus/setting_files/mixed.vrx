@@ -1,0 +1,12 @@
+#PROTOCOL "Long name of a protocol" 1 1 10241 "rz \"quoted\" ^M" sz
+#EXTERNAL Name 0
+#CHATBELLTYPE 13
+#TRAP ALL !CHAT NONSENSE
+#MDATA 5
+#NODENAME "unbalanced
+#HOURS 22-2 9:30 25 1-99999999999999999999
+#DO NETWORK Node
+#DAYS Mon Fri Any Someday
+#GROUP Null
+#SPECIAL 30 -1 Any
+#DL_MULT 1e999

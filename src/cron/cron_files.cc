@@ -1,0 +1,227 @@
+#include "cron/cron_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "io/output.h"
+#include "main/board.h"
+#include "main/fatal.h"
+#include "platform/files.h"
+
+namespace varx {
+
+namespace {
+
+void put16(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+void put32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+std::uint16_t get16(const std::uint8_t* at) {
+  return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+std::uint32_t get32(const std::uint8_t* at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
+  return value;
+}
+
+}  // namespace
+
+void CronEvent::encode(std::span<std::uint8_t, kSize> out) const {
+  std::uint8_t* p = out.data();
+  p[0] = type;
+  std::memcpy(p + 1, argument.raw().data(), 30);
+  p[31] = unused;
+  std::copy(quarters.begin(), quarters.end(), p + 32);
+  std::copy(days.begin(), days.end(), p + 128);
+  put16(p + 135, static_cast<std::uint16_t>(redoTime));
+  put16(p + 137, static_cast<std::uint16_t>(retryTime));
+  p[139] = zapped;
+  put32(p + 140, lastDone);
+  put32(p + 144, lastTried);
+}
+
+CronEvent CronEvent::decode(std::span<const std::uint8_t, kSize> in) {
+  const std::uint8_t* p = in.data();
+  CronEvent event;
+  event.type = p[0];
+  std::memcpy(event.argument.raw().data(), p + 1, 30);
+  event.argument.raw()[29] = 0;  // the text is never longer than 29
+  event.unused = p[31];
+  std::copy(p + 32, p + 128, event.quarters.begin());
+  std::copy(p + 128, p + 135, event.days.begin());
+  event.redoTime = static_cast<std::int16_t>(get16(p + 135));
+  event.retryTime = static_cast<std::int16_t>(get16(p + 137));
+  event.zapped = p[139];
+  event.lastDone = get32(p + 140);
+  event.lastTried = get32(p + 144);
+  return event;
+}
+
+std::vector<std::uint8_t> CronTable::encode() const {
+  std::vector<std::uint8_t> out(kFileSize);
+  for (std::size_t i = 0; i < kSlots; ++i)
+    events[i].encode(std::span<std::uint8_t, CronEvent::kSize>(out.data() + i * CronEvent::kSize,
+                                                               CronEvent::kSize));
+  return out;
+}
+
+bool CronTable::decodeSlots(std::span<const std::uint8_t> in) {
+  if (in.size() != kFileSize) return false;
+  for (std::size_t i = 0; i < kSlots; ++i)
+    events[i] = CronEvent::decode(std::span<const std::uint8_t, CronEvent::kSize>(
+        in.data() + i * CronEvent::kSize, CronEvent::kSize));
+  return true;
+}
+
+namespace {
+
+constexpr std::array<const char*, 5> kTypeNames = {"NETWORK", "SHELL_1", "SHELL_2", "EXIT",
+                                                   "LOCAL"};
+
+std::uint8_t typeOf(std::string_view word) {
+  for (std::size_t i = 0; i < kTypeNames.size(); ++i)
+    if (sameWord(word, kTypeNames[i])) return static_cast<std::uint8_t>(i);
+  return kCronNoType;
+}
+
+constexpr int kQuarters = 96;
+
+// A time word, "hour" or "hour:minutes", as the index of its quarter hour;
+// -1 (after the warning) for an hour of 24 or more. Minutes past the hour
+// run on into the next ones.
+int quarterOf(Board& board, std::string_view time) {
+  std::size_t colon = time.find(':');
+  long long hour = settingNumber(time.substr(0, colon));
+  long long minutes = colon == std::string_view::npos ? 0 : settingNumber(time.substr(colon + 1));
+  if (hour >= 24) {
+    consolePrint(board, "Cron.Vrx - Warning: Invalid hour %d \n",
+                 static_cast<int>(std::min<long long>(hour, INT_MAX)));
+    return -1;
+  }
+  long long quarter = (hour * 4 + minutes / 15) % kQuarters;
+  return static_cast<int>(quarter < 0 ? quarter + kQuarters : quarter);
+}
+
+// One word of #HOURS: Any, a time, or start-end (the end's quarter not
+// included, running past midnight when the end comes first).
+void addHours(Board& board, CronEvent& event, std::string_view word) {
+  if (sameWord(word, "Any")) {
+    event.quarters.fill(1);
+    return;
+  }
+  std::size_t dash = word.find('-');
+  if (dash == std::string_view::npos) {
+    int quarter = quarterOf(board, word);
+    if (quarter >= 0) event.quarters[quarter] = 1;
+    return;
+  }
+  int start = quarterOf(board, word.substr(0, dash));
+  if (start < 0) return;
+  int end = quarterOf(board, word.substr(dash + 1));
+  if (end < 0) return;
+  if (start == end) {
+    event.quarters.fill(1);
+    return;
+  }
+  for (int q = start; q != end; q = (q + 1) % kQuarters) event.quarters[q] = 1;
+}
+
+void setDays(Board& board, CronEvent& event, const std::vector<std::string>& words) {
+  event.days.fill(0);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    int day = settingDay(words[i]);
+    if (day == kEveryDay)
+      event.days.fill(1);
+    else if (day >= 0)
+      event.days[day] = 1;
+    else
+      consolePrint(board, "Cron.vrx - Warning: Unknown day %s \n", words[i].c_str());
+  }
+}
+
+std::int16_t minutesOf(const std::vector<std::string>& words) {
+  long long minutes = words.size() > 1 ? settingNumber(words[1]) : 0;
+  return static_cast<std::int16_t>(std::clamp<long long>(minutes, INT16_MIN, INT16_MAX));
+}
+
+std::string cronTabPath(const Board& board) {
+  return joinPath(board.homeDir, "cron.tab");
+}
+
+}  // namespace
+
+SettingsResult readCronFile(Board& board) {
+  std::optional<std::string> path = findSettingFile(board.homeDir, "cron.vrx");
+  std::optional<std::vector<SettingLine>> lines;
+  if (path) lines = readSettingLines(*path, 89);
+  if (!lines) {
+    consolePrint(board, "Can't find Cron.vrx!\n");
+    return SettingsResult::kMissing;
+  }
+
+  // Every slot starts empty, so that an event without #HOURS or #DAYS never
+  // runs even when the slot held another event before.
+  CronTable& cron = board.cron;
+  cron.events.fill(CronEvent{});
+  cron.currentIndex = 0;
+  int count = 0;
+  for (const SettingLine& line : *lines) {
+    const std::vector<std::string>& words = line.words;
+    std::string_view keyword = words[0];
+    if (sameWord(keyword, "#DO")) {
+      if (count == static_cast<int>(CronTable::kSlots)) {
+        showConfigurationAbort(board, "Cron.Vrx - too many entries");
+        return SettingsResult::kAbort;
+      }
+      CronEvent& event = cron.events[count++];
+      event.type = typeOf(words.size() > 1 ? std::string_view(words[1]) : std::string_view(""));
+      event.argument = words.size() > 2 ? std::string_view(words[2]) : std::string_view("");
+      continue;
+    }
+    bool hours = sameWord(keyword, "#HOURS"), days = sameWord(keyword, "#DAYS");
+    bool redo = sameWord(keyword, "#REDO_TIME"), retry = sameWord(keyword, "#RETRY_TIME");
+    if (!hours && !days && !redo && !retry) {
+      consolePrint(board, "Cron.vrx - Warning: Unknown variable %s\n", words[0].c_str());
+      continue;
+    }
+    if (count == 0) continue;  // before the first #DO
+    CronEvent& event = cron.events[count - 1];
+    if (hours) {
+      event.quarters.fill(0);
+      for (std::size_t i = 1; i < words.size(); ++i) addHours(board, event, words[i]);
+    } else if (days) {
+      setDays(board, event, words);
+    } else if (redo) {
+      event.redoTime = minutesOf(words);
+    } else {
+      event.retryTime = minutesOf(words);
+    }
+  }
+  cron.lastIndex = count - 1;
+  return SettingsResult::kOk;
+}
+
+void saveCronTable(Board& board) {
+  if (!writeWholeFile(cronTabPath(board), board.cron.encode()))
+    fatalError(board, "Can't make Cron.tab");
+}
+
+bool loadCronTable(Board& board) {
+  std::string path = cronTabPath(board);
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+  if (!bytes) return false;
+  std::remove(path.c_str());
+  if (board.cron.decodeSlots(*bytes)) return true;
+  consolePrint(board, "Cron.tab is damaged; the events of Cron.vrx are used.\n");
+  return false;
+}
+
+}  // namespace varx

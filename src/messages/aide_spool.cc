@@ -1,0 +1,85 @@
+#include "messages/aide_spool.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+
+#include "main/board.h"
+#include "main/fatal.h"
+#include "messages/message_base.h"
+#include "messages/setting_path.h"
+#include "platform/files.h"
+#include "store/records.h"
+
+namespace varx {
+
+namespace {
+constexpr std::size_t kShortestNotice = 10;
+}  // namespace
+
+std::string aideSpoolPath(const Board& board) {
+  return settingFile(board, board.config.tempPath.view(), "aidemsg.tmp");
+}
+
+void aideMessage(Board& board, const char* format, ...) {
+  AideSpool& spool = board.aideSpool;
+  if (spool.file == nullptr) {
+    std::string path = aideSpoolPath(board);
+    std::remove(path.c_str());
+    spool.file = std::fopen(path.c_str(), "wb");
+    if (spool.file == nullptr) fatalError(board, "Can not open AIDEMSG.TMP!");
+  }
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(spool.file, format, args);
+  va_end(args);
+}
+
+void postAideMessage(Board& board) {
+  AideSpool& spool = board.aideSpool;
+  if (spool.file == nullptr) return;
+  std::fclose(spool.file);
+  spool.file = nullptr;
+  std::string path = aideSpoolPath(board);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) fatalError(board, "AIDEMSG.TMP file not found during aide message save!");
+
+  MessageBuffer& message = board.msgBuf;
+  message.clear();
+  std::size_t limit = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea - 1);
+  for (int c = std::fgetc(in); c != EOF && message.text.size() < limit; c = std::fgetc(in)) {
+    if (c != '\r' && c != 0xFF && c != 0) message.text += static_cast<char>(c);
+  }
+  std::fclose(in);
+  std::remove(path.c_str());
+
+  if (message.text.size() < kShortestNotice) return;
+  message.author = board.config.nodeName.view();
+  message.room = kAideSlot;
+  writeMessage(board, message);
+}
+
+void dropAideMessage(Board& board) {
+  AideSpool& spool = board.aideSpool;
+  if (spool.file != nullptr) std::fclose(spool.file);
+  spool.file = nullptr;
+  std::remove(aideSpoolPath(board).c_str());
+}
+
+bool changeDir(Board& board, std::string& path) {
+  if (!path.empty()) path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  std::optional<std::string> mapped = mapDosPath(path, board.drives);
+  if (mapped) {
+    std::string target = mapped->empty() ? "." : findExisting(*mapped).value_or(*mapped);
+    if (::chdir(target.c_str()) == 0) return true;
+  }
+  printText(board, "\n Directory path invalid.");
+  aideMessage(board, "\n Invalid directory '%s' on drive '%c:'.\n", path.c_str(),
+              path.empty() ? ' ' : path[0]);
+  postAideMessage(board);
+  return false;
+}
+
+}  // namespace varx

@@ -1,0 +1,539 @@
+#include "messages/message_base.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+#include <vector>
+
+#include "io/output.h"
+#include "main/board.h"
+#include "main/fatal.h"
+#include "messages/message_links.h"
+#include "messages/msg_tab.h"
+#include "messages/setting_path.h"
+#include "store/progress_bar.h"
+#include "store/records.h"
+
+namespace varx {
+
+namespace {
+
+constexpr std::size_t kBlock = 128;
+
+bool isLetter(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Reads a NUL-terminated value, keeping what fits in `field` (one byte for
+// the terminator). False when the ring ran out first.
+bool readValue(RingReader& reader, std::span<char> field) {
+  std::size_t kept = 0;
+  for (;;) {
+    int c = reader.get();
+    if (c < 0) return false;
+    if (c == 0) return true;
+    if (kept + 1 < field.size()) field[kept++] = static_cast<char>(c);
+  }
+}
+
+bool skipValue(RingReader& reader) {
+  for (;;) {
+    int c = reader.get();
+    if (c <= 0) return c == 0;
+  }
+}
+
+// The bytes of a message as the ring holds them.
+class MessageBytes {
+ public:
+  void byte(std::uint8_t b) { bytes_.push_back(b); }
+  // A string and its NUL. A start byte or a NUL inside would cut the ring
+  // into false messages, so neither is written.
+  void string(std::string_view text) {
+    for (char c : text) {
+      auto b = static_cast<std::uint8_t>(c);
+      if (b != kStartByte && b != 0) bytes_.push_back(b);
+    }
+    bytes_.push_back(0);
+  }
+  void field(char letter, std::string_view value) {
+    byte(static_cast<std::uint8_t>(letter));
+    string(value);
+  }
+  void fieldIfPresent(char letter, std::string_view value) {
+    if (!value.empty()) field(letter, value);
+  }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// The header and text of `message` in the writer's order and conditions.
+MessageBytes messageBytes(Board& board, MessageBuffer& message) {
+  bool copy = message.isCopy();
+  MessageBytes out;
+  out.byte(kStartByte);
+  out.byte(message.room);
+  out.byte(message.attribute);
+  out.string(message.number.view());
+  bool nodeAuthor = ::strcasecmp(message.author.c_str(), board.config.nodeName.c_str()) == 0;
+  if (!copy && (board.flags.loggedIn || nodeAuthor)) out.field('A', message.author.view());
+  if (copy) out.field('C', message.copyOf.view());
+  if (!copy) {
+    if (message.date.empty()) message.date = std::to_string(board.clock.now());
+    out.field('D', message.date.view());
+  }
+  out.fieldIfPresent('N', message.title.view());
+  out.fieldIfPresent('n', message.surname.view());
+  out.fieldIfPresent('F', message.forward.view());
+  out.fieldIfPresent('G', message.group.view());
+  if (!message.originNode.empty()) {
+    out.field('R', message.roomName.view());
+  } else if (!copy) {
+    message.roomName = message.room < kMaxRooms ? board.roomTab[message.room].name.view() : "";
+    out.field('R', message.roomName.view());
+  }
+  out.fieldIfPresent('S', message.sourceId.view());
+  out.fieldIfPresent('O', message.originNode.view());
+  out.fieldIfPresent('o', message.originRegion.view());
+  out.fieldIfPresent('Q', message.fieldQ.view());
+  out.fieldIfPresent('P', message.path.view());
+  out.fieldIfPresent('L', message.linkedFile.view());
+  out.fieldIfPresent('T', message.recipient.view());
+  out.fieldIfPresent('I', message.replyTo.view());
+  out.fieldIfPresent('Z', message.destNode.view());
+  out.fieldIfPresent('z', message.destRegion.view());
+  out.fieldIfPresent('q', message.fieldq.view());
+  out.fieldIfPresent('p', message.fieldp.view());
+  out.fieldIfPresent('X', message.hold.view());
+  out.field('M', message.text);
+  return out;
+}
+
+// Writes at the head of the ring. Every start byte about to be overwritten
+// is an oldest message leaving the ring. Pieces never pass the end of the
+// ring, so each look-ahead sees the ring as it is before that piece. Stray
+// start bytes of a damaged ring never make `newest`, a message known to be
+// in the ring, look gone.
+void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes,
+                 std::uint32_t newest) {
+  MessageRing& ring = board.msgFile;
+  const std::int64_t size = ringSize(board);
+  std::vector<std::uint8_t> old;
+  while (!bytes.empty()) {
+    if (position >= size) position = 0;
+    std::size_t n = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), size - position));
+    old.assign(n, 0);
+    long got = ring.file.readSome(position, old);
+    long overwritten = std::count(old.begin(), old.begin() + std::max(got, 0L), kStartByte);
+    if (overwritten > 0) {
+      std::uint32_t& oldest = board.config.oldestMessage;
+      oldest = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{oldest} + overwritten, newest));
+      board.logBuf.visit[15] = oldest;
+    }
+    if (!ring.file.writeAt(position, bytes.first(n))) fatalError(board, "putMessage-write fail");
+    position += static_cast<std::int64_t>(n);
+    ring.length = std::max(ring.length, position);
+    bytes = bytes.subspan(n);
+  }
+}
+
+// The next write starts at `position`; the end of the ring is its start.
+void setWritePosition(Board& board, std::int64_t position) {
+  board.config.writePosition =
+      position >= ringSize(board) ? 0 : static_cast<std::uint32_t>(position);
+}
+
+// Drops the slots of messages that left the ring, and makes room for
+// message `number` when the table is full.
+void trimMsgTab(Board& board, std::uint32_t number) {
+  ConfigRecord& config = board.config;
+  std::uint32_t drop =
+      config.oldestMessage > config.msgTabBase ? config.oldestMessage - config.msgTabBase : 0;
+  std::uint32_t base = config.msgTabBase + drop;
+  if (number >= base && number - base >= config.nMessages)
+    drop += number - base - config.nMessages + 1;
+  dropSlots(board, drop, true);
+}
+
+// A message number as the ring holds it: decimal digits, not 0.
+bool validNumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return messageNumber(text) != 0;
+}
+
+// The next header with a usable number, found before `limit` bytes have
+// been read; damaged ones are passed over.
+bool readValidHeader(RingReader& reader, MessageBuffer& message, std::int64_t limit) {
+  while (reader.consumed() <= limit && readHeader(reader, message)) {
+    if (validNumber(message.number.view())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MessageBuffer::clearHeader() {
+  location = 0;
+  room = 0;
+  attribute = 0;
+  number.assign("");
+  for (char letter : kFieldLetters) {
+    std::span<char> field = headerField(*this, letter);
+    std::fill(field.begin(), field.end(), '\0');
+  }
+}
+
+void MessageBuffer::clear() {
+  clearHeader();
+  text.clear();
+}
+
+namespace {
+template <class Buffer>
+auto fieldOf(Buffer& m, char letter)
+    -> std::span<std::conditional_t<std::is_const_v<Buffer>, const char, char>> {
+  switch (letter) {
+    case 'A':
+      return m.author.raw();
+    case 'C':
+      return m.copyOf.raw();
+    case 'D':
+      return m.date.raw();
+    case 'N':
+      return m.title.raw();
+    case 'n':
+      return m.surname.raw();
+    case 'F':
+      return m.forward.raw();
+    case 'G':
+      return m.group.raw();
+    case 'R':
+      return m.roomName.raw();
+    case 'S':
+      return m.sourceId.raw();
+    case 'O':
+      return m.originNode.raw();
+    case 'o':
+      return m.originRegion.raw();
+    case 'Q':
+      return m.fieldQ.raw();
+    case 'P':
+      return m.path.raw();
+    case 'L':
+      return m.linkedFile.raw();
+    case 'T':
+      return m.recipient.raw();
+    case 'I':
+      return m.replyTo.raw();
+    case 'Z':
+      return m.destNode.raw();
+    case 'z':
+      return m.destRegion.raw();
+    case 'q':
+      return m.fieldq.raw();
+    case 'p':
+      return m.fieldp.raw();
+    case 'X':
+      return m.hold.raw();
+    default:
+      return {};
+  }
+}
+}  // namespace
+
+std::span<char> headerField(MessageBuffer& message, char letter) {
+  return fieldOf(message, letter);
+}
+
+std::string_view headerValue(const MessageBuffer& message, char letter) {
+  std::span<const char> field = fieldOf(message, letter);
+  if (field.empty()) return {};
+  return std::string_view(field.data(), ::strnlen(field.data(), field.size()));
+}
+
+RingReader::RingReader(RecordFile& file, std::int64_t length, std::int64_t position,
+                       std::size_t chunk)
+    : file_(file), length_(length), position_(position), budget_(length), chunk_(chunk) {}
+
+int RingReader::get() {
+  if (length_ <= 0 || consumed_ >= budget_) return -1;
+  if (position_ >= length_ || position_ < 0) position_ = 0;
+  std::int64_t end = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
+  if (position_ < bufferStart_ || position_ >= end) {
+    std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(chunk_), length_ - position_));
+    buffer_.resize(want);
+    long got =
+        file_.readSome(position_, std::span(reinterpret_cast<std::uint8_t*>(buffer_.data()), want));
+    if (got <= 0) {
+      buffer_.clear();
+      return -1;
+    }
+    buffer_.resize(static_cast<std::size_t>(got));
+    bufferStart_ = position_;
+  }
+  int c = static_cast<std::uint8_t>(buffer_[static_cast<std::size_t>(position_ - bufferStart_)]);
+  ++position_;
+  ++consumed_;
+  return c;
+}
+
+std::int64_t ringSize(const Board& board) {
+  return static_cast<std::int64_t>(std::max<std::uint16_t>(board.config.messageK, 1)) * 1024;
+}
+
+std::string messageFilePath(const Board& board) {
+  return settingFile(board, board.config.msgPath.view(), "msg.dat");
+}
+
+bool openMessageFile(Board& board, const std::string& path) {
+  MessageRing& ring = board.msgFile;
+  if (!ring.file.openUpdate(path)) return false;
+  ring.length = std::max<std::int64_t>(ring.file.size(), 0);
+  ring.position = 0;
+  return true;
+}
+
+void closeMessageFile(Board& board) {
+  board.msgFile.file.close();
+}
+
+void zapMsgFil(Board& board) {
+  MessageRing& ring = board.msgFile;
+  std::array<std::uint8_t, kBlock> block{};
+  static constexpr std::uint8_t kFirst[] = {kStartByte, kDumpSlot, 0, '1', 0, 'M', 0};
+  std::copy(std::begin(kFirst), std::end(kFirst), block.begin());
+  if (!ring.file.writeAt(0, block)) {
+    consolePrint(board, "zapMsgFil: write failed\n");
+    fatalError(board, "zapMsgFil: write failed");
+  }
+  board.config.oldestMessage = 1;
+  board.config.newestMessage = 1;
+  board.config.writePosition = sizeof kFirst;
+  block.fill(0);
+  std::int64_t blocks = ringSize(board) / static_cast<std::int64_t>(kBlock);
+  consolePrint(board, "MESSAGEK=%d\n", board.config.messageK);
+  for (std::int64_t i = 1; i < blocks; ++i) {
+    consolePrint(board, "Clearing block %4u\r", static_cast<unsigned>(i));
+    if (!ring.file.writeAt(i * static_cast<std::int64_t>(kBlock), block))
+      fatalError(board, "zapMsgFil: write failed");
+  }
+  ring.length = std::max(ring.length, blocks * static_cast<std::int64_t>(kBlock));
+}
+
+bool readHeader(RingReader& reader, MessageBuffer& message) {
+  message.clearHeader();
+  int c;
+  do {
+    c = reader.get();
+    if (c < 0) return false;
+  } while (c != kStartByte);
+  message.location = static_cast<std::uint32_t>(reader.position() - 1);
+  reader.renewBudget();
+  int room = reader.get();
+  int attribute = reader.get();
+  if (room < 0 || attribute < 0) return false;
+  message.room = static_cast<std::uint8_t>(room);
+  message.attribute = static_cast<std::uint8_t>(attribute);
+  if (!readValue(reader, message.number.raw())) return false;
+  for (;;) {
+    c = reader.get();
+    if (c < 0) return false;
+    if (c == 'M') return true;
+    std::span<char> field = headerField(message, static_cast<char>(c));
+    if (!field.empty()) {
+      if (!readValue(reader, field)) return false;
+      // The text of a file-linked message is the file; nothing after L is read.
+      if (c == 'L') return true;
+      continue;
+    }
+    if (!skipValue(reader)) return false;
+    if (!isLetter(c)) return true;
+  }
+}
+
+bool readHeader(Board& board, MessageBuffer& message) {
+  MessageRing& ring = board.msgFile;
+  RingReader reader(ring.file, ring.length, ring.position);
+  bool found = readHeader(reader, message);
+  ring.position = reader.position();
+  return found;
+}
+
+void readText(Board& board, MessageBuffer& message) {
+  MessageRing& ring = board.msgFile;
+  RingReader reader(ring.file, ring.length, ring.position, 4096);
+  std::size_t limit = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea - 1);
+  message.text.clear();
+  for (int c = reader.get(); c > 0; c = reader.get()) {
+    if (message.text.size() < limit) message.text += static_cast<char>(c);
+  }
+  ring.position = reader.position();
+}
+
+void seekMessage(Board& board, std::int64_t offset) {
+  board.msgFile.position = offset;
+}
+
+void writeMessage(Board& board, MessageBuffer& message) {
+  ConfigRecord& config = board.config;
+  std::uint32_t number = config.newestMessage + 1;
+  message.number = std::to_string(number);
+
+  std::int64_t position = config.writePosition;
+  if (position >= ringSize(board)) position = 0;
+  message.location = static_cast<std::uint32_t>(position);
+  MessageBytes bytes = messageBytes(board, message);
+  writeAtHead(board, position, bytes.bytes(), number);
+  setWritePosition(board, position);
+
+  countWrittenMessage(board, message.room, writerMayRead(board, message));
+  config.newestMessage = number;
+  board.logBuf.visit[0] = config.newestMessage;
+
+  trimMsgTab(board, number);
+  indexMessage(board, number, message);
+  if (message.isCopy() && isIndexed(board, number))
+    copyAttributes(board, number - config.msgTabBase);
+}
+
+void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
+                         std::uint8_t attribute) {
+  if (!isIndexed(board, number)) return;
+  std::size_t slot = number - board.config.msgTabBase;
+  MsgTabEntry& entry = board.msgTab.entries[slot];
+  if (entry.deleted()) return;
+
+  // Only the message the slot names is changed: a location that now holds
+  // another message is left alone.
+  MessageRing& ring = board.msgFile;
+  RingReader reader(ring.file, ring.length, entry.location, 64);
+  int c;
+  do {
+    c = reader.get();
+    if (c < 0) return;
+  } while (c != kStartByte);
+  std::int64_t position = reader.position();
+  std::array<char, 31> found{};
+  if (reader.get() < 0 || reader.get() < 0 || !readValue(reader, found)) return;
+  if (messageNumber(found.data()) != number) return;
+
+  countMessageSlot(board, slot, -1);
+  if (room != 255) {
+    writeAtHead(board, position, std::span(&room, 1), board.config.newestMessage);
+    entry.room = room;
+  } else {
+    ++position;
+  }
+  if (attribute != 255) {
+    writeAtHead(board, position, std::span(&attribute, 1), board.config.newestMessage);
+    entry.setAttribute(attribute);
+  }
+  countMessageSlot(board, slot, 1);
+}
+
+namespace {
+
+// Makes room in msgTab for message `number` met while walking the ring, and
+// says whether it is to be indexed. `skip` counts the older messages that
+// no longer fit below the table.
+bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
+                        std::uint64_t& skip) {
+  ConfigRecord& config = board.config;
+  const std::uint64_t slots = config.nMessages;
+  if (number < config.oldestMessage) {
+    // Older than any seen so far: the table grows downward.
+    std::uint64_t last = config.newestMessage - config.msgTabBase;
+    std::uint64_t diff = config.msgTabBase - number;
+    if (diff + last + 1 <= slots) {
+      raiseSlots(board, static_cast<std::uint32_t>(diff));
+    } else {
+      raiseSlots(board, slots > last + 1 ? static_cast<std::uint32_t>(slots - last - 1) : 0);
+      skip = diff + last + 1 - slots;
+    }
+    config.oldestMessage = number;
+  } else if (number > config.newestMessage) {
+    config.newestMessage = number;
+    skipValue(reader);
+    setWritePosition(board, reader.position());
+  }
+  if (number >= config.msgTabBase && number - config.msgTabBase >= slots)
+    dropSlots(board, static_cast<std::uint32_t>(number - config.msgTabBase - slots + 1), false);
+  if (skip == 0) return true;
+  --skip;
+  return false;
+}
+
+}  // namespace
+
+void rebuildMsgTab(Board& board, bool repairRooms) {
+  ConfigRecord& config = board.config;
+  MessageRing& ring = board.msgFile;
+  MessageBuffer& message = board.msgBuf;
+  std::vector<MsgTabEntry>& entries = board.msgTab.entries;
+
+  consolePrint(board, "Building message table\n");
+  ring.length = std::max<std::int64_t>(ring.file.size(), 0);
+  MsgTabEntry none;
+  none.location = MsgTabEntry::kDeleted;
+  std::fill(entries.begin(), entries.end(), none);
+
+  RingReader reader(ring.file, ring.length, 0, 1 << 16);
+  if (!readValidHeader(reader, message, ring.length)) {
+    // Not one message in the ring: an empty base.
+    config.msgTabBase = config.oldestMessage = config.newestMessage = 1;
+    config.writePosition = 0;
+    return;
+  }
+  ring.repairRooms = repairRooms;
+  const std::uint32_t first = messageNumber(message.number.view());
+  // One turn of the ring after the first start byte: a damaged ring that
+  // hides the first message still ends here.
+  const std::int64_t turnEnd = reader.consumed() + ring.length;
+  config.msgTabBase = config.oldestMessage = config.newestMessage = first;
+  indexMessage(board, first, message);
+  skipValue(reader);
+  setWritePosition(board, reader.position());
+
+  unsigned long count = 1;
+  {
+    ProgressBar bar(board, static_cast<long>(ring.length));
+    std::uint64_t skip = 0;
+    while (readValidHeader(reader, message, turnEnd)) {
+      std::uint32_t number = messageNumber(message.number.view());
+      if (number == first || reader.consumed() > turnEnd) break;
+      ++count;
+      bar.advance(static_cast<long>(std::min(reader.consumed(), ring.length)));
+      if (placeWalkedMessage(board, reader, number, skip)) indexMessage(board, number, message);
+    }
+    bar.advance(static_cast<long>(ring.length));
+  }
+  ring.repairRooms = false;
+  consolePrint(board, " %lu total messages  %lu is highest\n", count,
+               static_cast<unsigned long>(config.newestMessage));
+
+  long last = lastSlot(board);
+  for (long s = 0; s <= last; ++s) {
+    if (entries[s].copy) copyAttributes(board, static_cast<std::size_t>(s));
+  }
+}
+
+std::uint32_t messageNumber(std::string_view text) {
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return value;
+}
+
+}  // namespace varx

@@ -1,0 +1,142 @@
+// The message base: msg.dat, one byte ring of #MESSAGEK KB holding every
+// message of every room, and the message buffers that messages are read into
+// and written from.
+//
+// A message in the ring: 0xFF (found nowhere else), the room byte, the
+// attribute byte, the number as decimal text, lettered NUL-terminated header
+// fields, then "M" and the NUL-terminated text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "store/fixed_string.h"
+
+namespace varx {
+
+class Board;
+
+inline constexpr std::uint8_t kStartByte = 0xFF;
+
+// One message in memory. Each header field keeps at most its kept length;
+// longer values are cut when read.
+struct MessageBuffer {
+  static constexpr std::size_t kTextArea = 8192;
+
+  std::string text;  // at most kTextArea - 1 characters
+  std::uint32_t location = 0;
+  std::uint8_t room = 0;
+  std::uint8_t attribute = 0;
+  FixedString<31> number;
+
+  FixedString<31> author;        // A
+  FixedString<31> copyOf;        // C: the number of the message this copies
+  FixedString<31> date;          // D: seconds since 1970
+  FixedString<31> title;         // N
+  FixedString<31> surname;       // n
+  FixedString<31> forward;       // F: forwarded to
+  FixedString<31> group;         // G: visible to that group only
+  FixedString<31> roomName;      // R
+  FixedString<31> sourceId;      // S: the number at the node of origin
+  FixedString<31> originNode;    // O
+  FixedString<31> originRegion;  // o
+  FixedString<31> fieldQ;        // Q: network field, carried unchanged
+  FixedString<129> path;         // P: the nodes the message went through
+  FixedString<65> linkedFile;    // L: the text is this file
+  FixedString<31> recipient;     // T: private mail
+  FixedString<31> replyTo;       // I
+  FixedString<31> destNode;      // Z
+  FixedString<31> destRegion;    // z
+  FixedString<31> fieldq;        // q: network field, carried unchanged
+  FixedString<129> fieldp;       // p: network field, carried unchanged
+  FixedString<31> hold;          // X: "Y" problem user, "M" moderated room
+
+  bool isCopy() const { return !copyOf.empty(); }
+  // Clears the number, room, attribute and every header field.
+  void clearHeader();
+  // Clears the header and the text.
+  void clear();
+};
+
+// The header fields in the order the writer emits them.
+inline constexpr std::string_view kFieldLetters = "ACDNnFGRSOoQPLTIZzqpX";
+
+// The field of `letter`, or an empty span for a letter that is no field.
+// The span covers the whole fixed field (kept length + terminator).
+std::span<char> headerField(MessageBuffer& message, char letter);
+std::string_view headerValue(const MessageBuffer& message, char letter);
+
+// The open msg.dat. Reads wrap at the end of the file; writes wrap at
+// #MESSAGEK x 1,024 bytes.
+struct MessageRing {
+  RecordFile file;
+  std::int64_t length = 0;    // bytes in the file
+  std::int64_t position = 0;  // where the next header or text is read
+  bool repairRooms = false;   // rooms-from-messages repair, while configuring
+};
+
+// Reads the ring from a position on, wrapping at the end of the file, and
+// never more than one turn of the ring, so damaged bytes cannot hang it.
+class RingReader {
+ public:
+  RingReader(RecordFile& file, std::int64_t length, std::int64_t position, std::size_t chunk = 512);
+  // The next byte, or -1 when the turn is used up or the file cannot be read.
+  int get();
+  // The offset of the next byte (the end of the file before it wraps).
+  std::int64_t position() const { return position_; }
+  // Bytes read so far.
+  std::int64_t consumed() const { return consumed_; }
+  // Allows one more turn of the ring from here.
+  void renewBudget() { budget_ = consumed_ + length_; }
+
+ private:
+  RecordFile& file_;
+  std::int64_t length_;
+  std::int64_t position_;
+  std::int64_t consumed_ = 0;
+  std::int64_t budget_;
+  std::string buffer_;
+  std::int64_t bufferStart_ = 0;
+  std::size_t chunk_;
+};
+
+// The size the ring is written at: #MESSAGEK x 1,024 bytes.
+std::int64_t ringSize(const Board& board);
+// msg.dat in #MSGPATH.
+std::string messageFilePath(const Board& board);
+bool openMessageFile(Board& board, const std::string& path);
+void closeMessageFile(Board& board);
+
+// Writes an empty ring: message 1 in Dump>, then zero blocks.
+void zapMsgFil(Board& board);
+
+// Reads the header at the current position into `message`: finds the next
+// start byte, then the room, attribute, number and fields. Leaves the ring
+// at the first text byte. False when no start byte was found.
+bool readHeader(Board& board, MessageBuffer& message);
+bool readHeader(RingReader& reader, MessageBuffer& message);
+// Reads the text that follows a header, keeping at most #MAXTEXT characters.
+void readText(Board& board, MessageBuffer& message);
+void seekMessage(Board& board, std::int64_t offset);
+
+// Writes `message` at writePosition as the newest message, numbers it,
+// counts it for its room and indexes it.
+void writeMessage(Board& board, MessageBuffer& message);
+
+// Rewrites the room byte and/or the attribute byte of an indexed message in
+// place; 255 keeps a byte. The entry and the per-room counts follow.
+void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
+                         std::uint8_t attribute);
+
+// Builds msgTab and the message counters by walking the whole ring.
+void rebuildMsgTab(Board& board, bool repairRooms);
+
+// Message numbers and source ids are decimal text; anything else reads as
+// its leading digits.
+std::uint32_t messageNumber(std::string_view text);
+
+}  // namespace varx

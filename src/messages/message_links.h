@@ -1,0 +1,26 @@
+// What the message base needs from parts of the board that are still to
+// come: the per-room message counts of the room navigation and the
+// visibility test of the message operations.
+//
+// STAND-IN: the bodies do nothing (or the least) until those parts land;
+// the calls sit where the counts must follow every write, move and trim.
+#pragma once
+
+#include <cstddef>
+
+namespace varx {
+
+class Board;
+struct MessageBuffer;
+
+// Counts a message just written in `room`; `readable` when the current
+// user may read it.
+void countWrittenMessage(Board& board, int room, bool readable);
+// Adds (delta 1) or takes away (delta -1) the message of msgTab `slot` in
+// the per-room counts of its room.
+void countMessageSlot(Board& board, std::size_t slot, int delta);
+// Whether the current user may read the message in `message` (the header
+// test of the message operations).
+bool writerMayRead(Board& board, const MessageBuffer& message);
+
+}  // namespace varx

@@ -1,0 +1,20 @@
+#include "messages/setting_path.h"
+
+#include "main/board.h"
+#include "platform/files.h"
+
+namespace varx {
+
+std::string settingPath(const Board& board, std::string_view path) {
+  if (path.empty()) return board.homeDir;
+  std::string mapped = mapDosPath(path, board.drives).value_or(std::string(path));
+  if (mapped.empty() || mapped[0] != '/') mapped = joinPath(board.homeDir, mapped);
+  return findExisting(mapped).value_or(mapped);
+}
+
+std::string settingFile(const Board& board, std::string_view dir, std::string_view name) {
+  std::string path = joinPath(settingPath(board, dir), name);
+  return findExisting(path).value_or(path);
+}
+
+}  // namespace varx

@@ -1,0 +1,141 @@
+// Reading headers as they lie in the ring, damaged ones included.
+#include <gtest/gtest.h>
+
+#include "messages/ring_fixture.h"
+
+namespace varx::test {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ReadHeader, UnknownLetterLosesOnlyThatField) {
+  Ring r(1, 10);
+  r.poke(100,
+         "\xFF\x04\x01"
+         "42\0ABob\0Kjunk value\0TAlice\0MHello\0"s);
+  MessageBuffer m = r.readAt(90);
+  EXPECT_EQ(m.location, 100u);
+  EXPECT_EQ(m.room, 4);
+  EXPECT_EQ(m.attribute, 1);
+  EXPECT_EQ(m.number, "42");
+  EXPECT_EQ(m.author, "Bob");
+  EXPECT_EQ(m.recipient, "Alice");
+  EXPECT_EQ(m.text, "Hello");
+}
+
+TEST(ReadHeader, NothingAfterTheLinkedFileIsRead) {
+  Ring r(1, 10);
+  r.poke(100,
+         "\xFF\x00\x00"
+         "7\0ABob\0Lreadme.txt\0TAlice\0XY\0M\0"s);
+  MessageBuffer m;
+  seekMessage(r.board(), 100);
+  ASSERT_TRUE(readHeader(r.board(), m));
+  EXPECT_EQ(m.linkedFile, "readme.txt");
+  EXPECT_EQ(m.author, "Bob");
+  EXPECT_TRUE(m.recipient.empty());
+  EXPECT_TRUE(m.hold.empty());
+  EXPECT_EQ(r.board().msgFile.position, 100 + 3 + 2 + 5 + 12);
+}
+
+TEST(ReadHeader, UnknownNonLetterEndsTheHeader) {
+  Ring r(1, 10);
+  r.poke(100,
+         "\xFF\x00\x00"
+         "7\0ABob\0\x01skipped\0TAlice\0M\0"s);
+  MessageBuffer m = r.readAt(100);
+  EXPECT_EQ(m.author, "Bob");
+  EXPECT_TRUE(m.recipient.empty());
+}
+
+TEST(ReadHeader, LongValuesAreCutToTheirKeptLength) {
+  Ring r(2, 10);
+  std::string header =
+      "\xFF\x00\x00"
+      "123456789012345678901234567890123\0A"s;
+  header.append(45, 'n').append("\0P"s).append(140, 'p');
+  header.append("\0L"s).append(70, 'f').push_back('\0');
+  r.poke(100, header);
+  MessageBuffer m = r.readAt(100);
+  EXPECT_EQ(m.number.view(), std::string("123456789012345678901234567890"));
+  EXPECT_EQ(m.author.view(), std::string(30, 'n'));
+  EXPECT_EQ(m.path.view(), std::string(128, 'p'));
+  EXPECT_EQ(m.linkedFile.view(), std::string(64, 'f'));
+}
+
+TEST(ReadHeader, TextIsCutAtMaxText) {
+  Ring r(2, 10);
+  r.config().maxText = 10;
+  r.poke(100,
+         "\xFF\x00\x00"
+         "9\0M"s +
+             std::string(50, 't') + "\0"s);
+  EXPECT_EQ(r.readAt(100).text, std::string(10, 't'));
+}
+
+TEST(ReadHeader, ResynchronisesAtTheNextStartByte) {
+  Ring r(1, 10);
+  r.poke(100,
+         "\xFF\x00\x00"
+         "8\0ABob\0MFirst\0\xFF\x01\x00"
+         "9\0ACarol\0MSecond\0"s);
+  MessageBuffer m = r.readAt(104);  // inside the first message
+  EXPECT_EQ(m.number, "9");
+  EXPECT_EQ(m.author, "Carol");
+  EXPECT_EQ(m.text, "Second");
+}
+
+TEST(ReadHeader, ReadsAcrossTheEndOfTheFile) {
+  Ring r(1, 10);
+  std::string message =
+      "\xFF\x02\x00"
+      "77\0ABob\0MAcross the end\0"s;
+  r.poke(1024 - 10, message.substr(0, 10));
+  r.poke(0, message.substr(10));
+  MessageBuffer m = r.readAt(1000);
+  EXPECT_EQ(m.location, 1014u);
+  EXPECT_EQ(m.author, "Bob");
+  EXPECT_EQ(m.text, "Across the end");
+}
+
+// Damage of every kind is read without a crash or a hang.
+TEST(ReadHeader, DamagedRingsEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no start byte", std::string(1024, 'A')},
+      {"only start bytes", std::string(1024, '\xFF')},
+      {"a header that never ends", "\xFF\x00\x00" + std::string(1021, 'A')},
+      {"a value that never ends",
+       "\xFF\x00\x00"
+       "5\0A"s +
+           std::string(1018, 'x')},
+      {"zeros", std::string(1024, '\0')},
+  };
+  for (const Case& c : cases) {
+    Ring r(1, 10);
+    r.poke(0, c.bytes);
+    MessageBuffer m;
+    seekMessage(r.board(), 0);
+    readHeader(r.board(), m);
+    readText(r.board(), m);
+    rebuildMsgTab(r.board(), false);
+    EXPECT_LE(lastSlot(r.board()), 10) << c.name;
+  }
+}
+
+TEST(ReadHeader, EmptyFileHasNoHeader) {
+  Ring r(1, 10);
+  r.board().msgFile.file.create(r.path());
+  r.board().msgFile.length = 0;
+  MessageBuffer m;
+  EXPECT_FALSE(readHeader(r.board(), m));
+  rebuildMsgTab(r.board(), false);
+  EXPECT_EQ(r.config().newestMessage, 1u);
+  EXPECT_EQ(r.config().writePosition, 0u);
+}
+
+}  // namespace
+}  // namespace varx::test

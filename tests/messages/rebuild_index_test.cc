@@ -1,0 +1,230 @@
+// The index rebuilt from the ring during configuration: it must equal the
+// one kept while writing, however often the ring wrapped; damage is passed
+// over; the rooms named by messages come back when room.dat was lost.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "messages/ring_fixture.h"
+#include "store/data_files.h"
+#include "store/record_files.h"
+
+namespace varx::test {
+namespace {
+
+struct IndexState {
+  std::vector<MsgTabEntry> entries;
+  std::uint32_t base, oldest, newest, writePosition;
+  bool operator==(const IndexState&) const = default;
+};
+
+void PrintTo(const IndexState& s, std::ostream* os) {
+  *os << "base " << s.base << " oldest " << s.oldest << " newest " << s.newest << " write at "
+      << s.writePosition << ", " << s.entries.size() << " entries:";
+  for (const MsgTabEntry& e : s.entries) {
+    std::array<std::uint8_t, MsgTabEntry::kSize> bytes{};
+    e.encode(bytes);
+    *os << "\n ";
+    for (std::uint8_t b : bytes) *os << ' ' << std::hex << int{b} << std::dec;
+  }
+}
+
+// True when following the copies from `slot` leaves the table: readers never
+// get to such a message.
+bool chainLeavesTable(const std::vector<MsgTabEntry>& entries, long slot) {
+  for (int depth = 0; depth < 20 && entries[slot].copy; ++depth) {
+    if (entries[slot].copyDistance > slot) return true;
+    slot -= entries[slot].copyDistance;
+  }
+  return false;
+}
+
+// The slots in use. A copy whose chain of originals leaves the table is
+// invisible to every reader; what it took over from them is not compared.
+IndexState indexState(Board& board) {
+  IndexState s{{},
+               board.config.msgTabBase,
+               board.config.oldestMessage,
+               board.config.newestMessage,
+               board.config.writePosition};
+  long last = lastSlot(board);
+  for (long slot = 0; slot <= last; ++slot) {
+    MsgTabEntry e = board.msgTab.entries[slot];
+    if (e.copy && chainLeavesTable(board.msgTab.entries, slot)) {
+      e.toHash = e.authorHash = e.forwardHash = e.originHash = 0;
+      e.sourceId = 0;
+      e.mail = e.groupOnly = e.held = false;
+    }
+    s.entries.push_back(e);
+  }
+  return s;
+}
+
+// A message with a random mix of the fields readers index.
+void randomMessage(Board& board, std::mt19937& rng, std::size_t maxText) {
+  static const char* kNames[] = {"Bob", "alice", "Carol", "Testnode", "Dave"};
+  auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  auto name = [&] { return kNames[rng() % 5]; };
+  MessageBuffer& m = board.msgBuf;
+  m.clear();
+  m.room = static_cast<std::uint8_t>(rng() % kMaxRooms);
+  m.attribute = static_cast<std::uint8_t>(rng() % 8);
+  board.flags.loggedIn = chance(70);
+  if (chance(15) && board.config.newestMessage > 1) {
+    m.copyOf = std::to_string(board.config.newestMessage - rng() % 12);
+  } else {
+    // Nobody logged in writes under the node's name or none.
+    m.author = board.flags.loggedIn ? name() : chance(50) ? "Testnode" : "";
+    if (chance(30)) m.recipient = name();
+    if (chance(20)) m.forward = name();
+    if (chance(20)) m.group = "Friends";
+    if (chance(10)) m.hold = chance(50) ? "Y" : "M";
+    if (chance(20)) m.sourceId = std::to_string(rng() % 100000);
+    if (chance(20)) m.originNode = name();
+    if (chance(20)) m.destNode = name();
+  }
+  m.text.assign(rng() % (maxText + 1), static_cast<char>('a' + rng() % 26));
+  writeMessage(board, m);
+}
+
+TEST(RebuildIndex, EqualsTheIndexKeptWhileWriting) {
+  const int kRingK[] = {1, 2, 3};
+  const int kSlots[] = {4, 17, 60, 3000};
+  for (std::uint32_t seed = 1; seed <= 48; ++seed) {
+    std::mt19937 rng(seed);
+    int k = kRingK[rng() % 3];
+    int slots = kSlots[rng() % 4];
+    Ring r(k, slots);
+    int messages = 20 + static_cast<int>(rng() % 400);
+    for (int i = 0; i < messages; ++i) {
+      randomMessage(r.board(), rng, static_cast<std::size_t>(k) * 1024 / 3);
+      if (rng() % 8 == 0) {
+        std::uint32_t span = r.config().newestMessage - r.config().msgTabBase + 1;
+        std::uint32_t number = r.config().msgTabBase + static_cast<std::uint32_t>(rng() % span);
+        setRoomAndAttribute(r.board(), number, static_cast<std::uint8_t>(rng() % 250),
+                            static_cast<std::uint8_t>(rng() % 8));
+      }
+    }
+    ASSERT_GT(r.config().oldestMessage, 1u) << "seed " << seed << ": the ring never wrapped";
+    IndexState live = indexState(r.board());
+    rebuildMsgTab(r.board(), false);
+    ASSERT_EQ(indexState(r.board()), live)
+        << "seed " << seed << ", " << k << "K, " << slots << " slots, " << messages << " messages";
+  }
+}
+
+TEST(RebuildIndex, FreshRingGivesMessageOneAndTheWritePositionAfterIt) {
+  Ring r(100, 100);
+  EXPECT_EQ(r.config().msgTabBase, 1u);
+  EXPECT_EQ(r.config().writePosition, 7u);
+  EXPECT_EQ(r.board().msgTab.entries[0].room, kDumpSlot);
+  EXPECT_EQ(r.board().msgTab.entries[0].location, 0u);
+}
+
+TEST(RebuildIndex, GrowsDownwardAndSkipsWhatDoesNotFit) {
+  // Message 10..14 at the start of the file, 5..9 after them: the walk
+  // meets the newer ones first.
+  Ring r(1, 100);
+  std::string ring;
+  auto add = [&](int number) {
+    ring += "\xFF";
+    ring += '\0';
+    ring += '\0';
+    ring += std::to_string(number);
+    ring += std::string("\0MText\0", 7);
+  };
+  for (int n = 10; n <= 14; ++n) add(n);
+  std::size_t writeAt = ring.size();
+  for (int n = 5; n <= 9; ++n) add(n);
+  ring.resize(1024, '\0');
+  r.poke(0, ring);
+
+  rebuildMsgTab(r.board(), false);
+  EXPECT_EQ(r.config().oldestMessage, 5u);
+  EXPECT_EQ(r.config().newestMessage, 14u);
+  EXPECT_EQ(r.config().msgTabBase, 5u);
+  EXPECT_EQ(r.config().writePosition, writeAt);
+  for (int n = 5; n <= 14; ++n)
+    EXPECT_EQ(r.readNumber(static_cast<std::uint32_t>(n)).number, std::to_string(n));
+
+  // With room for four slots only the newest four are indexed.
+  r.config().nMessages = 4;
+  r.board().msgTab.allocate(4);
+  rebuildMsgTab(r.board(), false);
+  EXPECT_EQ(r.config().oldestMessage, 5u);
+  EXPECT_EQ(r.config().msgTabBase, 11u);
+  EXPECT_EQ(lastSlot(r.board()), 3);
+  for (int n = 11; n <= 14; ++n)
+    EXPECT_EQ(r.readNumber(static_cast<std::uint32_t>(n)).number, std::to_string(n));
+}
+
+TEST(RebuildIndex, DamagedMessagesArePassedOver) {
+  Ring r(2, 100);
+  std::vector<std::uint32_t> kept;
+  for (int i = 0; i < 12; ++i) kept.push_back(r.post("message " + std::to_string(i), 0));
+  // A number that is not a number, and a start byte lost.
+  r.poke(r.board().msgTab.entries[kept[4] - r.config().msgTabBase].location + 3, "x");
+  r.poke(r.board().msgTab.entries[kept[7] - r.config().msgTabBase].location, "\x01");
+  rebuildMsgTab(r.board(), false);
+  EXPECT_EQ(r.config().newestMessage, kept.back());
+  for (std::uint32_t n : kept) {
+    const MsgTabEntry& e = r.board().msgTab.entries[n - r.config().msgTabBase];
+    if (n == kept[4] || n == kept[7]) {
+      EXPECT_TRUE(e.deleted()) << n;
+    } else {
+      EXPECT_EQ(r.readNumber(n).text, "message " + std::to_string(n - kept[0])) << n;
+    }
+  }
+}
+
+class RoomsFromMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecordFile rooms;
+    rooms.create(r.home().file("room.dat"));
+    rooms.writeAt(0, std::vector<std::uint8_t>(kMaxRooms * RoomRecord::kSize, 0));
+    rooms.close();
+    ASSERT_TRUE(openDataFile(r.board(), kRoomFile, r.home().file("room.dat")));
+  }
+  Ring r{4, 100};
+};
+
+TEST_F(RoomsFromMessages, RoomsNamedByMessagesComeBack) {
+  Board& b = r.board();
+  b.roomTab[kMailSlot].name = "Mail";
+  b.roomTab[17].name = "Games";
+  b.roomTab[40].name = "Copies only";
+  std::uint32_t games = r.post("in games", 17);
+  r.post("in mail", kMailSlot);
+  b.msgBuf.clear();
+  b.msgBuf.copyOf = std::to_string(games);
+  b.msgBuf.room = 40;
+  writeMessage(b, b.msgBuf);
+
+  // room.dat lost and made new: the permanent rooms only.
+  b.roomBuf = RoomRecord{};
+  b.roomBuf.name = "Mail";
+  b.roomBuf.flags.inUse = b.roomBuf.flags.permanent = b.roomBuf.flags.publicRoom = true;
+  putRoom(b, kMailSlot);
+
+  rebuildMsgTab(b, true);
+  getRoom(b, 17);
+  EXPECT_EQ(b.roomBuf.name, "Games");
+  EXPECT_TRUE(b.roomBuf.flags.inUse);
+  EXPECT_TRUE(b.roomBuf.flags.publicRoom);
+  EXPECT_FALSE(b.roomBuf.flags.permanent);
+  getRoom(b, kMailSlot);
+  EXPECT_TRUE(b.roomBuf.flags.permanent);
+  getRoom(b, 40);  // a copy names no room
+  EXPECT_FALSE(b.roomBuf.flags.inUse);
+
+  // Without the repair switch nothing is written.
+  b.roomBuf = RoomRecord{};
+  putRoom(b, 17);
+  rebuildMsgTab(b, false);
+  getRoom(b, 17);
+  EXPECT_FALSE(b.roomBuf.flags.inUse);
+}
+
+}  // namespace
+}  // namespace varx::test

@@ -1,0 +1,83 @@
+// The sample board's setting files read cleanly and say what they should.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cron/cron_files.h"
+#include "settings_fixture.h"
+#include "store/config_reader.h"
+#include "store/external_files.h"
+
+namespace varx::test {
+namespace {
+
+class SampleHomeTest : public SettingsTest {
+ protected:
+  SampleHomeTest() : SettingsTest(true) {}
+};
+
+int sampleGroups(std::string_view name) {
+  if (sameWord(name, "Null")) return 0;
+  if (sameWord(name, "Reserved_2")) return 1;
+  return -1;
+}
+
+TEST_F(SampleHomeTest, EveryFileReadsWithoutAWord) {
+  ASSERT_EQ(readConfigFile(board(), true), SettingsResult::kOk);
+  ASSERT_EQ(readExternalFile(board()), SettingsResult::kOk);
+  ASSERT_EQ(readGrpdataFile(board(), sampleGroups), SettingsResult::kOk);
+  ASSERT_EQ(readCronFile(board()), SettingsResult::kOk);
+  EXPECT_TRUE(consoleQuiet()) << console();
+}
+
+TEST_F(SampleHomeTest, DirectoriesNamedBySettingsExist) {
+  ASSERT_EQ(readConfigFile(board(), true), SettingsResult::kOk);
+  const ConfigRecord& config = board().config;
+  for (const auto* dir : {&config.homePath, &config.helpPath, &config.helpPath2, &config.msgPath,
+                          &config.roomPath, &config.application, &config.tempPath}) {
+    SCOPED_TRACE(dir->str());
+    EXPECT_TRUE(home().exists(dir->str()));
+  }
+  EXPECT_EQ(config.sysop, "Sysop");
+  EXPECT_TRUE(config.f6Password.empty());  // no password ships with the board
+}
+
+TEST_F(SampleHomeTest, TransfersGoThroughLrzszInRestrictedMode) {
+  ASSERT_EQ(readExternalFile(board()), SettingsResult::kOk);
+  const ExternalSettings& external = board().external;
+  EXPECT_EQ(external.protocolKeys, "xyz");
+  for (const ProtocolEntry& protocol : external.protocols) {
+    SCOPED_TRACE(protocol.name.str());
+    EXPECT_THAT(protocol.receiveCommand.str(), HasSubstr(" -R -R -p"));
+    EXPECT_THAT(protocol.sendCommand.str(), HasSubstr("%f"));
+  }
+  EXPECT_FALSE(external.protocols.at(0).batch);  // XMODEM takes one named file
+  EXPECT_THAT(external.protocols.at(0).receiveCommand.str(), HasSubstr("%f"));
+  EXPECT_TRUE(external.protocols.at(2).batch);
+}
+
+TEST_F(SampleHomeTest, CronRunsTheNightlyScript) {
+  ASSERT_EQ(readCronFile(board()), SettingsResult::kOk);
+  EXPECT_EQ(board().cron.lastIndex, 0);
+  EXPECT_EQ(board().cron.events[0].type, kCronShell1);
+  EXPECT_TRUE(home().exists("apps/nightly.sh"));
+}
+
+// A keyword line longer than its file allows would be cut without a word.
+TEST(SampleHomeFiles, KeywordLinesFitTheirFiles) {
+  const std::pair<const char*, std::size_t> files[] = {
+      {"config.vrx", 89}, {"external.vrx", 119}, {"grpdata.vrx", 89}, {"cron.vrx", 89}};
+  for (const auto& [name, longest] : files) {
+    std::ifstream in(std::string(VARX_SAMPLE_HOME) + "/" + name);
+    ASSERT_TRUE(in) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] == '#') {
+        EXPECT_LE(line.size(), longest) << name << ": " << line;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varx::test
