@@ -6,5 +6,7 @@ class Board;
 
 // Chat between the sysop at the console and the caller.
 void chatMode(Board& board);
+// The caller's Chat command: pages the sysop.
+void requestChat(Board& board);
 
 }  // namespace varx

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
+#include "main/commands.h"
 #include "main/session.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
@@ -79,6 +81,8 @@ class Board {
 
   OutputLayerState output;
   InputLayerState input;
+  HelpState help;
+  CommandState command;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.

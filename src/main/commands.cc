@@ -1,25 +1,112 @@
-// The command keys the board answers so far.
+// Reading a command at the room prompt and running it: the sysop's external
+// commands first, then the built-in table.
 #include "main/commands.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
-#include "clock/format_time.h"
+#include "admin/chat.h"
+#include "admin/menus.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
-#include "main/version.h"
+#include "messages/aide_spool.h"
+#include "rooms/navigation.h"
 #include "rooms/room_prompt.h"
+#include "store/data_files.h"
 #include "users/login.h"
 
 namespace varx {
 
 namespace {
-std::uint8_t readUpper(Board& board) {
-  return static_cast<std::uint8_t>(std::toupper(waitKey(board)));
+
+// Work of parts not built yet. Each later part wires its own.
+
+// Time accounting: the time-left check before each command.
+void accountingPrompt(Board& board) {
+  (void)board;
+}
+// The program runner: the command line is not run yet.
+void runApplication(Board& board, std::string_view commandLine, const char* doorFile) {
+  (void)board, (void)commandLine, (void)doorFile;
+}
+// File transfers.
+void download(Board& board) {
+  (void)board;
+}
+void upload(Board& board) {
+  (void)board;
+}
+// The network exchange with the caller as the partner node.
+void answerNode(Board& board) {
+  (void)board;
+}
+
+bool isDotKey(std::uint8_t key) {
+  return key == ' ' || key == '.' || key == ',' || key == '/';
+}
+
+void goHome(Board& board) {
+  std::string home = homeDirectory(board);
+  changeDir(board, home);
+}
+
+char commandLetter(const ExternalEntry& entry) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(entry.name.c_str()[0])));
+}
+
+// A local-only command is for the sysop at the console.
+bool usableHere(Board& board, const ExternalEntry& entry) {
+  return !entry.local || board.flags.localSession;
+}
+
+void runExternal(Board& board, const ExternalEntry& entry) {
+  printText(board, "\b%s", entry.name.c_str());
+  newLine(board);
+  std::string dir = board.config.application.str();
+  if (!changeDir(board, dir)) {
+    printText(board, "  -- Can't find application directory.\n\n");
+    goHome(board);
+    return;
+  }
+  char doorFile[24];
+  std::snprintf(doorFile, sizeof doorFile, "DORINFO%d.DEF",
+                board.flags.localSession ? 0 : board.config.mData);
+  runApplication(board, entry.command.view(), doorFile);
+  goHome(board);
+}
+
+// Every external command bound to `key` runs, in table order; true when one
+// did.
+bool runExternalCommands(Board& board, std::uint8_t key) {
+  bool ran = false;
+  for (const ExternalEntry& entry : board.external.commands) {
+    if (entry.name.empty()) break;
+    if (commandLetter(entry) != key || !usableHere(board, entry)) continue;
+    runExternal(board, entry);
+    ran = true;
+  }
+  return ran;
+}
+
+void showMainMenu(Board& board) {
+  showHelpFile(board, "mainopt.mnu", true);
+  board.flags.outputState = kOutputNormal;
+  if (board.external.commands.empty()) return;
+  printText(board, "External Commands:");
+  newLine(board);
+  newLine(board);
+  for (const ExternalEntry& entry : board.external.commands) {
+    if (entry.name.empty()) break;
+    if (!usableHere(board, entry)) continue;
+    printText(board, "%c> %s", entry.name.c_str()[0], entry.name.c_str());
+    if (entry.local) printText(board, " (local)");
+    newLine(board);
+  }
 }
 
 void logOutIfGone(Board& board) {
@@ -28,20 +115,202 @@ void logOutIfGone(Board& board) {
     if (board.flags.loggedIn) logout(board, false, 1);
   }
 }
+
+// Ends the call of a caller who could not log in.
+void hangUp(Board& board) {
+  if (board.commandLine.shellMode)
+    board.flags.exitRequest = 1;
+  else
+    modemReset(board);
+}
+
+bool callerGone(Board& board) {
+  return board.flags.carrierLost || board.flags.exitRequest || !board.line.carrier();
+}
+
+// The NUL key that waitKey returns after an event. True when it counts as
+// not understood.
+bool newCallerKey(Board& board) {
+  bool notUnderstood = false;
+  if (board.flags.newCaller) {
+    showWelcome(board);
+    if (board.config.forceLogin) {
+      newLine(board);
+      newLine(board);
+      for (int attempt = 0; attempt < 4 && !board.flags.loggedIn && !callerGone(board); ++attempt)
+        loginCommand(board, false, false);
+      if (!board.flags.loggedIn) {
+        hangUp(board);
+        notUnderstood = true;
+      }
+    }
+    board.flags.newCaller = 0;
+  }
+  if (board.flags.loggedIn && board.logBuf.node) {
+    answerNode(board);
+    SessionFlags& flags = board.flags;
+    flags.onLine = flags.carrierSeen = flags.newCaller = flags.carrierLost = flags.localSession = 0;
+    board.clock.sleep(2000);
+    modemReset(board);
+    logout(board, false, 0);
+  }
+  logOutIfGone(board);
+  return notUnderstood;
+}
+
+void toggleOffLineReader(Board& board) {
+  printText(board, "\b\bOff-Line Reader");
+  newLine(board);
+  if (board.flags.localSession) {
+    printText(board, "You MUST be remote for this!");
+    newLine(board);
+  } else if (askYesNo(board, "Are you ready to receive your rooms", 0) == kYes) {
+    answerNode(board);
+  }
+}
+
+void loginKey(Board& board, bool dot) {
+  if (board.flags.loggedIn && askYesNo(board, "Confirm", 0) == kYes)
+    terminateCommand(board, dot, 'S');
+  loginCommand(board, dot, true);
+}
+
+// The built-in commands; true when the key is not one of them.
+bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
+  SessionSettings& session = board.session;
+  switch (key) {
+    case 0:
+      return newCallerKey(board);
+    case 8:
+      printText(board, "  ");
+      return false;
+    case '!':
+      printText(board, "\bIBM Graphics %s\n ", session.ibmGraphics ? "Off" : "On");
+      session.ibmGraphics = !session.ibmGraphics;
+      return false;
+    case '~':
+      printText(board, "\bAnsi %s\n ", session.ansi ? "Off" : "On");
+      session.ansi = !session.ansi;
+      return false;
+    case '+':
+    case '=':
+      printText(board, "\bEntering Next Room: ");
+      stepRoom(board, true);
+      return false;
+    case '-':
+      printText(board, "\bEntering Previous Room: ");
+      stepRoom(board, false);
+      return false;
+    case '>':
+    case ']':
+      printText(board, "\bEntering Next Hall: ");
+      stepHall(board, true);
+      return false;
+    case '<':
+    case '[':
+      printText(board, "\bEntering Previous Hall: ");
+      stepHall(board, false);
+      return false;
+    case '?':
+      showMainMenu(board);
+      return false;
+    case 'A':
+      if (!session.aide) return true;
+      aideMenu(board, dot ? 0 : 'E');
+      return false;
+    case 'B':
+      gotoCommand(board, dot, true);
+      return false;
+    case 'C':
+      requestChat(board);
+      return false;
+    case 'D':
+      download(board);
+      return false;
+    case 'E':
+      enterCommand(board, dot, 'M');
+      return false;
+    case 'F':
+    case 'N':
+    case 'O':
+    case 'R':
+      readMessagesCommand(board, dot, key);
+      return false;
+    case 'G':
+      gotoCommand(board, dot, false);
+      return false;
+    case 'H':
+      helpCommand(board, dot);
+      return false;
+    case 'I':
+      printText(board, "\bIntro to %s\n ", board.config.nodeName.c_str());
+      showHelpFile(board, "intro.hlp", true);
+      return false;
+    case 'J':
+      printText(board, "\bJump back to ");
+      jumpBack(board);
+      return false;
+    case 'K':
+      knownCommand(board, dot, 'R');
+      return false;
+    case 'L':
+      loginKey(board, dot);
+      return false;
+    case 'S':
+      if (!dot || !session.sysop) return true;
+      printText(board, "\b\bSysop Menu");
+      newLine(board);
+      sysopMenu(board);
+      return false;
+    case 'T':
+      terminateCommand(board, dot, 'Q');
+      return false;
+    case 'U':
+      upload(board);
+      return false;
+    case 'X':
+      if (!dot) {
+        enterCommand(board, false, 'X');
+        return false;
+      }
+      printText(board, "\bXpert %s", session.expert ? "Off" : "On");
+      newLine(board);
+      session.expert = !session.expert;
+      return false;
+    case 'Z':
+      if (!dot || !board.flags.loggedIn || !board.logBuf.offlineReader) return true;
+      toggleOffLineReader(board);
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
+
+std::uint8_t upperKey(std::uint8_t key) {
+  return static_cast<std::uint8_t>(std::toupper(key));
+}
+
+std::uint8_t subKey(Board& board, bool dot, std::uint8_t defaultKey) {
+  if (dot) return upperKey(waitKey(board));
+  echoKey(board, defaultKey);
+  return defaultKey;
+}
 
 Command readCommand(Board& board) {
   Command command;
   board.flags.outputState = kOutputUninterruptible;
+  if (board.config.accounting && !board.logBuf.noAccounting) accountingPrompt(board);
   showAd(board, false);
   showRoomPrompt(board);
   board.flags.inputContext = 1;
   do {
-    command.key = readUpper(board);
-  } while (command.key == 'P');
-  if (command.key == ' ' || command.key == '.' || command.key == ',' || command.key == '/') {
+    command.key = upperKey(waitKey(board));
+  } while (command.key == 'P');  // Ctrl-S arrives as P
+  if (isDotKey(command.key)) {
     command.dot = true;
-    command.key = readUpper(board);
+    command.key = upperKey(waitKey(board));
   }
   board.flags.inputContext = 0;
   logOutIfGone(board);
@@ -49,73 +318,11 @@ Command readCommand(Board& board) {
 }
 
 bool dispatchCommand(Board& board, bool dot, std::uint8_t key) {
-  (void)dot;
   bool notUnderstood = false;
-  switch (key) {
-    case 0:
-      if (board.flags.newCaller) {
-        showWelcome(board);
-        board.flags.newCaller = 0;
-      }
-      logOutIfGone(board);
-      break;
-    case 8:
-      printText(board, "  ");
-      break;
-    case '!':
-      printText(board, "\bIBM Graphics %s\n ", board.session.ibmGraphics ? "Off" : "On");
-      board.session.ibmGraphics = !board.session.ibmGraphics;
-      break;
-    case '~':
-      printText(board, "\bAnsi %s\n ", board.session.ansi ? "Off" : "On");
-      board.session.ansi = !board.session.ansi;
-      break;
-    case '?':
-      showHelpFile(board, "mainopt.mnu", true);
-      board.flags.outputState = kOutputNormal;
-      break;
-    case 'T':
-      printText(board, "\bTerminate \bQuit-also\n ");
-      if (askYesNo(board, "Confirm", 0) == kYes && (board.flags.onLine || board.flags.localSession)) {
-        logout(board, true, 1);
-        modemReset(board);
-      }
-      break;
-    default:
-      notUnderstood = true;
-  }
+  if (dot || !runExternalCommands(board, key)) notUnderstood = builtInCommand(board, dot, key);
+  if (board.flags.loggedIn && board.logBuf.unverified) logout(board, false, 1);
   activityStep(board);
   return notUnderstood;
-}
-
-void showWelcome(Board& board) {
-  if (board.flags.loggedIn) logout(board, false, 1);
-  board.session.echoMode = 2;
-  setNobodyLoggedIn(board);
-  board.clock.sleep(100);
-  if (board.flags.newCaller) {
-    bool expert = board.session.expert;
-    board.session.expert = true;
-    showBlurb(board, "hello");
-    board.session.expert = expert;
-  }
-  printText(board, "\n Welcome to %s, %s", board.config.nodeName.c_str(),
-            board.config.nodeRegion.c_str());
-  printText(board, "\n Running %s v%s", Varnox, kVersion);
-  printText(board, "\n Beta Test Site");
-  printText(board, "\n\n");
-  std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
-  printText(board, " %s", now.c_str());
-  if (!board.config.forceLogin) {
-    printText(board, "\n H for Help");
-    printText(board, "\n ? for Menu");
-    printText(board, "\n L to Login");
-  }
-  newLine(board);
-  printText(board, "  %d %s ", 0, "messages");
-  newLine(board);
-  while (board.line.received()) board.line.get();
-  board.session.screenLines = 23;
 }
 
 }  // namespace varx

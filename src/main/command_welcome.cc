@@ -1,0 +1,100 @@
+// The greeting of a new caller and the Login command.
+#include <string>
+
+#include "clock/format_time.h"
+#include "device/modem.h"
+#include "device/sysop_console.h"
+#include "help/help_files.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "main/commands.h"
+#include "main/version.h"
+#include "rooms/navigation.h"
+#include "store/record_files.h"
+#include "users/login.h"
+
+namespace varx {
+
+namespace {
+
+// Time accounting for a caller not logged in is not built yet.
+void accountingUnlogged(Board& board) {
+  (void)board;
+}
+
+// Nobody logged in belongs to no group.
+void clearGroupMemberships(Board& board) {
+  for (int group = 0; group < kMaxGroups; ++group)
+    board.logBuf.groupGen[group] = previousGen(board.groupTable[group].gen);
+}
+
+// A local session: the sysop holds the board and no call comes in.
+void startLocalSession(Board& board) {
+  board.flags.consoleMode = 1;
+  board.flags.localSession = 1;
+  activityStep(board);
+  if (board.config.offHook) modemOffHook(board);
+}
+
+}  // namespace
+
+void showWelcome(Board& board) {
+  if (board.flags.loggedIn) logout(board, false, 0);
+  board.session.echoMode = 2;
+  setNobodyLoggedIn(board);
+  resetRoomEntries(board);
+  clearGroupMemberships(board);
+  if (board.config.accounting) accountingUnlogged(board);
+
+  board.clock.sleep(100);
+  if (board.flags.newCaller) {
+    bool expert = board.session.expert;
+    board.session.expert = true;
+    showBlurb(board, "hello");
+    board.session.expert = expert;
+  }
+
+  printText(board, "\n Welcome to %s, %s", board.config.nodeName.c_str(),
+            board.config.nodeRegion.c_str());
+  printText(board, "\n Running %s v%s", Varnox, kVersion);
+  printText(board, "\n Beta Test Site");
+  printText(board, "\n\n");
+  std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
+  printText(board, " %s", now.c_str());
+  if (!board.config.forceLogin) {
+    printText(board, "\n H for Help");
+    printText(board, "\n ? for Menu");
+    printText(board, "\n L to Login");
+  }
+
+  getRoom(board, kLobbySlot);
+  int count = roomMessageCount(board, board.thisRoom);
+  newLine(board);
+  printText(board, "  %d %s ", count, count == 1 ? "message" : "messages");
+  newLine(board);
+
+  while (board.line.received()) board.line.get();
+  board.session.screenLines = 23;
+}
+
+void loginCommand(Board& board, bool dot, bool title) {
+  if (title) printText(board, "\bLogin");
+  if (!board.line.carrier() && !board.flags.loggedIn) startLocalSession(board);
+  if (board.flags.loggedIn) {
+    printText(board, "\n Already logged in!\n ");
+    return;
+  }
+  std::string answer = askString(board, dot ? "" : "your initials", 62, Echo::kSecret);
+  endInputLine(board);
+  if (answer.find(';') != std::string::npos) {
+    login(board, answer);
+    return;
+  }
+  std::string initials = answer.substr(0, 30);
+  std::string password = askString(board, "password", 30, Echo::kSecret);
+  endInputLine(board);
+  login(board, initials, password);
+}
+
+}  // namespace varx

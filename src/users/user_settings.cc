@@ -1,0 +1,15 @@
+#include "users/user_settings.h"
+
+#include "main/board.h"
+
+namespace varx {
+
+// User settings are not built yet.
+void configDialogue(Board& board, bool askFirst) {
+  (void)board, (void)askFirst;
+}
+void showUser(Board& board, const LogRecord& user) {
+  (void)board, (void)user;
+}
+
+}  // namespace varx

@@ -1,0 +1,275 @@
+// The command interpreter, driven by a caller on the fake line.
+#include "main/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace varx::test {
+namespace {
+
+// What the caller's screen shows: backspaces take back the character before
+// them, carriage returns and NULs show nothing.
+std::string rendered(const std::string& sent) {
+  std::string out;
+  for (char c : sent) {
+    if (c == '\b') {
+      if (!out.empty() && out.back() != '\n') out.pop_back();
+    } else if (c != '\r' && c != '\0') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+class Commands : public ::testing::Test {
+ protected:
+  Commands() { setConfig("#FORCELOGIN", "0"); }
+
+  // Replaces the line of `keyword` in the sample config.vrx.
+  void setConfig(const std::string& keyword, const std::string& value) {
+    std::istringstream in(s.home().read("config.vrx"));
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(keyword, 0) == 0 &&
+          (line.size() == keyword.size() || line[keyword.size()] == ' '))
+        line = keyword + " " + value;
+      out += line + "\n";
+    }
+    s.home().write("config.vrx", out);
+  }
+  // Adds lines to the sample external.vrx.
+  void addExternal(const std::string& lines) {
+    s.home().write("external.vrx", s.home().read("external.vrx") + lines);
+  }
+  // Connects, waits for the room prompt, then runs the rest of the script.
+  Script& caller() { return s.script().connect().expect("Lobby>"); }
+  std::string run() {
+    s.start();
+    EXPECT_TRUE(s.ok()) << s.failure() << "\n" << rendered(s.callerSaw());
+    return rendered(s.callerSaw());
+  }
+  static bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+  static int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
+  Scenario s;
+};
+
+TEST_F(Commands, WelcomeGreetsTheNewCaller) {
+  caller();
+  std::string out = run();
+  EXPECT_TRUE(has(out, "Welcome to Varx, Linux")) << out;
+  EXPECT_TRUE(has(out, "Running Varnox v1.12"));
+  EXPECT_TRUE(has(out, "H for Help"));
+  EXPECT_TRUE(has(out, "L to Login"));
+  EXPECT_TRUE(has(out, "  0 messages"));
+  EXPECT_EQ(s.board().session.screenLines, 23);
+}
+
+TEST_F(Commands, KnownListsAndTheirModifiers) {
+  caller()
+      .send("K")
+      .expect("Lobby>")
+      .send(".KN")
+      .expect("Lobby>")
+      .send(".K#N")
+      .expect("Lobby>")
+      .send(".KVY")
+      .expect("Lobby>");
+  std::string out = run();
+  EXPECT_TRUE(has(out, "Known Rooms")) << out;
+  EXPECT_TRUE(has(out, "Known New Rooms")) << out;
+  EXPECT_TRUE(has(out, "Known # of Messages New Rooms")) << out;
+  EXPECT_TRUE(has(out, "Known Verbose anonYmous Rooms")) << out;
+}
+
+TEST_F(Commands, EveryDotKeyMakesTheDotForm) {
+  caller()
+      .send(".KN ,KN /KN  KN")
+      .expect("Lobby>")
+      .expect("Lobby>")
+      .expect("Lobby>")
+      .expect("Lobby>");
+  EXPECT_EQ(count(run(), "Known New Rooms"), 4);
+}
+
+TEST_F(Commands, ReadReverseAtOnceOrAfterChoices) {
+  setConfig("#READOK", "1");
+  caller().send("R").expect("Lobby>").send(".RR\r").expect("Lobby>").send(".R\r").expect("Lobby>");
+  std::string out = run();
+  EXPECT_EQ(count(out, "Read Reverse"), 2) << out;
+  EXPECT_TRUE(has(out, "Read \n")) << out;  // .R and Enter: the new messages
+}
+
+TEST_F(Commands, ReadingNeedsALoginUnlessReadOk) {
+  caller().send("N").expect("Lobby>");
+  std::string out = run();
+  EXPECT_TRUE(has(out, "--Must log in to read.")) << out;
+}
+
+TEST_F(Commands, EnterNeedsALoginExceptMailToTheSysop) {
+  caller().send("E").expect("Lobby>").send(".EE").expect("Lobby>");
+  std::string out = run();
+  EXPECT_EQ(count(out, "--Must log in to enter."), 1) << out;
+  EXPECT_TRUE(has(out, "Enter Exclusive message")) << out;
+}
+
+TEST_F(Commands, EnterOptionsWithEnterOk) {
+  setConfig("#ENTEROK", "1");
+  caller()
+      .send("X")
+      .expect("Lobby>")
+      .send("X")
+      .expect("Lobby>")
+      .send(".ES")
+      .expect("Lobby>")
+      .send(".EQ")
+      .expect("Lobby>")
+      .send(".E*")
+      .expect("Lobby>");
+  std::string out = run();
+  EXPECT_TRUE(has(out, "Room now excluded from G)oto loop.")) << out;
+  EXPECT_TRUE(has(out, "Room now in G)oto loop.")) << out;
+  EXPECT_TRUE(has(out, "Surnames & Titles are not allowed on this system.")) << out;
+  EXPECT_TRUE(has(out, "Enter ? ")) << out;
+  EXPECT_TRUE(has(out, "Enter options.")) << "entopt.mnu after an unknown key:\n" << out;
+  EXPECT_TRUE(has(out, "--You can't enter a file-linked message.")) << out;
+}
+
+TEST_F(Commands, ExternalCommandsComeBeforeTheBuiltInOnes) {
+  addExternal(
+      "#EXTERNAL \"Kingdom game\" 0 \"?kingdom %f\"\n"
+      "#EXTERNAL \"Key ring\" 0 \"?keys\"\n"
+      "#EXTERNAL \"Local tool\" 1 \"?tool\"\n");
+  caller()
+      .send("K")
+      .expect("Lobby>")
+      .send(".KN")
+      .expect("Lobby>")
+      .send("?")
+      .expect("Lobby>")
+      .send("L")  // the local tool's letter: for a remote caller, Login
+      .expect("initials")
+      .send("\r\r")
+      .expect("Lobby>");
+  std::string out = run();
+  auto kingdom = out.find("Kingdom game"), ring = out.find("Key ring");
+  ASSERT_NE(kingdom, std::string::npos) << out;
+  ASSERT_NE(ring, std::string::npos) << out;
+  EXPECT_LT(kingdom, ring);
+  EXPECT_EQ(count(out, "Known Rooms"), 0) << "plain K belongs to the external commands";
+  EXPECT_TRUE(has(out, "Known New Rooms")) << ".K still reaches Known";
+  EXPECT_TRUE(has(out, "External Commands:")) << out;
+  EXPECT_TRUE(has(out, "K> Kingdom game")) << out;
+  EXPECT_TRUE(has(out, "K> Key ring")) << out;
+  EXPECT_FALSE(has(out, "Local tool")) << out;
+  EXPECT_TRUE(has(out, "Login")) << out;
+}
+
+TEST_F(Commands, TerminateAsksFirstUnlessDotQuit) {
+  caller()
+      .send("T")
+      .expect("(Y/N)[N]:")
+      .send("\r")
+      .expect("Lobby>")
+      .then([](Scenario& sc) { EXPECT_TRUE(sc.line().dcd) << "Enter keeps the caller on line"; })
+      .send(".TQ")
+      .pause(5000);
+  std::string out = run();
+  EXPECT_EQ(count(out, "Confirm?"), 1) << out;
+  EXPECT_TRUE(has(out, "Terminate Quit-also")) << out;
+  EXPECT_FALSE(s.line().dcd) << ".T Q hangs up";
+}
+
+TEST_F(Commands, TerminateOptions) {
+  caller().send(".T?").expect("Lobby>").send(".TX").expect("Lobby>");
+  std::string out = run();
+  EXPECT_TRUE(has(out, "Logout options:")) << out;
+  EXPECT_TRUE(has(out, "S>tay on line")) << out;
+  EXPECT_TRUE(has(out, "Terminate ? for help")) << out;
+}
+
+TEST_F(Commands, ForcedLoginIsOfferedFourTimesThenTheCallEnds) {
+  setConfig("#FORCELOGIN", "1");
+  Script& script = s.script().connect();
+  for (int i = 0; i < 4; ++i) script.expect("your initials").send("xy;nobody\r");
+  script.pause(5000);
+  std::string out = run();
+  EXPECT_EQ(count(out, "your initials"), 4) << out;
+  EXPECT_FALSE(has(out, "L to Login")) << "no hints when the login is forced";
+  EXPECT_FALSE(s.line().dcd) << "the call ends after the fourth attempt";
+}
+
+TEST_F(Commands, UnknownKeysGetAHint) {
+  caller().send("Q").expect("Lobby>").send(".X").expect("Lobby>").send("Q").expect("Lobby>");
+  std::string out = run();
+  EXPECT_TRUE(has(out, "'?' for menu, 'H' for help.")) << out;
+  EXPECT_TRUE(has(out, "Xpert On")) << out;
+  EXPECT_TRUE(has(out, "Q ?")) << out;
+  EXPECT_EQ(count(out, "'?' for menu, 'H' for help."), 1) << out;
+}
+
+TEST_F(Commands, MenusAndHelpFiles) {
+  caller()
+      .send("?")
+      .expect("Lobby>")
+      .send("~")
+      .expect("Lobby>")
+      .send("?")
+      .expect("Lobby>")
+      .send("H")
+      .expect("Lobby>")
+      .send(".Hrooms\r")
+      .expect("Lobby>")
+      .send(".H?")
+      .expect("Lobby>")
+      .send(".H../config\r")
+      .expect("Lobby>")
+      .send("I")
+      .expect("Lobby>");
+  std::string out = run();
+  EXPECT_TRUE(has(out, "Main commands.")) << out;
+  EXPECT_TRUE(has(out, "\x1b[1;33mG\x1b[0moto")) << "the ANSI menu once ANSI is on";
+  EXPECT_TRUE(has(out, "Help for this board.")) << out;
+  EXPECT_TRUE(has(out, "Rooms and hallways.")) << out;
+  EXPECT_TRUE(has(out, "Help subjects.")) << out;
+  EXPECT_TRUE(has(out, "No helpfile ../config.hlp")) << out;
+  EXPECT_TRUE(has(out, "Intro to Varx")) << out;
+  EXPECT_TRUE(has(out, "About this board.")) << out;
+}
+
+// Every key the main menu offers is one the board understands.
+TEST_F(Commands, EveryKeyOfTheMainMenuIsUnderstood) {
+  std::ifstream menu(std::string(VARX_SAMPLE_HOME) + "/help/mainopt.mnu");
+  std::regex entry(R"(^ ([A-Z])>)");
+  std::string keys;
+  for (std::string line; std::getline(menu, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, entry)) keys += m[1].str();
+  }
+  ASSERT_GE(keys.size(), 18u);
+  Script& script = caller();
+  for (char key : keys) {
+    // Login and Terminate ask questions; Aide is for aides.
+    if (key == 'T' || key == 'L' || key == 'A') continue;
+    script.send(std::string(1, key)).expect("Lobby>");
+  }
+  for (const char* key : {"+", "=", "-", ">", "]", "<", "[", "~", "!", "?"})
+    script.send(key).expect("Lobby>");
+  std::string out = run();
+  EXPECT_FALSE(has(out, "'?' for menu, 'H' for help.")) << out;
+}
+
+}  // namespace
+}  // namespace varx::test
