@@ -1,5 +1,7 @@
 // Stands in for the line tokenizer of io/input.cc until the real one is
-// merged: words split at blanks, quoted words with the quotes' escapes.
+// merged (then this file goes): words split at blanks, quoted words with the
+// quotes' escapes. Weak, so that it never clashes with the real one when the
+// link brings that in.
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@
 
 namespace varx {
 
-std::size_t copyQuoted(std::string& out, std::string_view in, char quote) {
+__attribute__((weak)) std::size_t copyQuoted(std::string& out, std::string_view in, char quote) {
   std::size_t i = 0;
   while (i < in.size()) {
     char c = in[i++];
@@ -44,7 +46,7 @@ std::size_t copyQuoted(std::string& out, std::string_view in, char quote) {
   return i;
 }
 
-std::vector<std::string> splitArgs(std::string_view line) {
+__attribute__((weak)) std::vector<std::string> splitArgs(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;
   while (words.size() < 128) {
