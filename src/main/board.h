@@ -21,10 +21,12 @@
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/speaker.h"
+#include "rooms/navigation_state.h"
 #include "store/config_record.h"
 #include "store/data_files.h"
 #include "store/external_files.h"
 #include "store/records.h"
+#include "users/login_state.h"
 
 namespace varx {
 
@@ -71,6 +73,8 @@ class Board {
   LogRecord logBuf;  // the current user, slot thisLog
   int thisLog = 0;
   LogRecord logScratch;  // another user's account
+  LoginState loginState;
+  NavigationState nav;  // the current hall, Jump back, roomCounts
   std::array<HallRecord, kMaxHalls> hallTable{};
   std::array<GroupRecord, kMaxGroups> groupTable{};
   std::array<RoomTabEntry, kMaxRooms> roomTab{};

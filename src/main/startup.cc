@@ -55,6 +55,21 @@ void removeTrailingBackslash(FixedString<64>& path) {
   path = text;
 }
 
+// -l logs in with "initials;password", -u with the named account.
+void autoLogin(Board& board) {
+  CommandLineSettings& line = board.commandLine;
+  if (!line.autoLogin.empty()) {
+    std::string text = line.autoLogin;
+    normalize(text);
+    login(board, text);
+  }
+  if (!line.autoLoginName.empty() && !board.flags.loggedIn) {
+    std::string name = line.autoLoginName;
+    normalize(name);
+    loginByName(board, name);
+  }
+}
+
 }  // namespace
 
 void systemUp(Board& board) {
@@ -151,6 +166,7 @@ int runBoard(Board& board) {
   if (board.commandLine.shellMode && board.line.carrier()) goOnLine(board);
   showWelcome(board);
   board.flags.sysopNext = 0;
+  autoLogin(board);
   activityStep(board);
   if (board.commandLine.eventsOnly) {
     while (runDueEvent(board)) {

@@ -1,50 +1,51 @@
-// Rooms and hallways as the caller moves through them: the access tests,
-// Goto, the next and previous room and hall, the Known lists.
+// Moving between rooms: finding a room by name, the visit marks of the rooms
+// the user leaves and enters, Goto, next and previous room, Jump back, and
+// what is shown on entering a room. The access tests, the hallway moves and
+// the Known lists that go with them have headers of their own.
 #pragma once
 
 #include <string_view>
+
+#include "rooms/access.h"
+#include "rooms/hallways.h"
+#include "rooms/known_rooms.h"
 
 namespace varx {
 
 class Board;
 
-// The room is not group-only, or the user belongs to its group.
-bool groupAllowsRoom(Board& board, int slot);
+// The first room in use with exactly this name (case ignored), or -1.
+int findRoom(const Board& board, std::string_view name);
+// A known, accessible room of the current hall that begins with `text`,
+// else one that contains it, looking from the room after the current one
+// round to the current one; -1 when none.
+int findRoomInHall(const Board& board, std::string_view text);
+// The same over every hall.
+int findRoomAnywhere(const Board& board, std::string_view text);
 
-// Enters the room of that name, or with an empty name the next room with new
-// messages; the room entered, or 0 when a named room was not found. The
-// bypass flag (Board::command) keeps the room left unread.
-int gotoRoom(Board& board, std::string_view name);
-void stepRoom(Board& board, bool forward);
-void jumpBack(Board& board);
-void stepHall(Board& board, bool forward);
-void enterHall(Board& board);
-void setDefaultHall(Board& board);
-// Every room entry of the current user as for a new account.
+// At login: forgets rooms whose slots were reused, learns new public rooms
+// and forgets hidden rooms the user may not keep.
+void refreshRoomEntries(Board& board);
+// Every room entry of logBuf as for a new account: the user knows exactly
+// the public rooms, and everything in them is new.
 void resetRoomEntries(Board& board);
-// The messages of room `slot` the current user may see.
-int roomMessageCount(Board& board, int slot);
 
-// The kinds of room list, numbered as the lists know them.
-enum KnownKind : int {
-  kKnownAll = 0,
-  kKnownNew = 1,
-  kKnownWindows = 2,
-  kKnownDirectory = 4,
-  kKnownMail = 5,
-  kKnownApplication = 6,
-  kKnownLimited = 8,
-  kKnownOld = 9,
-  kKnownExcluded = 10,
-  kKnownShared = 11,
-  kKnownAnonymous = 12,
-};
-void knownRooms(Board& board, KnownKind kind, bool verbose, bool counts);
-// The hallways the caller can reach from here.
-void listReachableHalls(Board& board);
-// The current room's information and the halls it is a window of.
-void showRoomInfo(Board& board);
-// The hallways that hold the current room.
-void listHallsOfRoom(Board& board);
+// The current room becomes the previous room and is marked read, unless
+// the bypass flag (Board::command) keeps its new messages.
+void leaveRoom(Board& board);
+// Goes to the room named `name`, or with an empty name to the next room
+// with new messages. The room entered; 0 when a named room was not found.
+int gotoRoom(Board& board, std::string_view name);
+// The next or previous room the user can enter.
+void stepRoom(Board& board, bool forward);
+// Back to the room left last, with its messages new again.
+void jumpBack(Board& board);
+
+// The line shown on entering a room: its description and counts.
+void roomStatus(Board& board);
+void showRoomDescription(Board& board);
+
+// The messages of room `slot` the current user may read.
+int roomMessageCount(Board& board, int slot);
 
 }  // namespace varx

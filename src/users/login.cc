@@ -1,8 +1,227 @@
 #include "users/login.h"
 
+#include <cstdio>
+#include <string>
+
+#include "clock/format_time.h"
+#include "device/modem.h"
+#include "help/help_files.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
+#include "messages/message_ops.h"
+#include "messages/trap.h"
+#include "platform/files.h"
+#include "rooms/navigation.h"
+#include "rooms/room_counts.h"
+#include "store/config_reader.h"
+#include "store/data_files.h"
+#include "store/record_files.h"
+#include "users/login_links.h"
+#include "users/password_hash.h"
 
 namespace varx {
+
+namespace {
+
+constexpr std::size_t kLoginField = 30;
+constexpr int kOldestVisitIndex = 15;
+
+const char* plural(long n, const char* one, const char* many) {
+  return n == 1 ? one : many;
+}
+
+// Every mark ages by one call; a mark above the newest message means the
+// message file was rebuilt since, and all marks start again.
+void ageVisitMarks(Board& board) {
+  LogRecord& log = board.logBuf;
+  std::uint32_t newest = board.config.newestMessage;
+  std::uint32_t oldest = board.config.oldestMessage;
+  bool destroyed = false;
+  for (int i = 1; i < kMaxVisits; ++i) destroyed |= log.visit[i] > newest;
+  if (destroyed) {
+    for (int i = 1; i < kMaxVisits; ++i) log.visit[i] = oldest;
+    log.visit[0] = newest;
+    newLine(board);
+    printText(board, "Message base destroyed since last call!");
+    newLine(board);
+    printText(board, "All message pointers reset.");
+    newLine(board);
+    return;
+  }
+  for (int i = kMaxVisits - 2; i >= 1; --i) log.visit[i + 1] = log.visit[i];
+  log.visit[1] = log.visit[0];
+  log.visit[kMaxVisits - 1] = oldest;
+  log.visit[0] = newest;
+  for (LogRoomEntry& entry : log.rooms)
+    if (entry.visitIndex < 14) ++entry.visitIndex;
+}
+
+// A group entry that does not hold the group's gen now can never come to
+// match the group's next incarnation.
+void settleGroupEntries(Board& board) {
+  for (int g = 0; g < kMaxGroups; ++g) {
+    std::uint8_t gen = board.groupTable[g].gen;
+    if (board.logBuf.groupGen[g] != gen) board.logBuf.groupGen[g] = previousGen(gen);
+  }
+}
+
+// logBuf as it is while nobody is logged in: no name, no group, the public
+// rooms known and nothing new. It is never written.
+void resetLogBuf(Board& board) {
+  LogRecord& log = board.logBuf;
+  log = LogRecord{};
+  for (int g = 0; g < kMaxGroups; ++g) log.groupGen[g] = previousGen(board.groupTable[g].gen);
+  resetRoomEntries(board);
+  log.visit.fill(board.config.newestMessage);
+  log.termType = "TTY";
+}
+
+std::string printerPath(Board& board) {
+  std::string_view setting = board.config.printer.view();
+  std::string path = mapDosPath(setting, board.drives).value_or(std::string(setting));
+  if (path.empty() || path[0] != '/') path = joinPath(homeDirectory(board), path);
+  return findExisting(path).value_or(path);
+}
+
+void startCapture(Board& board) {
+  OutputLayerState& out = board.output;
+  if (out.printerOn || board.config.printer.empty()) return;
+  out.printerFile = std::fopen(printerPath(board).c_str(), "a");
+  out.printerOn = out.printerFile != nullptr;
+}
+
+void stopCapture(Board& board) {
+  OutputLayerState& out = board.output;
+  if (!out.printerOn) return;
+  out.printerOn = false;
+  if (out.printerFile != nullptr) std::fclose(out.printerFile);
+  out.printerFile = nullptr;
+}
+
+// The start of every login: nothing while the call is ending.
+bool beginLogin(Board& board) {
+  if (board.flags.carrierLost || board.flags.exitRequest) return false;
+  clearLineCounts(board);
+  board.loginState.stats = LoginStats{};
+  return true;
+}
+
+// The login of the account at logTab `position`, already in logBuf.
+// `typed` is the password the caller gave, empty for a login by name.
+void enterAccount(Board& board, int position, std::string_view typed) {
+  LogRecord& log = board.logBuf;
+  board.flags.loggedIn = 1;
+  discardAbortedMessage(board);
+  // An old record with its password as typed gets the hash from now on;
+  // should hashing fail, the next login tries again.
+  if (!typed.empty() && passwordForm(log) == kPasswordPlain) setPassword(log, typed);
+  copySessionFromLog(board);
+  board.loginState.stats.balanceAtLogin = log.balance;
+  settleGroupEntries(board);
+  refreshRoomEntries(board);
+  ageVisitMarks(board);
+  moveToTop(board, position);
+  if (log.node)
+    trap(board, kTrapNetwork, "NetLogin %s", log.name.c_str());
+  else
+    trap(board, kTrapLogin, "Login %s", log.name.c_str());
+  if (board.config.accounting && !log.noAccounting && !accountingLogin(board)) {
+    endCall(board);
+    return;
+  }
+  if (log.unverified && !board.flags.localSession) {
+    showBlurb(board, "verified");
+    endCall(board);
+    return;
+  }
+  if (board.config.loginStats && !log.node) welcomeBack(board);
+  if (!log.node) showBlurb(board, "bulletin");
+  enterDefaultHall(board);
+  if (log.node) {
+    board.loginState.stats.loginTime = board.clock.now();
+    return;
+  }
+  showLoginNews(board);
+  finishLogin(board);
+}
+
+void logoutReport(Board& board) {
+  const LoginStats& stats = board.loginState.stats;
+  newLine(board);
+  printText(board, " You were caller %lu", static_cast<unsigned long>(board.config.callCount));
+  newLine(board);
+  printText(board, " You were logged in for: ");
+  showElapsed(board, stats.loginTime);
+  newLine(board);
+  printText(board, " You entered %d messages", stats.messagesEntered);
+  newLine(board);
+  printText(board, " and read %d.", stats.messagesRead);
+  if (!board.config.accounting || board.logBuf.noAccounting) return;
+  const char* credit = board.config.creditName.c_str();
+  float used = stats.balanceAtLogin - board.logBuf.balance;
+  newLine(board);
+  printText(board, " %.1f %s%s used this call", used, credit, used == 1 ? "" : "s");
+  float balance = board.logBuf.balance;
+  newLine(board);
+  printText(board, " Your balance is %.0f %s%s", balance, credit, balance == 1 ? "" : "s");
+}
+
+void showLogoutBlurb(Board& board) {
+  std::uint8_t lines = board.session.screenLines;
+  board.session.screenLines = 0;
+  showBlurb(board, "logout");
+  board.session.screenLines = lines;
+}
+
+void hangUpAfterLogout(Board& board) {
+  if (board.commandLine.shellMode) {
+    board.flags.exitRequest = 1;
+  } else if (!board.flags.localSession) {
+    cycleDtr(board);
+    carrierWatch(board);
+  } else {
+    board.flags.localSession = 0;
+    if (!board.line.carrier()) modemReset(board);
+  }
+}
+
+// The logged-in user's record at logout: the call is over.
+void closeAccount(Board& board, bool connected) {
+  LogRecord& log = board.logBuf;
+  if (connected) {
+    LogRoomEntry& entry = log.rooms[board.thisRoom];
+    entry.gen = board.roomBuf.gen;
+    entry.visitIndex = 0;
+    entry.mailWaiting = false;
+  }
+  log.callNumber = board.config.callCount;
+  log.lastCall = static_cast<std::int32_t>(board.loginState.stats.loginTime);
+  log.visit[0] = board.config.newestMessage;
+  if (!board.logTab.empty()) board.logTab[0].callNumber = log.callNumber;
+  putLogBuf(board);
+  board.flags.loggedIn = 0;
+  if (log.node)
+    trap(board, kTrapNetwork, "NetLogout %s", log.name.c_str());
+  else
+    trap(board, kTrapLogin, "Logout %s", log.name.c_str());
+  if (board.config.accounting) accountingLogout(board);
+  discardAbortedMessage(board);
+}
+
+void trapCallTotals(Board& board, bool node, float balance) {
+  const LoginStats& stats = board.loginState.stats;
+  TrapCategory category = node ? kTrapNetwork : kTrapAccount;
+  trap(board, category, "  ----- %4d messages entered", stats.messagesEntered);
+  trap(board, category, "  ----- %4d messages read", stats.messagesRead);
+  if (node) {
+    trap(board, kTrapNetwork, "  ----- %4d messages expired", stats.messagesExpired);
+    trap(board, kTrapNetwork, "  ----- %4d messages duplicate", stats.messagesDuplicate);
+  }
+  trap(board, kTrapAccount, "Cost was %ld", static_cast<long>(stats.balanceAtLogin - balance));
+}
+
+}  // namespace
 
 void setNobodyLoggedIn(Board& board) {
   const ConfigRecord& config = board.config;
@@ -17,13 +236,256 @@ void setNobodyLoggedIn(Board& board) {
   s.expert = s.aide = s.sysop = s.unlisted = false;
   s.screenLines = 0;
   s.ansi = false;
+  s.haveSound = false;
+  if (board.flags.loggedIn) return;
+  resetLogBuf(board);
+  countMessages(board);
 }
 
-// Accounts are not built yet: logging out only clears the flag.
+void copySessionFromLog(Board& board) {
+  const LogRecord& log = board.logBuf;
+  SessionSettings& s = board.session;
+  s.screenWidth = log.width;
+  s.nulls = log.nulls;
+  s.upperCase = log.upperCase;
+  s.linefeeds = log.linefeeds;
+  s.expert = log.expert;
+  s.aide = log.aide;
+  s.tabs = log.tabs;
+  s.oldToo = log.oldToo;
+  s.problemUser = log.problemUser;
+  s.unlisted = log.unlisted;
+  s.sysop = log.sysop;
+  s.roomDescriptions = log.roomDescriptions;
+  s.ansi = log.termType.view() == "ANSI-BBS";
+  s.ibmGraphics = log.ibmGraphics;
+  s.screenLines = log.screenLines;
+  s.haveSound = log.haveSound;
+}
+
+void copySessionToLog(Board& board) {
+  LogRecord& log = board.logBuf;
+  const SessionSettings& s = board.session;
+  log.width = s.screenWidth;
+  log.nulls = s.nulls;
+  log.upperCase = s.upperCase;
+  log.linefeeds = s.linefeeds;
+  log.expert = s.expert;
+  log.aide = s.aide;
+  log.tabs = s.tabs;
+  log.oldToo = s.oldToo;
+  log.problemUser = s.problemUser;
+  log.unlisted = s.unlisted;
+  log.sysop = s.sysop;
+  log.roomDescriptions = s.roomDescriptions;
+  log.termType = s.ansi ? "ANSI-BBS" : "TTY";
+  log.ibmGraphics = s.ibmGraphics;
+  log.screenLines = s.screenLines;
+  log.haveSound = s.haveSound;
+}
+
+void putLogBuf(Board& board) {
+  copySessionToLog(board);
+  putLog(board, board.logBuf, board.thisLog);
+}
+
+int findUserPosition(Board& board, std::string_view name) {
+  std::uint16_t hash = nameHash(name);
+  if (hash == 0) return -1;
+  LogRecord account;
+  for (std::size_t i = 0; i < board.logTab.size(); ++i) {
+    const LogTabEntry& entry = board.logTab[i];
+    if (entry.nameHash != hash) continue;
+    getLog(board, account, entry.slot);
+    if (account.inUse && sameWord(account.name.view(), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int findUser(Board& board, std::string_view name, LogRecord& into) {
+  int position = findUserPosition(board, name);
+  if (position < 0) return -1;
+  int slot = board.logTab[position].slot;
+  getLog(board, into, slot);
+  return slot;
+}
+
+bool passwordHashTaken(const Board& board, std::string_view password) {
+  std::uint16_t hash = nameHash(password);
+  for (const LogTabEntry& entry : board.logTab)
+    if (entry.passwordHash == hash) return true;
+  return false;
+}
+
+int checkLogin(Board& board, std::string_view initials, std::string_view password) {
+  if (password.size() < 2) return -1;
+  std::uint16_t hash = nameHash(password);
+  for (std::size_t i = 0; i < board.logTab.size(); ++i) {
+    const LogTabEntry& entry = board.logTab[i];
+    if (entry.passwordHash != hash) continue;
+    // Only the first account with this password hash can be meant.
+    if (entry.initialsHash != nameHash(initials)) return -1;
+    getLog(board, board.logScratch, entry.slot);
+    const LogRecord& account = board.logScratch;
+    if (!sameWord(account.initials.view(), initials) || !checkPassword(account, password))
+      return -1;
+    board.logBuf = account;
+    board.thisLog = entry.slot;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+LoginText splitLogin(std::string_view text) {
+  std::size_t semicolon = text.find(';');
+  std::string_view initials = text.substr(0, semicolon);
+  std::string_view password = semicolon == std::string_view::npos ? "" : text.substr(semicolon + 1);
+  LoginText split{std::string(initials.substr(0, kLoginField)),
+                  std::string(password.substr(0, kLoginField))};
+  normalize(split.initials);
+  normalize(split.password);
+  return split;
+}
+
+void showLogin(Board& board, std::string_view name, std::string_view initials,
+               std::string_view password) {
+  auto secret = [&board](std::string_view text) {
+    // Echo mode 1: only the side the user sits at.
+    std::uint8_t echo = board.session.echoMode;
+    board.session.echoMode = 1;
+    printText(board, "%.*s", static_cast<int>(text.size()), text.data());
+    board.session.echoMode = echo;
+  };
+  printText(board, "\n nm: %.*s", static_cast<int>(name.size()), name.data());
+  printText(board, "\n in: ");
+  secret(initials);
+  printText(board, "\n pw: ");
+  secret(password);
+  newLine(board);
+}
+
+void login(Board& board, std::string_view initialsAndPassword) {
+  if (initialsAndPassword.find(';') == std::string_view::npos) return;
+  LoginText split = splitLogin(initialsAndPassword);
+  login(board, split.initials, split.password);
+}
+
+void login(Board& board, std::string_view initials, std::string_view password) {
+  if (!beginLogin(board)) return;
+  int position = checkLogin(board, initials, password);
+  if (position >= 0 && !password.empty())
+    enterAccount(board, position, password);
+  else
+    newUserPolicy(board, initials, password);
+}
+
+void loginByName(Board& board, std::string_view name) {
+  if (board.flags.loggedIn || !beginLogin(board)) return;
+  int position = findUserPosition(board, name);
+  if (position < 0) return;
+  getLog(board, board.logBuf, board.logTab[position].slot);
+  enterAccount(board, position, "");
+}
+
+void showLoginNews(Board& board) {
+  countMessages(board);
+  showMessages(board, ReadOptions{});
+  knownRooms(board, board.session.expert ? kKnownNew : kKnownAll, false, false);
+}
+
+void finishLogin(Board& board) {
+  board.loginState.stats.loginTime = board.clock.now();
+  ++board.config.callCount;
+  putLogBuf(board);
+  if (board.logBuf.trapToFile) startCapture(board);
+}
+
+void welcomeBack(Board& board) {
+  const LogRecord& log = board.logBuf;
+  const ConfigRecord& config = board.config;
+  if (!board.session.expert) printText(board, " \n \n <J>ump <N>ext <P>ause <S>top");
+  newLine(board);
+  printText(board, "Welcome back, ");
+  if (config.surnames && !log.title.empty()) printText(board, "[%s] ", log.title.c_str());
+  printText(board, "%s", log.name.c_str());
+  if (config.surnames && !log.surname.empty()) printText(board, " [%s]", log.surname.c_str());
+  printText(board, "!");
+  newLine(board);
+  if (config.callCount == log.callNumber) {
+    printText(board, "You were just here.");
+  } else {
+    std::string last = formatTime(board, 79, config.vDateStamp.view(), log.lastCall);
+    printText(board, "You last called on: %s", last.c_str());
+    newLine(board);
+    printText(board, "You are caller %lu", static_cast<unsigned long>(config.callCount + 1));
+    newLine(board);
+    int people = board.loginState.calledSince;
+    long calls = static_cast<long>(config.callCount - log.callNumber);
+    printText(board, "%d %s made ", people, plural(people, "person has", "people have"));
+    printText(board, "%ld %s and left", calls, plural(calls, "call", "calls"));
+    newLine(board);
+    long fresh = static_cast<long>(config.newestMessage - log.visit[1]);
+    printText(board, "%ld new %s since you were last here.", fresh,
+              plural(fresh, "Message", "Messages"));
+  }
+  if (config.accounting && !log.noAccounting) {
+    newLine(board);
+    if (accountingUnlimited(board))
+      printText(board, "You have unlimited time.");
+    else
+      printText(board, "You have %.1f %s%sleft today.", log.balance, config.creditName.c_str(),
+                log.balance == 1 ? " " : "s ");
+  }
+  newLine(board);
+}
+
+void moveToTop(Board& board, int position) {
+  if (position < 0 || position >= static_cast<int>(board.logTab.size())) return;
+  LogTabEntry entry = board.logTab[position];
+  for (int i = position; i > 0; --i) board.logTab[i] = board.logTab[i - 1];
+  const LogRecord& log = board.logBuf;
+  entry.passwordHash = passwordNameHash(log);
+  entry.initialsHash = nameHash(log.initials.view());
+  entry.nameHash = nameHash(log.name.view());
+  entry.callNumber = log.callNumber;
+  entry.permanent = log.permanent;
+  board.logTab[0] = entry;
+  board.loginState.calledSince = position;
+}
+
+void endCall(Board& board) {
+  modemReset(board);
+  board.flags.carrierLost = 1;
+  if (board.commandLine.shellMode) board.flags.exitRequest = 1;
+}
+
 void logout(Board& board, bool hangUp, int level) {
-  (void)hangUp, (void)level;
-  board.flags.loggedIn = 0;
+  SessionFlags& flags = board.flags;
+  clearCallerChat(board);
+  bool connected = !flags.exitRequest && (board.line.carrier() || flags.localSession);
+  if (hangUp || !connected) board.loginState.loginEnabled = false;
+  float balance = board.logBuf.balance;
+  bool node = board.logBuf.node;
+
+  if (connected && level == 2) logoutReport(board);
+  if (connected && level != 0) showLogoutBlurb(board);
+  if (flags.loggedIn) {
+    std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
+    printText(board, " %s logged out %s\n ", board.logBuf.name.c_str(), now.c_str());
+    board.nav.thisHall = kRootHallSlot;
+  }
+  if (hangUp) hangUpAfterLogout(board);
+  if (board.logBuf.trapToFile) stopCapture(board);
+  if (connected)
+    flags.carrierLost = 0;
+  else
+    trap(board, kTrapCarrier, "Carrier dropped");
+  if (flags.loggedIn) closeAccount(board, connected);
+
+  board.session.ansi = board.session.ibmGraphics = false;
   setNobodyLoggedIn(board);
+  getRoom(board, kLobbySlot);
+  trapCallTotals(board, node, balance);
 }
 
 }  // namespace varx

@@ -1,19 +1,65 @@
-// Accounts: login, logout and the settings of a caller not logged in.
+// Accounts: finding a user, login, the welcome-back summary, logout, and the
+// session settings that follow the logged-in user.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace varx {
 
 class Board;
+struct LogRecord;
 
 // The session settings of a caller who is not logged in.
 void setNobodyLoggedIn(Board& board);
+// The session settings to and from logBuf.
+void copySessionFromLog(Board& board);
+void copySessionToLog(Board& board);
+// Writes logBuf (with the session settings) to the current user's slot.
+void putLogBuf(Board& board);
+
+// The log slot of the account named `name` (case ignored), read into
+// `into`; -1 when there is none.
+int findUser(Board& board, std::string_view name, LogRecord& into);
+// The logTab position of that account, or -1.
+int findUserPosition(Board& board, std::string_view name);
+// True when some account's password has the same nameHash as `password`.
+bool passwordHashTaken(const Board& board, std::string_view password);
+
+// The logTab position of the account these open, or -1; on success the
+// account is in logBuf.
+int checkLogin(Board& board, std::string_view initials, std::string_view password);
+
+struct LoginText {
+  std::string initials;
+  std::string password;
+};
+// "initials;password": each part cut to 30 characters and normalised.
+LoginText splitLogin(std::string_view text);
+// The name, initials and password, the last two only on the side the user
+// sits at. An empty password shows nothing: stored passwords cannot be
+// shown, only one the user has just typed.
+void showLogin(Board& board, std::string_view name, std::string_view initials,
+               std::string_view password);
+
+// Logs in with "initials;password" in one text, or with the two apart. A
+// caller with no account meets the new-user policy.
+void login(Board& board, std::string_view initialsAndPassword);
+void login(Board& board, std::string_view initials, std::string_view password);
+// Logs in the account named `name` without its password (-u).
+void loginByName(Board& board, std::string_view name);
+// The last two steps of a login, also reached after a registration: the
+// Lobby's new messages and the rooms with news, then the call is counted.
+void showLoginNews(Board& board);
+void finishLogin(Board& board);
+
+void welcomeBack(Board& board);
+// Moves logTab entry `position` (the current user) to the top.
+void moveToTop(Board& board, int position);
 // Logs the current user out; `hangUp` ends the call, `level` 0..2 is how
 // much of the report is shown.
 void logout(Board& board, bool hangUp, int level);
-// Logs in with "initials;password" in one text, or with the two apart.
-void login(Board& board, std::string_view initialsAndPassword);
-void login(Board& board, std::string_view initials, std::string_view password);
+// Hangs up: the command loop then logs the caller out.
+void endCall(Board& board);
 
 }  // namespace varx

@@ -123,7 +123,9 @@ bool passwordMatches(std::uint8_t form, std::string_view stored, std::string_vie
   }
 }
 
-std::uint8_t passwordForm(const LogRecord& record) { return record.reserved1097[0]; }
+std::uint8_t passwordForm(const LogRecord& record) {
+  return record.reserved1097[0];
+}
 
 std::uint16_t passwordNameHash(const LogRecord& record) {
   if (passwordForm(record) == kPasswordPlain) return nameHash(record.password.view());

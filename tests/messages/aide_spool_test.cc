@@ -141,5 +141,26 @@ TEST_F(TrapLogTest, LinesAreDroppedWhenTheFileCouldNotBeOpened) {
   EXPECT_FALSE(s.home().exists("no"));
 }
 
+// The sample board traps ALL !CHAT into trap.log: start-up and close-down
+// leave their lines around what happened between.
+TEST(TrapLogBoard, StartAndStopAreTrappedAndChatIsNot) {
+  Scenario s(true);
+  s.clock().setNow(679190709);  // Thursday 11 July 1991, 00:05:09
+  s.run([](Board& b) {
+    trap(b, kTrapChat, "Chat request");
+    trap(b, kTrapLogin, "Login %s", "Bob");
+  });
+  std::string log = s.home().read("trap.log");
+  std::size_t started = log.find(":  Varnox Started\n");
+  std::size_t login = log.find(":  Login Bob\n");
+  std::size_t stopped = log.find(":  Varnox Terminated\n");
+  ASSERT_NE(started, std::string::npos) << log;
+  EXPECT_LT(started, login);
+  EXPECT_LT(login, stopped);
+  EXPECT_NE(stopped, std::string::npos);
+  EXPECT_EQ(log.find("Chat request"), std::string::npos);
+  EXPECT_EQ(log.rfind("91Jul11 00:0", 0), 0u) << log;
+}
+
 }  // namespace
 }  // namespace varx::test

@@ -1,0 +1,66 @@
+#include "rooms/access.h"
+
+#include "main/board.h"
+
+namespace varx {
+
+namespace {
+bool validRoom(int room) {
+  return room >= 0 && room < kMaxRooms;
+}
+bool validHall(int hall) {
+  return hall >= 0 && hall < kMaxHalls;
+}
+}  // namespace
+
+bool isGroupMember(const Board& board, int group) {
+  if (group < 0 || group >= kMaxGroups) return false;
+  const GroupRecord& record = board.groupTable[group];
+  return record.inUse && board.logBuf.groupGen[group] == record.gen;
+}
+
+bool inThisHall(const Board& board, int room) {
+  return validRoom(room) && validHall(board.nav.thisHall) &&
+         board.hallTable[board.nav.thisHall].rooms[room].inHall;
+}
+
+bool isWindow(const Board& board, int room) {
+  if (!validRoom(room) || !board.roomTab[room].flags.inUse) return false;
+  for (const HallRecord& hall : board.hallTable)
+    if (hall.inUse && hall.rooms[room].window) return true;
+  return false;
+}
+
+bool groupAllowsRoom(const Board& board, int room) {
+  if (!validRoom(room)) return false;
+  const RoomTabEntry& entry = board.roomTab[room];
+  return !entry.flags.groupOnly || isGroupMember(board, entry.groupNumber);
+}
+
+bool roomAccessibleAnywhere(const Board& board, int room) {
+  return validRoom(room) && board.roomTab[room].flags.inUse && groupAllowsRoom(board, room) &&
+         (room != kAideSlot || board.session.aide);
+}
+
+bool roomAccessible(const Board& board, int room) {
+  return roomAccessibleAnywhere(board, room) && inThisHall(board, room);
+}
+
+bool hallAccessible(const Board& board, int hall) {
+  if (!validHall(hall)) return false;
+  const HallRecord& record = board.hallTable[hall];
+  return !record.groupOnly || isGroupMember(board, record.owner);
+}
+
+bool hallReachable(const Board& board, int hall) {
+  if (hall == board.nav.thisHall) return true;
+  if (!validHall(hall) || !validRoom(board.thisRoom)) return false;
+  const HallRecord& record = board.hallTable[hall];
+  return record.inUse && record.rooms[board.thisRoom].window && hallAccessible(board, hall);
+}
+
+bool knowsRoom(const Board& board, int room) {
+  return validRoom(room) && board.logBuf.rooms[room].gen == board.roomTab[room].gen;
+}
+
+}  // namespace varx

@@ -1,0 +1,160 @@
+#include "rooms/hallways.h"
+
+#include <string>
+
+#include "files/file_dir.h"
+#include "help/help_files.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "platform/files.h"
+#include "rooms/access.h"
+#include "rooms/room_info.h"
+#include "store/config_reader.h"
+#include "store/record_files.h"
+#include "users/login.h"
+
+namespace varx {
+
+namespace {
+
+// A hall name without the colour pairs (Ctrl-A and its code) it starts with.
+std::string_view withoutLeadingColours(std::string_view name) {
+  while (name.size() >= 2 && name[0] == 1) name.remove_prefix(2);
+  if (name.size() == 1 && name[0] == 1) name.remove_prefix(1);
+  return name;
+}
+
+int hallAfter(int hall, int step) {
+  return ((hall + step) % kMaxHalls + kMaxHalls) % kMaxHalls;
+}
+
+void showHallDescription(Board& board) {
+  const HallRecord& hall = board.hallTable[board.nav.thisHall];
+  auto dir = helpDirectory(board, board.config.roomPath.view());
+  if (!dir) return;
+  std::string name = hall.descFile.str();
+  if (!checkFileName(name)) return;
+  newLine(board);
+  if (findExisting(joinPath(*dir, name))) {
+    if (!board.session.expert) {
+      newLine(board);
+      printText(board, "<J>ump <P>ause <S>top");
+      newLine(board);
+    }
+    typeLines(board, *dir, name);
+    board.flags.outputState = kOutputNormal;
+  } else {
+    newLine(board);
+    printText(board, "No hallway description %s", name.c_str());
+    newLine(board);
+  }
+}
+
+// "%s: " for every hall in use and accessible whose entry for the current
+// room `holds` accepts.
+template <typename Holds>
+void printHallsHolding(Board& board, Holds holds) {
+  for (int h = 0; h < kMaxHalls; ++h) {
+    const HallRecord& hall = board.hallTable[h];
+    if (hall.inUse && holds(hall.rooms[board.thisRoom]) && hallAccessible(board, h))
+      printText(board, "%s: ", hall.name.c_str());
+  }
+}
+
+}  // namespace
+
+int findHall(const Board& board, std::string_view text) {
+  for (int h = 0; h < kMaxHalls; ++h) {
+    const HallRecord& hall = board.hallTable[h];
+    if (hall.inUse && sameWord(hall.name.view(), text)) return h;
+  }
+  for (int h = 0; h < kMaxHalls; ++h) {
+    const HallRecord& hall = board.hallTable[h];
+    if (!hall.inUse || !hallAccessible(board, h)) continue;
+    std::string_view name = withoutLeadingColours(hall.name.view());
+    if (name.size() >= text.size() && sameWord(name.substr(0, text.size()), text)) return h;
+  }
+  return -1;
+}
+
+void enterDefaultHall(Board& board) {
+  std::uint16_t wanted = board.logBuf.defaultHall;
+  if (wanted == 0) return;
+  for (int h = 1; h < kMaxHalls; ++h) {
+    const HallRecord& hall = board.hallTable[h];
+    if (hall.inUse && nameHash(hall.name.view()) == wanted && hallAccessible(board, h))
+      board.nav.thisHall = h;
+  }
+}
+
+void setDefaultHall(Board& board) {
+  std::string text = askString(board, "hallway", 30, Echo::kNormal);
+  int h = findHall(board, text);
+  if (h < 0 || !hallReachable(board, h)) {
+    printText(board, "\n No such hall.");
+    return;
+  }
+  const HallRecord& hall = board.hallTable[h];
+  printText(board, " Default hallway: %s", hall.name.c_str());
+  board.logBuf.defaultHall = h == kRootHallSlot ? 0 : nameHash(hall.name.view());
+  if (board.flags.loggedIn) putLogBuf(board);
+}
+
+void enterHall(Board& board) {
+  std::string text = askString(board, "hall", 30, Echo::kNormal);
+  int h = text.empty() ? -1 : findHall(board, text);
+  if (h < 0 || !hallReachable(board, h)) {
+    printText(board, " No such hall.");
+    return;
+  }
+  board.nav.thisHall = h;
+}
+
+void stepHall(Board& board, bool forward) {
+  int direction = forward ? 1 : -1;
+  if (!isWindow(board, board.thisRoom)) {
+    if (board.session.expert)
+      printText(board, "? ");
+    else
+      printText(board, "%s is not a window room. Try .kw ", board.roomBuf.name.c_str());
+    return;
+  }
+  for (int h = hallAfter(board.nav.thisHall, direction); h != board.nav.thisHall;
+       h = hallAfter(h, direction)) {
+    if (!hallReachable(board, h)) continue;
+    board.nav.thisHall = h;
+    const HallRecord& hall = board.hallTable[h];
+    printText(board, "%s ", hall.name.c_str());
+    if (hall.hasDescription && board.session.roomDescriptions) showHallDescription(board);
+    return;
+  }
+}
+
+void listReachableHalls(Board& board) {
+  newLine(board);
+  printText(board, " Hallways accessible.");
+  newLine(board);
+  for (int h = 0; h < kMaxHalls; ++h)
+    if (hallReachable(board, h)) printText(board, " %s:", board.hallTable[h].name.c_str());
+}
+
+void listHallsOfRoom(Board& board) {
+  printText(board, "Room %s is contained in ", board.roomBuf.name.c_str());
+  printHallsHolding(board, [](const HallRoomEntry& entry) { return entry.inHall; });
+  newLine(board);
+}
+
+void showRoomInfo(Board& board) {
+  newLine(board);
+  putText(board, roomInfoText(board));
+  newLine(board);
+  newLine(board);
+  printText(board, "Windowed in Halls ");
+  printHallsHolding(board, [](const HallRoomEntry& entry) { return entry.window; });
+  newLine(board);
+  newLine(board);
+  listHallsOfRoom(board);
+}
+
+}  // namespace varx

@@ -1,0 +1,172 @@
+#include "rooms/known_rooms.h"
+
+#include <string>
+
+#include "io/output.h"
+#include "main/board.h"
+#include "rooms/access.h"
+#include "rooms/room_prompt.h"
+#include "store/record_files.h"
+
+namespace varx {
+
+namespace {
+
+bool outputStopped(const Board& board) {
+  return board.flags.outputState == kOutputStop || board.flags.carrierLost;
+}
+
+void printLabel(Board& board, int room) {
+  std::string label = roomLabel(board, room);
+  if (static_cast<int>(label.size()) + board.output.column >= board.session.screenWidth)
+    newLine(board);
+  int column = board.output.column;
+  if (board.config.wideRoom && column >= 4 && column <= 39) {
+    printText(board, "%*s", 40 - column, "");
+    printText(board, "%-38s", label.c_str());
+  } else {
+    printText(board, "%s", label.c_str());
+  }
+}
+
+// The counts and info line of a room, from its record; the current room is
+// left as it was.
+void printDetails(Board& board, int room, bool verbose, bool counts) {
+  RoomRecord current = board.roomBuf;
+  int currentSlot = board.thisRoom;
+  getRoom(board, room);
+  const RoomCount& count = board.nav.roomCounts[room];
+  bool hasInfo = !board.roomBuf.infoLine.empty();
+  if (counts) {
+    if (board.session.aide) printText(board, "%3d total, ", count.total);
+    printText(board, "%3d messages, %3d new", count.messages, count.fresh);
+    if (count.fresh != 0 && board.logBuf.rooms[room].mailWaiting) printText(board, ", (Mail)");
+    newLine(board);
+    if (verbose && hasInfo) printText(board, "    ");
+  }
+  if (verbose) {
+    if (!counts) printText(board, " ");
+    printText(board, "%s", board.roomBuf.infoLine.c_str());
+    if (!counts || hasInfo) newLine(board);
+  }
+  if (verbose && counts) newLine(board);
+  board.roomBuf = current;
+  board.thisRoom = currentSlot;
+}
+
+void printEntry(Board& board, int room, bool verbose, bool counts) {
+  printLabel(board, room);
+  if (!verbose && !counts)
+    printText(board, " ");
+  else
+    printDetails(board, room, verbose, counts);
+}
+
+struct Listing {
+  bool verbose;
+  bool counts;
+};
+
+// Lists the known, accessible rooms that `wanted` accepts. A `title` is
+// shown before the first of them, and not at all when there is none.
+template <typename Wanted>
+void listRooms(Board& board, const Listing& how, const char* title, Wanted wanted) {
+  for (int room = 0; room < kMaxRooms && !outputStopped(board); ++room) {
+    if (!roomAccessible(board, room) || !knowsRoom(board, room) || !wanted(room)) continue;
+    if (title != nullptr) {
+      printText(board, "%s", title);
+      newLine(board);
+      title = nullptr;
+    }
+    printEntry(board, room, how.verbose, how.counts);
+  }
+}
+
+void listWindows(Board& board, const Listing& how) {
+  printText(board, "\n Rooms exiting to other halls:\n ");
+  if (!how.verbose) printText(board, " ");
+  for (int room = 0; room < kMaxRooms && !outputStopped(board); ++room) {
+    if (!roomAccessible(board, room) || !knowsRoom(board, room) || !isWindow(board, room)) continue;
+    if (!how.verbose) {
+      printEntry(board, room, false, how.counts);
+      continue;
+    }
+    printText(board, " ");
+    printEntry(board, room, false, how.counts);
+    for (int h = 0; h < kMaxHalls; ++h) {
+      const HallRecord& hall = board.hallTable[h];
+      if (hall.inUse && hall.rooms[room].window && hallAccessible(board, h))
+        printText(board, "%s: ", hall.name.c_str());
+    }
+    newLine(board);
+    printText(board, " ");
+  }
+}
+
+void showLegend(Board& board, int kind) {
+  if (outputStopped(board) || board.session.expert) return;
+  auto mark = [&](RoomMark m) { return static_cast<unsigned char>(roomMark(board, m)); };
+  if (board.nav.shownHidden) printText(board, "\n %c => hidden room", mark(kMarkHidden));
+  if (board.nav.shownGroupOnly) printText(board, "\n %c => group only room", mark(kMarkGroupOnly));
+  if (board.nav.shownDirectory && kind != kKnownDirectory)
+    printText(board, "\n %c => directory room", mark(kMarkDirectory));
+}
+
+}  // namespace
+
+void knownRooms(Board& board, KnownKind kind, bool verbose, bool counts) {
+  board.flags.outputState = kOutputNormal;
+  board.nav.shownHidden = board.nav.shownGroupOnly = board.nav.shownDirectory = false;
+  const Listing how{verbose, counts};
+  const LogRecord& log = board.logBuf;
+  const auto& roomCounts = board.nav.roomCounts;
+  const auto flags = [&](int room) -> const RoomFlags& { return board.roomTab[room].flags; };
+
+  if (kind == kKnownAll || kind == kKnownNew) {
+    printText(board, "\n Rooms with unread ");
+    if (board.nav.thisHall == kRootHallSlot)
+      printText(board, "messages:");
+    else
+      printText(board, "messages along %s:", board.hallTable[board.nav.thisHall].name.c_str());
+    newLine(board);
+    listRooms(board, how, nullptr,
+              [&](int r) { return roomCounts[r].fresh != 0 && !log.rooms[r].excluded; });
+  }
+  switch (kind) {
+    case kKnownDirectory:
+      listRooms(board, how, "\n Directory room:", [&](int r) { return flags(r).directory; });
+      break;
+    case kKnownApplication:
+      listRooms(board, how, "\n Application room:", [&](int r) { return flags(r).application; });
+      break;
+    case kKnownLimited:
+      listRooms(board, how, "\n Limited Access room:", [&](int r) { return flags(r).groupOnly; });
+      break;
+    case kKnownShared:
+      listRooms(board, how, "\n Shared room:", [&](int r) { return flags(r).shared; });
+      break;
+    default:
+      break;
+  }
+  if (kind == kKnownAll || kind == kKnownNew || kind == kKnownMail)
+    listRooms(board, how,
+              "\n You have private mail in:", [&](int r) { return log.rooms[r].mailWaiting; });
+  if (kind == kKnownAll || kind == kKnownOld) {
+    printText(board, "\n No unseen msgs in:");
+    newLine(board);
+    listRooms(board, how, nullptr, [&](int r) { return roomCounts[r].fresh == 0; });
+  }
+  if (kind == kKnownAll || kind == kKnownExcluded)
+    listRooms(board, how, "\n Excluded rooms:", [&](int r) {
+      return log.rooms[r].excluded && (kind == kKnownExcluded || roomCounts[r].fresh != 0);
+    });
+  if (kind == kKnownWindows) listWindows(board, how);
+  if (kind == kKnownAnonymous) {
+    printText(board, "\n anonYmous rooms:");
+    newLine(board);
+    listRooms(board, how, nullptr, [&](int r) { return flags(r).anonymous; });
+  }
+  showLegend(board, kind);
+}
+
+}  // namespace varx

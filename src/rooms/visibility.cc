@@ -1,0 +1,65 @@
+#include "rooms/visibility.h"
+
+#include "main/board.h"
+#include "rooms/access.h"
+
+namespace varx {
+
+namespace {
+
+bool isMemberByHash(const MessageReader& reader, std::uint16_t groupHash) {
+  for (int i = 0; i < reader.groupCount; ++i)
+    if (reader.groups[i] == groupHash) return true;
+  return false;
+}
+
+// A held entry passes when the reader may see it in the state it is in.
+bool heldPasses(const MsgTabEntry& entry, const MessageReader& reader) {
+  bool author = entry.authorHash == reader.nameHash;
+  // The copy of a released message is what everybody but its author sees.
+  if (entry.copy) return !author;
+  if (entry.released) return author;
+  return author || reader.aide || reader.sysop;
+}
+
+bool mailVisible(const MsgTabEntry& entry, const MessageReader& reader) {
+  static const std::uint16_t kSysopHash = nameHash("Sysop");
+  static const std::uint16_t kAideHash = nameHash("Aide");
+  if (entry.authorHash == reader.nameHash && entry.originHash == 0) return true;
+  if (entry.toHash == reader.nameHash && !entry.netMail) return true;
+  if (entry.forwardHash == reader.nameHash && entry.forwardHash != 0) return true;
+  if (reader.sysop && entry.toHash == kSysopHash) return true;
+  return reader.aide && entry.toHash == kAideHash;
+}
+
+}  // namespace
+
+MessageReader currentReader(const Board& board, std::uint16_t onlyGroup) {
+  MessageReader reader;
+  reader.loggedIn = board.flags.loggedIn != 0;
+  reader.aide = board.session.aide;
+  reader.sysop = board.session.sysop;
+  reader.nameHash = nameHash(board.logBuf.name.view());
+  reader.onlyGroup = onlyGroup;
+  for (int g = 0; g < kMaxGroups; ++g)
+    if (isGroupMember(board, g))
+      reader.groups[reader.groupCount++] = nameHash(board.groupTable[g].name.view());
+  return reader;
+}
+
+bool indexVisible(const Board& board, const MessageReader& reader, std::size_t slot) {
+  if (slot >= board.msgTab.entries.size()) return false;
+  const MsgTabEntry& entry = board.msgTab.entries[slot];
+  if (entry.copy && entry.copyDistance > slot) return false;
+  if (entry.toHash == 0 && !entry.held && !entry.groupOnly) return true;
+  if (!reader.loggedIn) return false;
+  if (entry.held && !heldPasses(entry, reader)) return false;
+  if (entry.mail) return mailVisible(entry, reader);
+  if (entry.groupOnly) {
+    if (reader.onlyGroup != 0 && entry.toHash != reader.onlyGroup) return false;
+    return isMemberByHash(reader, entry.toHash);
+  }
+  return true;
+}
+
+}  // namespace varx

@@ -1,0 +1,44 @@
+#include "users/login_links.h"
+
+#include "main/board.h"
+
+namespace varx {
+
+// STAND-IN: time accounting is not merged yet; nobody is refused.
+bool accountingLogin(Board& board) {
+  (void)board;
+  return true;
+}
+void accountingLogout(Board& board) {
+  (void)board;
+}
+bool accountingUnlimited(Board& board) {
+  (void)board;
+  return true;
+}
+
+// STAND-IN: the serial driver keeps no counters yet.
+void clearLineCounts(Board& board) {
+  (void)board;
+}
+// STAND-IN: the chat request of the caller is not merged yet.
+void clearCallerChat(Board& board) {
+  (void)board;
+}
+// STAND-IN: the message editor is not merged yet.
+void discardAbortedMessage(Board& board) {
+  (void)board;
+}
+
+// STAND-IN: registration is not merged yet; the caller stays anonymous.
+void newUserPolicy(Board& board, std::string_view initials, std::string_view password) {
+  (void)board, (void)initials, (void)password;
+}
+
+// STAND-IN: groups are not merged yet; every list is the whole list.
+int askReadGroup(Board& board) {
+  (void)board;
+  return -1;
+}
+
+}  // namespace varx
