@@ -1,49 +1,468 @@
 #include "io/input.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "admin/chat.h"
+#include "cron/cron.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
+#include "help/help_files.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "platform/signals.h"
+#include "rooms/room_prompt.h"
 
 namespace varx {
 
-std::uint8_t waitKey(Board& board) {
-  for (;;) {
-    if (stopRequested()) board.flags.exitRequest = 1;
-    if (board.flags.carrierLost || board.flags.exitRequest) return 0;
-    if (!carrierWatch(board)) return 0;
-    if (consoleKeyWaiting(board)) {
-      std::uint8_t key = consoleReadKey(board);
-      return key == '\r' ? '\n' : key;
-    }
-    if (board.line.received()) {
-      std::uint8_t key = board.line.get();
-      return key == '\r' ? '\n' : key;
-    }
-    board.line.flush();
-    board.console.refresh();
-    std::vector<pollfd> fds;
-    if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-    board.line.addPollFds(fds);
-    board.clock.wait(fds, 1000);
+namespace {
+
+constexpr std::uint8_t kColourCode = 1;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kEnter = 10;
+constexpr std::uint8_t kBell = 7;
+constexpr int kMaxOverflows = 16;
+constexpr std::size_t kMaxArgs = 128;
+// While a carrier can change without a byte arriving (a serial line's DCD
+// cannot be polled), the idle loop looks at it this often.
+constexpr std::int64_t kCarrierTickMs = 1000;
+// With nobody on line the loop still looks round this often, for the timers
+// of the console and line backends that it cannot see.
+constexpr std::int64_t kQuietTickMs = 10000;
+
+constexpr std::array<std::uint8_t, 256> makeInputTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    std::uint8_t to = 0;
+    if (c == 1 || c == 2 || c == 8 || c == 9 || c == 26 || c == 27 || (c >= 32 && c <= 126))
+      to = static_cast<std::uint8_t>(c);
+    else if (c == 13)
+      to = kEnter;
+    else if (c == 15)
+      to = 'N';
+    else if (c == 19)
+      to = 'P';
+    else if (c == 127)
+      to = kBackspace;
+    else if (c >= 128 && c <= 254)
+      to = static_cast<std::uint8_t>(c);
+    t[c] = to;
+  }
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kInputTable = makeInputTable();
+
+bool callerGone(const Board& board) {
+  const SessionFlags& f = board.flags;
+  return f.exitRequest || f.carrierLost || (!f.onLine && !f.localSession);
+}
+
+long minutesSince(Board& board, std::time_t start) {
+  std::time_t now = board.clock.now();
+  return now > start ? static_cast<long>((now - start) / 60) : 0;
+}
+
+// The inactivity limit in minutes for whoever is on line; 0 is no limit.
+int idleLimit(const Board& board) {
+  return board.flags.loggedIn ? board.config.timeout : board.config.unlogTimeout;
+}
+
+bool timeOutApplies(const Board& board) {
+  return board.flags.onLine && !board.flags.consoleMode && idleLimit(board) > 0;
+}
+
+void restartIdle(Board& board) {
+  board.input.idleStart = board.clock.now();
+  board.input.sleepyShown = false;
+}
+
+// The prompt that was interrupted, shown again.
+void showPromptAgain(Board& board) {
+  if (board.flags.inputContext == 3) {
+    printColour(board, '2', "%s", board.input.promptLine.c_str());
+    printText(board, " ");
+  } else if (board.flags.inputContext == 1) {
+    showRoomPrompt(board);
   }
 }
 
-bool keyWaiting(Board& board) { return consoleKeyWaiting(board) || board.line.received(); }
+// The numeric result code of a modem line and the speed index it connects
+// at: -1 for no connect.
+int connectSpeed(int code) {
+  switch (code) {
+    case 1:
+      return 0;
+    case 5:
+    case 15:
+      return 1;
+    case 10:
+    case 16:
+      return 2;
+    case 13:
+    case 17:
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+enum class ModemEvent { kNone, kKey, kLineChanged };
+
+// The modem talks to the board (no caller yet): a result line. A connect puts
+// the call on line, or holds it while the sysop uses the board locally.
+ModemEvent modemResult(Board& board) {
+  std::string line;
+  if (!readResult(board, line)) {
+    modemReset(board);
+    return ModemEvent::kNone;
+  }
+  int code = std::atoi(line.c_str());
+  if (code == 2) {
+    restartIdle(board);
+    return ModemEvent::kNone;
+  }
+  int speed = connectSpeed(code);
+  if (speed < 0) return ModemEvent::kNone;
+  setSpeed(board, speed);
+  if (!board.flags.localSession) {
+    board.flags.pendingCall = 0;
+    goOnLine(board);
+    return ModemEvent::kLineChanged;
+  }
+  board.flags.pendingCall = 1;
+  activityStep(board);
+  return ModemEvent::kNone;
+}
+
+// A byte from the modem: a key when a caller is on line and the board is not
+// in console mode, otherwise a result line or a byte to drop.
+ModemEvent modemByte(Board& board, std::uint8_t& key) {
+  if (board.line.carrier()) activityStep(board);
+  if (!board.flags.carrierSeen && board.config.dumbModem == 0) return modemResult(board);
+  key = board.line.get();
+  ++board.input.inputCount;
+  return board.flags.onLine && !board.flags.consoleMode ? ModemEvent::kKey : ModemEvent::kNone;
+}
+
+// Idle work while nothing is typed; true when the wait must end.
+bool idleWork(Board& board) {
+  SessionFlags& f = board.flags;
+  InputLayerState& in = board.input;
+  const ConfigRecord& config = board.config;
+  std::time_t now = board.clock.now();
+  if (minutesSince(board, in.idleStart) >= config.idleWait && !f.loggedIn &&
+      !board.line.carrier() && f.inputContext == 1) {
+    in.idleStart = now;
+    if (runDueEvent(board)) return true;
+  } else if (config.adTime != 0 && now - in.adStart >= config.adTime && f.loggedIn &&
+             f.inputContext == 1) {
+    in.adStart = now;
+    showAd(board, true);
+    showRoomPrompt(board);
+  }
+  return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != 3);
+}
+
+void serveChat(Board& board) {
+  SessionSettings& session = board.session;
+  std::uint8_t echoMode = session.echoMode;
+  session.echoMode = 2;
+  newLine(board);
+  chatMode(board);
+  newLine(board);
+  showPromptAgain(board);
+  session.echoMode = echoMode;
+  restartIdle(board);
+  board.flags.chatRequest = 0;
+}
+
+// The warning a minute before the time-out, once in each idle period (only
+// when the limit leaves a minute of warning), and the time-out itself.
+void watchIdle(Board& board) {
+  InputLayerState& in = board.input;
+  if (!timeOutApplies(board)) return;
+  if (idleTimedOut(board, in.idleStart)) {
+    showBlurb(board, "sleep");
+    if (board.commandLine.shellMode)
+      board.flags.exitRequest = 1;
+    else
+      modemReset(board);
+    restartIdle(board);
+    return;
+  }
+  int limit = idleLimit(board);
+  if (!in.sleepyShown && limit >= 2 && minutesSince(board, in.idleStart) >= limit - 1) {
+    in.sleepyShown = true;
+    newLine(board);
+    showBlurb(board, "sleepy");
+    showPromptAgain(board);
+  }
+}
+
+// The carrier must be watched by polling: a caller or a held call may hang
+// up, or a dumb modem connects without a result code. Otherwise anything
+// from the modem arrives as bytes and wakes the wait by itself.
+bool carrierNeedsTick(const Board& board) {
+  const SessionFlags& f = board.flags;
+  return f.onLine || f.carrierSeen || f.pendingCall || board.config.dumbModem != 0;
+}
+
+// How long the idle loop may sleep: until the nearest thing falls due, the
+// status line's clock (whole minutes) included, and at most a tick.
+int idleTimeout(Board& board) {
+  const ConfigRecord& config = board.config;
+  const InputLayerState& in = board.input;
+  std::time_t now = board.clock.now();
+  std::int64_t best = carrierNeedsTick(board) ? kCarrierTickMs : kQuietTickMs;
+  auto dueAt = [&](std::time_t when) {
+    if (when > now) best = std::min<std::int64_t>(best, (when - now) * 1000);
+  };
+  dueAt(now - now % 60 + 60);
+  if (!board.flags.loggedIn && board.flags.inputContext == 1)
+    dueAt(in.idleStart + config.idleWait * 60);
+  if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
+  if (config.screenSave != 0 && !board.flags.loggedIn) dueAt(in.waitStart + config.screenSave);
+  if (timeOutApplies(board)) {
+    dueAt(in.idleStart + (idleLimit(board) - 1) * 60);
+    dueAt(in.idleStart + idleLimit(board) * 60);
+  }
+  return static_cast<int>(best);
+}
+
+// Sleeps in poll() on the keyboard and the line until something arrives or
+// the next deadline; output waiting for the caller leaves first.
+void sleepUntilDue(Board& board, bool watchLine) {
+  board.line.flush();
+  board.console.refresh();
+  std::vector<pollfd>& fds = board.input.pollFds;
+  fds.clear();
+  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
+  if (watchLine) board.line.addPollFds(fds);
+  board.clock.wait(fds, idleTimeout(board));
+}
+
+constexpr int kEvent = -1;
+
+// The loop of waitKey: a key, or kEvent when the wait ended for an event.
+int nextKey(Board& board) {
+  SessionFlags& f = board.flags;
+  for (;;) {
+    if (stopRequested() && !f.exitRequest) f.exitRequest = 1;
+    bool carrier = board.line.carrier();
+    if (f.pendingCall && !carrier) {
+      modemReset(board);
+      f.pendingCall = 0;
+    }
+    if (!carrierWatch(board) || f.exitRequest) {
+      activityStep(board);
+      return kEvent;
+    }
+    if (f.pendingCall && !f.localSession && board.line.carrier()) {
+      goOnLine(board);
+      f.pendingCall = 0;
+      activityStep(board);
+      return kEvent;
+    }
+    if (consoleKeyWaiting(board)) {
+      activityStep(board);
+      std::uint8_t key = consoleReadKey(board);
+      board.input.consoleKeyPending = false;
+      ++board.input.inputCount;
+      return key;
+    }
+    bool modemWaiting = board.line.received();
+    bool handled = modemWaiting && !f.pendingCall;
+    if (handled) {
+      std::uint8_t key = 0;
+      ModemEvent event = modemByte(board, key);
+      if (event == ModemEvent::kKey) return key;
+      if (event == ModemEvent::kLineChanged) return kEvent;
+    } else if (!modemWaiting && idleWork(board)) {
+      activityStep(board);
+      return kEvent;
+    }
+    if (f.chatRequest && f.inputContext == 3) serveChat(board);
+    watchIdle(board);
+    idleStep(board);
+    // Bytes held back for a call that waits must not wake the loop at once.
+    if (!handled) sleepUntilDue(board, !modemWaiting);
+  }
+}
+
+void advanceDigit(std::uint8_t& echoChar, int by) {
+  if (echoChar < '0' || echoChar > '9') return;
+  echoChar = static_cast<std::uint8_t>('0' + ((echoChar - '0' + by) % 10 + 10) % 10);
+}
+
+void bell(Board& board) {
+  setRouting(board);
+  putChar(board, kBell);
+}
+
+// The colour code typed after Ctrl-A: read without echo, applied, stored.
+std::uint8_t readColourCode(Board& board) {
+  SessionSettings& session = board.session;
+  std::uint8_t echoMode = session.echoMode;
+  std::uint8_t echoChar = board.input.echoChar;
+  session.echoMode = 0;
+  board.input.echoChar = 0;
+  std::uint8_t code = waitKey(board);
+  session.echoMode = echoMode;
+  board.input.echoChar = echoChar;
+  setColour(board, code);
+  return code;
+}
+
+void showPrompt(Board& board, std::string_view prompt, const char* defaultText) {
+  char line[256];
+  if (defaultText != nullptr)
+    std::snprintf(line, sizeof line, "Please enter %.*s [%s]:", static_cast<int>(prompt.size()),
+                  prompt.data(), defaultText);
+  else
+    std::snprintf(line, sizeof line, "Please enter %.*s:", static_cast<int>(prompt.size()),
+                  prompt.data());
+  newLine(board);
+  board.input.promptLine = line;
+  printColour(board, '2', "%s", line);
+  printText(board, " ");
+  board.flags.inputContext = 3;
+}
+
+// Echo mode and echo character of a secret answer, from #NOPWECHO.
+void secretEcho(Board& board) {
+  std::uint8_t setting = board.config.noPwEcho;
+  if (setting == 0) {
+    board.session.echoMode = 1;
+  } else {
+    board.session.echoMode = 0;
+    board.input.echoChar = setting == 1 ? 0 : setting;
+  }
+}
+
+long decimalValue(const std::string& text) {
+  const char* p = text.c_str();
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  long long value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) value = std::min(value * 10 + (*p - '0'), 1LL << 32);
+  value = negative ? -value : value;
+  return static_cast<long>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+bool isWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+bool idleTimedOut(Board& board, std::time_t idleStart) {
+  if (board.flags.consoleMode || !board.flags.onLine) return false;
+  int limit = idleLimit(board);
+  return limit > 0 && minutesSince(board, idleStart) >= limit;
+}
+
+std::uint8_t waitKey(Board& board) {
+  SessionFlags& f = board.flags;
+  if (stopRequested() && !f.exitRequest) f.exitRequest = 1;
+  if (f.carrierLost || f.exitRequest) return 0;
+  f.sysopMenuRequest = f.eventRequest = 0;
+  restartIdle(board);
+  board.input.waitStart = board.input.adStart = board.input.idleStart;
+
+  int next = nextKey(board);
+  if (next == kEvent) return 0;
+  std::uint8_t key = kInputTable[next];
+  bool commandP = (key == 'p' || key == 'P') && f.inputContext == 1;
+  if (key != kColourCode && !commandP) echoKey(board, key);
+  return key;
+}
+
+bool keyWaiting(Board& board) {
+  if (consoleKeyWaiting(board)) return true;
+  return board.flags.onLine && !board.flags.consoleMode && board.line.received();
+}
 
 std::string askLine(Board& board, std::string_view prompt, int maxLength, bool questionRule,
                     Echo echo, const char* defaultText) {
-  (void)prompt, (void)questionRule, (void)echo;
+  SessionFlags& f = board.flags;
+  SessionSettings& session = board.session;
+  InputLayerState& in = board.input;
+  f.outputState = kOutputUninterruptible;
+  if (!prompt.empty())
+    showPrompt(board, prompt, defaultText);
+  else
+    printText(board, ": ");
+
+  std::uint8_t echoMode = session.echoMode;
+  bool secret = echo == Echo::kSecret;
+  if (secret) secretEcho(board);
+  const bool shown = session.echoMode != 0 || board.config.noPwEcho != 1;
+  const std::size_t limit = static_cast<std::size_t>(std::max(maxLength, 0));
+
   std::string answer;
-  for (std::uint8_t key; (key = waitKey(board)) != '\n' && key != 0 &&
-                         static_cast<int>(answer.size()) < maxLength;)
-    answer += static_cast<char>(key);
+  // The column where the echo of each stored character began, so that a
+  // backspace over a TAB erases exactly the blanks the TAB made.
+  std::vector<int> echoColumns;
+  int overflows = 0;
+  while (!callerGone(board)) {
+    advanceDigit(in.echoChar, 1);
+    int column = board.output.column;
+    std::uint8_t key = waitKey(board);
+    f.outputState = kOutputNormal;
+    if (key == kEnter) break;
+    if (key == kBackspace) {
+      if (answer.empty()) {
+        advanceDigit(in.echoChar, -1);
+        if (shown) putChar(board, ' ');
+        bell(board);
+      } else {
+        if (shown && answer.back() == kTab) {
+          int extra = board.output.column - echoColumns.back();
+          for (int i = 0; i < extra && i < 8; ++i) echoKey(board, kBackspace);
+        }
+        answer.pop_back();
+        echoColumns.pop_back();
+        advanceDigit(in.echoChar, -2);
+      }
+    } else if (key == kColourCode) {
+      if (session.ansi && !secret) {
+        answer += static_cast<char>(key);
+        answer += static_cast<char>(readColourCode(board));
+        echoColumns.insert(echoColumns.end(), 2, column);
+      } else {
+        advanceDigit(in.echoChar, -1);
+        bell(board);
+      }
+    } else {
+      answer += static_cast<char>(key);
+      echoColumns.push_back(column);
+    }
+    if (answer.size() > limit) {
+      bell(board);
+      if (shown) echoKey(board, kBackspace);
+      answer.pop_back();
+      echoColumns.pop_back();
+      advanceDigit(in.echoChar, -1);
+      if (++overflows == kMaxOverflows && !f.localSession) dropDtr(board);
+    }
+    if (questionRule && !answer.empty() && answer[0] == '?') {
+      newLine(board);
+      answer.assign(1, '?');
+      break;
+    }
+  }
+
+  session.echoMode = echoMode;
+  answer.resize(std::min(answer.find('\0'), answer.size()));
+  in.echoChar = 0;
   if (answer.empty() && defaultText != nullptr) answer = defaultText;
+  f.inputContext = 0;
   return answer;
 }
 
@@ -53,28 +472,182 @@ std::string askString(Board& board, std::string_view prompt, int maxLength, Echo
   return answer;
 }
 
-long askNumber(Board& board, std::string_view prompt, long minimum, long maximum, long defaultValue) {
-  (void)minimum, (void)maximum, (void)defaultValue;
-  return std::atol(askLine(board, prompt, 20, false, Echo::kNormal, nullptr).c_str());
+long askNumber(Board& board, std::string_view prompt, long minimum, long maximum,
+               long defaultValue) {
+  std::string defaultText = defaultValue == -1 ? "" : std::to_string(defaultValue);
+  const char* defaultArg = defaultValue == -1 ? nullptr : defaultText.c_str();
+  long value = 0;
+  for (;;) {
+    value = decimalValue(askLine(board, prompt, 20, false, Echo::kNormal, defaultArg));
+    if (value < minimum)
+      printText(board, "Sorry, must be at least %ld\n", minimum);
+    else if (value > maximum)
+      printText(board, "Sorry, must be no more than %ld\n", maximum);
+    else
+      break;
+    if (callerGone(board)) break;
+  }
+  return value;
 }
 
 int askYesNo(Board& board, std::string_view prompt, int kind) {
-  (void)prompt, (void)kind;
-  return std::toupper(waitKey(board)) == 'Y' ? kYes : kNo;
+  struct Kind {
+    const char* choices;
+    std::uint8_t enter;
+    bool abort;
+  };
+  static constexpr Kind kKinds[] = {
+      {"(Y/N)[N]:", 'N', false},  {"(Y/N)[Y]:", 'Y', false},  {"(Y/N/A)[A]:", 'A', true},
+      {"(Y/N/A)[N]:", 'N', true}, {"(Y/N/A)[Y]:", 'Y', true},
+  };
+  const Kind& k = kKinds[kind >= 0 && kind <= 4 ? kind : 0];
+  SessionFlags& f = board.flags;
+  SessionSettings& session = board.session;
+
+  newLine(board);
+  f.outputState = kOutputUninterruptible;
+  char line[256];
+  std::snprintf(line, sizeof line, "%.*s? %s", static_cast<int>(prompt.size()), prompt.data(),
+                k.choices);
+  board.input.promptLine = line;
+  printColour(board, '2', "%s", line);
+  printText(board, " ");
+  f.inputContext = 3;
+
+  std::uint8_t echoMode = session.echoMode;
+  session.echoMode = 0;
+  int answer = kNoAnswer;
+  while (answer == kNoAnswer && !callerGone(board)) {
+    std::uint8_t key = waitKey(board);
+    if (key == kEnter || key == '\r') key = k.enter;
+    switch (std::toupper(key)) {
+      case 'Y':
+        printText(board, "Yes");
+        answer = kYes;
+        break;
+      case 'N':
+        printText(board, "No");
+        answer = kNo;
+        break;
+      case 'A':
+        if (k.abort) {
+          printText(board, "Abort");
+          answer = kAbort;
+        }
+        break;
+      default:
+        break;
+    }
+    if (answer != kNoAnswer) newLine(board);
+  }
+  session.echoMode = echoMode;
+  f.outputState = kOutputNormal;
+  f.inputContext = 0;
+  return answer;
 }
 
-void showAd(Board& board, bool forced) { (void)board, (void)forced; }
+void showAd(Board& board, bool forced) {
+  int chance = board.config.adChance;
+  if (forced || (chance != 0 && (std::rand() & 0x7FFF) * 100 / 32768 + 1 <= chance))
+    showBlurb(board, "ad");
+}
 
-void normalize(std::string& text) { (void)text; }
-std::vector<std::string> splitArgs(std::string_view line) { return {std::string(line)}; }
+void normalize(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<std::uint8_t>(ch);
+    bool blank = (c < 32 && c != kColourCode) || isWhite(ch);
+    if (!blank)
+      out += ch;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  text.swap(out);
+}
+
+std::vector<std::string> splitArgs(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (args.size() < kMaxArgs) {
+    while (i < line.size() && isWhite(line[i])) ++i;
+    if (i >= line.size()) break;
+    char first = line[i];
+    std::string arg;
+    if (first == '"' || first == '\'') {
+      i += 1 + copyQuoted(arg, line.substr(i + 1), first);
+    } else {
+      std::size_t end = i;
+      while (end < line.size() && !isWhite(line[end])) ++end;
+      arg.assign(line.substr(i, end - i));
+      i = end;
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
 std::size_t copyQuoted(std::string& out, std::string_view in, char quote) {
-  (void)out, (void)in, (void)quote;
-  return 0;
+  out.clear();
+  std::size_t i = 0;
+  while (i < in.size() && in[i] != quote) {
+    char c = in[i++];
+    if ((c == '\\' || c == '^') && i < in.size()) {
+      char next = in[i++];
+      if (c == '\\') {
+        switch (next) {
+          case 'b':
+            c = '\b';
+            break;
+          case 'f':
+            c = '\f';
+            break;
+          case 'n':
+            c = '\n';
+            break;
+          case 'r':
+            c = '\r';
+            break;
+          case 't':
+            c = '\t';
+            break;
+          default:
+            c = next;
+        }
+      } else if (next == '?') {
+        c = 127;
+      } else if (next >= '@' && next <= '_') {
+        c = static_cast<char>(next - 64);
+      } else {
+        c = next;
+      }
+    }
+    out += c;
+  }
+  if (i < in.size()) ++i;  // the closing quote
+  return i;
 }
+
 std::string expandLetters(std::string_view templ, std::string_view letters,
                           const std::vector<std::string>& values) {
-  (void)letters, (void)values;
-  return std::string(templ);
+  std::string out;
+  for (std::size_t i = 0; i < templ.size(); ++i) {
+    if (templ[i] != '%') {
+      out += templ[i];
+      continue;
+    }
+    if (++i >= templ.size()) break;
+    char letter = templ[i];
+    std::size_t at = letters.find(letter);
+    if (letter == '%')
+      out += '%';
+    else if (at != std::string_view::npos && at < values.size())
+      out += values[at];
+    else
+      out += "(NULL)";
+  }
+  return out;
 }
 
 }  // namespace varx

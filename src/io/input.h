@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,19 @@ std::string askLine(Board& board, std::string_view prompt, int maxLength, bool q
                     Echo echo, const char* defaultText);
 std::string askString(Board& board, std::string_view prompt, int maxLength, Echo echo);
 // A default of -1 means none.
-long askNumber(Board& board, std::string_view prompt, long minimum, long maximum, long defaultValue);
+long askNumber(Board& board, std::string_view prompt, long minimum, long maximum,
+               long defaultValue);
 
 enum YesNo : int { kNo = 0, kYes = 1, kAbort = 2, kNoAnswer = 255 };
 // kind 0..4 picks the choices and what Enter means.
 int askYesNo(Board& board, std::string_view prompt, int kind);
 
 void showAd(Board& board, bool forced);
+
+// True when a remote caller (not console mode) has been idle since
+// `idleStart` for #TIMEOUT minutes (logged in) or #UNLOGTIMEOUT minutes (not
+// logged in); a limit of 0 never times out.
+bool idleTimedOut(Board& board, std::time_t idleStart);
 
 // Control characters become blanks, blanks are trimmed and runs of blanks
 // shrink to one.

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#include <poll.h>
 
 namespace varx {
 
@@ -21,7 +24,14 @@ struct InputLayerState {
   int adBlurb = 0;
   // Seconds (board clock) of the last key, for the idle time-out.
   std::time_t idleStart = 0;
+  // Seconds (board clock) when the current wait began: the last activity.
+  std::time_t waitStart = 0;
+  // Seconds (board clock) since which no advertisement was shown (#ADTIME).
+  std::time_t adStart = 0;
+  // The "sleepy" warning was shown in this idle period.
   bool sleepyShown = false;
+  // Descriptors of the idle wait, kept so that waiting allocates nothing.
+  std::vector<pollfd> pollFds;
 };
 
 }  // namespace varx

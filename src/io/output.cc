@@ -1,97 +1,535 @@
 #include "io/output.h"
 
+#include <array>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
+#include "device/console_writer.h"
 #include "device/modem.h"
+#include "device/sound.h"
+#include "io/input.h"
 #include "main/board.h"
 
 namespace varx {
 
+namespace {
+
+constexpr std::uint8_t kColourCode = 1;  // Ctrl-A
+constexpr std::uint8_t kSoundCode = 2;   // Ctrl-B
+constexpr std::uint8_t kSoundEnd = 14;   // Ctrl-N after Ctrl-B ends a sound string
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kNewline = 10;
+constexpr std::size_t kFormatSize = 256;
+constexpr std::size_t kWordSize = 256;
+
+// What a caller without IBM graphics gets for each code.
+constexpr std::uint8_t outputCode(int c) {
+  if (c >= 32 && c < 128) return static_cast<std::uint8_t>(c);
+  if (c == 15) return 'N';
+  if (c == 19) return 'P';
+  if (c < 32) return c <= 2 || (c >= 7 && c <= 10) || c == 26 || c == 27 ? c : 0;
+  if (c >= 174 && c <= 178) return "<>%*#"[c - 174];
+  if (c == 179 || c == 186) return '|';
+  if (c == 196 || c == 205) return '-';
+  if (c >= 180 && c <= 218) return '+';
+  if (c >= 219 && c <= 223) return '#';
+  if (c == 249 || c == 250) return '.';
+  if (c == 254) return '*';
+  if (c == 255) return 255;
+  return ' ';  // the rest of 128..253
+}
+
+constexpr std::array<std::uint8_t, 256> makeOutputTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = outputCode(c);
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kOutputTable = makeOutputTable();
+
+// The two bytes of in-band colour code `code`.
+std::string colourCode(char code) {
+  return {static_cast<char>(kColourCode), code};
+}
+
+bool isBlank(std::uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int nextTabStop(int column) {
+  return ((column - 1) / 8 + 1) * 8 + 1;
+}
+
+bool modemOn(const Board& board) {
+  return board.flags.onLine && board.output.modemOutput;
+}
+
+void toModem(Board& board, std::uint8_t c) {
+  if (modemOn(board)) modemWrite(board, c);
+}
+
+// Carriage return, the caller's nulls, and a linefeed when the caller wants one.
+void modemLineEnd(Board& board) {
+  if (!modemOn(board)) return;
+  modemWrite(board, '\r');
+  for (int i = 0; i < board.session.nulls; ++i) modemWrite(board, 0);
+  if (board.session.linefeeds) modemWrite(board, '\n');
+}
+
+void tabOut(Board& board) {
+  OutputLayerState& out = board.output;
+  int stop = nextTabStop(out.column);
+  if (out.consoleOutput)
+    for (int column = out.column; column < stop; ++column) consoleWrite(board, ' ');
+  if (modemOn(board)) {
+    if (board.session.tabs)
+      modemWrite(board, kTab);
+    else
+      for (int column = out.column; column < stop; ++column) modemWrite(board, ' ');
+  }
+  out.column = stop;
+}
+
+std::uint8_t applyCase(Board& board, std::uint8_t c) {
+  OutputLayerState& out = board.output;
+  if (board.session.upperCase) return static_cast<std::uint8_t>(std::toupper(c));
+  if (!out.alternatingCase) return c;
+  bool upper = out.alternateUpper;
+  out.alternateUpper = !upper;
+  return static_cast<std::uint8_t>(upper ? std::toupper(c) : std::tolower(c));
+}
+
+// A sound string that does not fit the capture buffer cannot be played as
+// written: the capture is abandoned, nothing is played, and the console shows
+// the rest of the text again. This also keeps a sound code without its end
+// from hiding the console's output for good.
+void toConsole(Board& board, std::uint8_t c) {
+  OutputLayerState& out = board.output;
+  if (out.capturing) {
+    if (out.captureLength + 1 < out.capture.size()) {
+      out.capture[out.captureLength++] = c;
+      return;
+    }
+    out.capturing = false;
+    out.captureLength = 0;
+  }
+  consoleWrite(board, c);
+}
+
+void endSound(Board& board) {
+  OutputLayerState& out = board.output;
+  toModem(board, kSoundEnd);
+  out.capturing = false;
+  if (out.captureLength > 0 && out.soundEffects) {
+    out.capture[out.captureLength] = 0;
+    std::string_view text(reinterpret_cast<const char*>(out.capture.data()), out.captureLength);
+    if (out.captureMusic)
+      playMusic(board, text);
+    else
+      playEffect(board, text);
+  }
+  out.captureLength = 0;
+}
+
+// The columns a word takes: colour and sound codes are two bytes that show as
+// nothing.
+int wordEnd(const Board& board, std::string_view word) {
+  int column = board.output.column;
+  for (char ch : word) {
+    auto c = static_cast<std::uint8_t>(ch);
+    if (c == kTab)
+      column = nextTabStop(column);
+    else if (c == kColourCode || c == kSoundCode)
+      --column;
+    else if (c > ' ')
+      ++column;
+  }
+  return column;
+}
+
+// A character of a word, with the wrap at the width and the paragraph break
+// of stored text (a newline followed by a blank or another control).
+void wordChar(Board& board, std::uint8_t c) {
+  if (board.output.column > board.session.screenWidth) newLine(board);
+  if (board.output.lastChar == kNewline && c <= ' ') {
+    if (board.flags.outputState == kOutputJump) board.flags.outputState = kOutputNormal;
+    newLine(board);
+  }
+  putChar(board, c);
+}
+
+// Index just past a sound string that a caller without sound skips: up to
+// and including the next sound code and the character after it.
+std::size_t skipSound(std::string_view word, std::size_t at) {
+  std::size_t end = word.find(static_cast<char>(kSoundCode), at + 1);
+  return end == std::string_view::npos ? word.size() : std::min(end + 2, word.size());
+}
+
+std::size_t nextWordLength(std::string_view text) {
+  std::size_t i = 0;
+  std::size_t n = std::min(text.size(), kWordSize);
+  while (i < n && isBlank(static_cast<std::uint8_t>(text[i]))) ++i;
+  while (i < n && !isBlank(static_cast<std::uint8_t>(text[i]))) ++i;
+  while (i < n && isBlank(static_cast<std::uint8_t>(text[i]))) ++i;
+  return i;
+}
+
+std::string format(const char* fmt, va_list args) {
+  char buffer[kFormatSize];
+  int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  if (n < 0) return {};
+  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatSize - 1));
+}
+
+// Colour code 0 with the routing of normal output, whatever the state.
+void resetColour(Board& board) {
+  std::uint8_t state = board.flags.outputState;
+  board.flags.outputState = kOutputNormal;
+  setRouting(board);
+  setColour(board, '0');
+  board.flags.outputState = state;
+  setRouting(board);
+}
+
+bool mayKill(const Board& board) {
+  return board.config.kill && board.flags.loggedIn && board.output.messageIsOwn;
+}
+
+enum class PauseKey { kContinue, kStop, kMore };
+
+// A key that the caller typed while output ran, or at the More prompt.
+PauseKey pauseKey(Board& board, std::uint8_t key) {
+  SessionFlags& flags = board.flags;
+  OutputLayerState& out = board.output;
+  switch (key) {
+    case 'P':
+    case 19:
+      return PauseKey::kMore;
+    case 'J':
+      flags.outputState = kOutputJump;
+      break;
+    case 'N':
+      flags.outputState = kOutputNext;
+      return PauseKey::kStop;
+    case 'S':
+      flags.outputState = kOutputStop;
+      return PauseKey::kStop;
+    case 'K':
+      if (board.session.aide || mayKill(board)) out.dotoMessage = 1;
+      break;
+    case 'M':
+      if (board.session.aide) out.dotoMessage = 2;
+      break;
+    case 'R':
+      out.dotoMessage = 3;
+      break;
+    case 'C':
+      out.dotoMessage = 4;
+      break;
+    case '~':
+      setColour(board, '0');
+      board.session.ansi = !board.session.ansi;
+      break;
+    case '!':
+      board.session.ibmGraphics = !board.session.ibmGraphics;
+      break;
+    default:
+      break;
+  }
+  return PauseKey::kContinue;
+}
+
+const char* morePromptText(const Board& board) {
+  if (board.session.aide) return " <[Enter] J/K/M/N/R/C/~/!/S> ";
+  if (mayKill(board)) return " <[Enter], J, K, N, R, or S> ";
+  return " <[Enter], J, N, R, or S> ";
+}
+
+std::uint8_t readUpper(Board& board) {
+  return static_cast<std::uint8_t>(std::toupper(waitKey(board)));
+}
+
+}  // namespace
+
 void setRouting(Board& board) {
-  board.output.modemOutput = board.flags.onLine;
-  board.output.consoleOutput = true;
+  OutputLayerState& out = board.output;
+  const SessionFlags& flags = board.flags;
+  if (flags.outputState >= kOutputPageFull && flags.outputState <= kOutputJump) {
+    out.modemOutput = out.consoleOutput = false;
+  } else if (board.session.echoMode == 1) {
+    out.modemOutput = !flags.consoleMode;
+    out.consoleOutput = flags.consoleMode;
+  } else {
+    out.modemOutput = out.consoleOutput = true;
+  }
+  if (!flags.onLine) out.modemOutput = false;
 }
 
 void putChar(Board& board, std::uint8_t c) {
-  Screen& screen = board.console.screen();
-  if (c == '\n') {
-    screen.cursorColumn = 0;
-    if (++screen.cursorRow >= Screen::kRows - 1) {
-      screen.scrollUp(0, Screen::kRows - 2, board.output.consoleAttr);
-      screen.cursorRow = Screen::kRows - 2;
-    }
-  } else if (c >= 32) {
-    screen.at(screen.cursorRow, screen.cursorColumn) = Cell{c, board.output.consoleAttr};
-    if (++screen.cursorColumn >= Screen::kColumns) putChar(board, '\n');
+  OutputLayerState& out = board.output;
+  if (!board.session.ibmGraphics) c = kOutputTable[c];
+  out.lastChar = c;
+  if (c == kColourCode) return;
+  if (c == kTab) {
+    tabOut(board);
+    return;
   }
-  modemWrite(board, c);
+  if (c == kNewline) c = ' ';
+  c = applyCase(board, c);
+  if (out.consoleOutput) toConsole(board, c);
+  if (out.printerOn && out.printerFile != nullptr) std::fputc(c, out.printerFile);
+  toModem(board, c);
+  if (c == kBackspace)
+    --out.column;
+  else if (c == '\r')
+    out.column = 1;
+  else
+    ++out.column;
 }
 
 void newLine(Board& board) {
+  OutputLayerState& out = board.output;
+  out.column = 1;
   setRouting(board);
-  putChar(board, '\n');
+  modemLineEnd(board);
+  if (out.consoleOutput) consoleWrite(board, '\n');
+  if (out.printerOn && out.printerFile != nullptr) std::fputc('\n', out.printerFile);
+  out.lastChar = ' ';
+
+  SessionFlags& flags = board.flags;
+  if (board.session.screenLines == 0 || flags.outputState != kOutputNormal) {
+    out.pageLines = 0;
+  } else if (++out.pageLines >= board.session.screenLines) {
+    flags.outputState = kOutputPageFull;
+    checkPause(board);
+    out.pageLines = 0;
+  }
 }
 
 void putWord(Board& board, std::string_view word) {
-  for (char c : word) c == '\n' ? newLine(board) : putChar(board, static_cast<std::uint8_t>(c));
+  setRouting(board);
+  if (wordEnd(board, word) >= board.session.screenWidth) newLine(board);
+  const bool sound = board.session.haveSound && board.session.ansi;
+  std::size_t i = 0;
+  while (i < word.size()) {
+    auto c = static_cast<std::uint8_t>(word[i]);
+    if (c == kColourCode || c == kSoundCode) {
+      if (i + 1 >= word.size()) return;
+      auto code = static_cast<std::uint8_t>(word[i + 1]);
+      if (c == kColourCode) {
+        setColour(board, code);
+      } else if (!sound) {
+        i = skipSound(word, i);
+        continue;
+      } else if (code == kSoundEnd) {
+        endSound(board);
+      } else {
+        setColour(board, code);
+      }
+      i += 2;
+      continue;
+    }
+    wordChar(board, c);
+    ++i;
+  }
 }
-void putText(Board& board, std::string_view text) { putWord(board, text); }
 
-namespace {
-void vprint(Board& board, const char* format, va_list args) {
-  char buffer[256];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  putText(board, buffer);
+void putText(Board& board, std::string_view text) {
+  while (!text.empty()) {
+    std::uint8_t state = board.flags.outputState;
+    if (state != kOutputNormal && state != kOutputJump && state != kOutputUninterruptible) return;
+    std::size_t n = nextWordLength(text);
+    putWord(board, text.substr(0, n));
+    text.remove_prefix(n);
+    if (checkPause(board)) return;
+  }
 }
-}  // namespace
 
-void printText(Board& board, const char* format, ...) {
+void printText(Board& board, const char* fmt, ...) {
   va_list args;
-  va_start(args, format);
-  vprint(board, format, args);
+  va_start(args, fmt);
+  std::string text = format(fmt, args);
   va_end(args);
+  putText(board, text);
 }
-void printHighlight(Board& board, const char* format, ...) {
+
+void printHighlight(Board& board, const char* fmt, ...) {
   va_list args;
-  va_start(args, format);
-  vprint(board, format, args);
+  va_start(args, fmt);
+  std::string text = format(fmt, args);
   va_end(args);
+  if (board.session.ansi) {
+    std::size_t open = text.find('<');
+    if (open != std::string::npos) {
+      text.replace(open, 1, colourCode('3'));
+      std::size_t close = text.find('>', open + 2);
+      if (close != std::string::npos) text.replace(close, 1, colourCode('0'));
+    }
+  }
+  putText(board, text);
 }
-void printColour(Board& board, char code, const char* format, ...) {
-  (void)code;
+
+void printColour(Board& board, char code, const char* fmt, ...) {
   va_list args;
-  va_start(args, format);
-  vprint(board, format, args);
+  va_start(args, fmt);
+  std::string text = format(fmt, args);
   va_end(args);
+  putText(board, colourCode(code) + text + colourCode('0'));
 }
-void consolePrint(Board& board, const char* format, ...) {
+
+void consolePrint(Board& board, const char* fmt, ...) {
   va_list args;
-  va_start(args, format);
-  vprint(board, format, args);
+  va_start(args, fmt);
+  std::string text = format(fmt, args);
   va_end(args);
+  consoleWrite(board, text);
 }
-void consoleCentred(Board& board, const char* format, ...) {
+
+void consoleCentred(Board& board, const char* fmt, ...) {
   va_list args;
-  va_start(args, format);
-  vprint(board, format, args);
+  va_start(args, fmt);
+  std::string text = format(fmt, args);
   va_end(args);
+  std::size_t pad = text.size() < Screen::kColumns ? (Screen::kColumns - text.size()) / 2 : 0;
+  consoleWriteRow(board, board.console.screen().cursorRow, std::string(pad, ' ') + text,
+                  board.config.attr);
 }
-void setColour(Board& board, std::uint8_t code) { (void)board, (void)code; }
+
+void setColour(Board& board, std::uint8_t code) {
+  if (!board.session.ansi) return;
+  OutputLayerState& out = board.output;
+  if (out.debugMode) {
+    consoleWrite(board, '^');
+    consoleWrite(board, 'A');
+    consoleWrite(board, code);
+  }
+  std::string sequence = "\x1b[";
+  std::uint8_t& attr = out.consoleAttr;
+  if (code >= 'a' && code <= 'h') {
+    sequence += {'3', static_cast<char>('0' + code - 'a'), 'm'};
+    attr = static_cast<std::uint8_t>((attr & 0xF8) | kAnsiToPcColour[code - 'a']);
+  } else if (code >= 'A' && code <= 'H') {
+    sequence += {'4', static_cast<char>('0' + code - 'A'), 'm'};
+    attr = static_cast<std::uint8_t>((attr & 0x8F) | (kAnsiToPcColour[code - 'A'] << 4));
+  } else if (code == '1') {
+    sequence += "5m";
+    attr |= 0x80;
+  } else if (code == '2') {
+    sequence += "7m";
+    attr = board.config.wAttr;
+  } else if (code == '3') {
+    sequence += "1m";
+    attr = board.config.cAttr;
+  } else if (code == '4') {
+    sequence += "4m";
+    attr = board.config.uAttr;
+  } else if (code == 'M' || code == 'S') {
+    sequence += code == 'M' ? "MF" : "MZ";
+    if (out.soundEffects) {
+      out.capturing = true;
+      out.captureMusic = code == 'M';
+      out.captureLength = 0;
+    }
+  } else {
+    sequence += "0m";
+    attr = board.config.attr;
+  }
+  for (char c : sequence) toModem(board, static_cast<std::uint8_t>(c));
+}
+
 bool checkPause(Board& board) {
-  (void)board;
-  return false;
+  SessionFlags& flags = board.flags;
+  if (flags.outputState == kOutputUninterruptible) return false;
+  bool pageFull = flags.outputState == kOutputPageFull;
+  if (!keyWaiting(board) && !pageFull) {
+    // Output to a caller who has gone would otherwise run to its end.
+    if (flags.onLine && !board.line.carrier()) carrierWatch(board);
+    return false;
+  }
+  SessionSettings& session = board.session;
+  std::uint8_t echoMode = session.echoMode;
+  session.echoMode = 0;
+  board.input.echoChar = 0;
+  std::uint8_t key = pageFull ? 'P' : readUpper(board);
+  PauseKey action = pauseKey(board, key);
+  bool stop = action == PauseKey::kStop || (action == PauseKey::kMore && morePrompt(board));
+  session.echoMode = echoMode;
+  if (stop)
+    resetColour(board);
+  else
+    setRouting(board);
+  return stop;
 }
+
 bool morePrompt(Board& board) {
-  (void)board;
-  return false;
+  SessionFlags& flags = board.flags;
+  bool show = flags.outputState == kOutputPageFull && !board.session.expert;
+  const char* prompt = morePromptText(board);
+  if (show) {
+    // Shown uninterruptibly, so that keys typed ahead answer the prompt.
+    flags.outputState = kOutputUninterruptible;
+    printText(board, "%s", prompt);
+  }
+  flags.outputState = kOutputNormal;
+  std::uint8_t key = readUpper(board);
+  bool stop = pauseKey(board, key) == PauseKey::kStop;
+  if (show)
+    for (const char* p = prompt; *p != 0; ++p) backspaceErase(board);
+  return stop;
 }
-void echoKey(Board& board, std::uint8_t c) { putChar(board, c); }
-void endInputLine(Board& board) { newLine(board); }
+
+void echoKey(Board& board, std::uint8_t c) {
+  setRouting(board);
+  SessionSettings& session = board.session;
+  if (session.echoMode != 0) {
+    if (c == kBackspace)
+      backspaceErase(board);
+    else if (c == kNewline)
+      newLine(board);
+    else
+      putChar(board, c);
+    return;
+  }
+  std::uint8_t echoChar = board.input.echoChar;
+  if (echoChar == 0) return;
+  session.echoMode = c == kNewline ? 1 : 2;
+  setRouting(board);
+  if (c == kBackspace)
+    backspaceErase(board);
+  else if (c == kTab)
+    tabOut(board);
+  else if (c == kNewline)
+    newLine(board);
+  else
+    putChar(board, echoChar);
+  session.echoMode = 0;
+  setRouting(board);
+}
+
+void endInputLine(Board& board) {
+  SessionSettings& session = board.session;
+  std::uint8_t echoMode = session.echoMode;
+  session.echoMode = 2;
+  setRouting(board);
+  if (board.config.noPwEcho == 1) {
+    newLine(board);
+  } else if (!board.flags.consoleMode) {
+    consoleWrite(board, '\n');
+    board.output.column = 1;
+  } else if (board.line.carrier()) {
+    modemLineEnd(board);
+    board.output.column = 1;
+  }
+  session.echoMode = echoMode;
+  setRouting(board);
+}
+
 void backspaceErase(Board& board) {
-  putChar(board, 8);
+  putChar(board, kBackspace);
   putChar(board, ' ');
-  putChar(board, 8);
+  putChar(board, kBackspace);
 }
 
 }  // namespace varx

@@ -7,6 +7,21 @@
 
 namespace varx {
 
+// The console writer: the scrolling region and the ANSI interpreter that
+// consumes escape sequences on their way to the screen.
+struct ConsoleWriterState {
+  // Last row of the scrolling region; the rows below it belong to the status
+  // area (the help box moves it up).
+  int regionBottom = 23;
+  // A backspace at column 0 goes to the line above unless this was a newline.
+  std::uint8_t lastChar = '\n';
+  bool ansiOpen = false;
+  bool ansiBracket = false;  // "[" seen after ESC
+  // Parameter text of the open sequence; longer parameters are cut.
+  std::array<char, 32> ansiText{};
+  std::size_t ansiLength = 0;
+};
+
 struct OutputLayerState {
   // Routing.
   bool modemOutput = false;
@@ -42,6 +57,8 @@ struct OutputLayerState {
   // The author of the message being shown is the current user (K at the
   // More prompt is then allowed under #KILL).
   bool messageIsOwn = false;
+
+  ConsoleWriterState consoleWriter;
 };
 
 }  // namespace varx

@@ -1,0 +1,58 @@
+// Output throughput: message-like text through printText to a caller on a
+// fake line, shown on the headless console too, with the caller answering
+// each More prompt (argument: lines per screen, 0 for no paging). After each
+// listing the board waits for the next command, which sends what is queued.
+// Counters: bytes sent to the caller per second, and line writes (flushes)
+// per kilobyte sent.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+
+namespace varx {
+namespace {
+
+constexpr const char* kLines[] = {
+    "The meeting of the users' group moves to the library on Thursday,\n",
+    "starting at seven. Bring your own disks; the copier is broken again\n",
+    "and the sysop promises nothing. Questions go to the Aide room, not\n",
+    "to private mail, so that everyone can read the answers.\n",
+};
+
+void BM_PrintText(benchmark::State& state) {
+  FakeClock clock;
+  HeadlessConsole console;
+  FakeLine line;
+  SilentSpeaker speaker;
+  Board board(Platform{clock, console, line, speaker}, ".");
+  line.open();
+  line.dcd = true;
+  board.flags.onLine = board.flags.carrierSeen = 1;
+  board.flags.consoleMode = 0;
+  board.session.screenWidth = 79;
+  board.session.linefeeds = true;
+  board.session.screenLines = static_cast<std::uint8_t>(state.range(0));
+  clock.onWait = [&] { line.type("\r"); };
+
+  std::size_t bytes = 0;
+  int flushes = 0;
+  for (auto _ : state) {
+    board.flags.outputState = kOutputNormal;
+    for (int i = 0; i < 100; ++i) printText(board, "%s", kLines[i % 4]);
+    newLine(board);
+    waitKey(board);
+    bytes += line.sentBytes.size();
+    line.sentBytes.clear();
+  }
+  flushes = line.flushes;
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["writes_per_KB"] =
+      benchmark::Counter(bytes == 0 ? 0.0 : flushes / (static_cast<double>(bytes) / 1024));
+}
+BENCHMARK(BM_PrintText)->Arg(0)->Arg(23);
+
+}  // namespace
+}  // namespace varx
