@@ -1,60 +1,353 @@
-// The least modem layer that lets the board talk over a line that is already
-// connected; the Hayes dialogue and the carrier watch replace it.
 #include "device/modem.h"
 
+#include <vector>
+
+#include "device/sysop_console.h"
 #include "io/output.h"
 #include "main/board.h"
+#include "messages/trap.h"
 
 namespace varx {
 
-long speedOfIndex(int speedIndex) {
-  static constexpr long kSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400};
-  return speedIndex >= 0 && speedIndex < 7 ? kSpeeds[speedIndex] : 300;
+namespace {
+
+constexpr long kUartClock = 115200;
+constexpr int kWriteWaitMs = 3000;
+constexpr int kDrainBeforeDtrMs = 8000;
+constexpr int kDrainBeforeCloseMs = 6000;
+constexpr int kDtrSettleMs = 500;
+constexpr int kFlickerMs = 2000;
+constexpr int kModemReadMs = 4000;
+constexpr std::size_t kResultLength = 40;
+// Short slices, so that lines whose progress wakes no descriptor (a serial
+// queue draining, a fake line in tests) are looked at often enough.
+constexpr int kSliceMs = 100;
+
+constexpr std::uint8_t kCtrlB = 2;
+constexpr std::uint8_t kCtrlD = 4;
+constexpr std::uint8_t kCtrlE = 5;
+constexpr std::uint8_t kCtrlN = 14;
+constexpr std::uint8_t kCtrlQ = 17;
+constexpr std::uint8_t kCtrlU = 21;
+
+int clampSpeedIndex(int speedIndex) {
+  return speedIndex < 0 ? 0 : speedIndex >= kSpeedCount ? kSpeedCount - 1 : speedIndex;
 }
 
-void openPort(Board& board) {
-  if (!board.line.isOpen() && board.line.open() != 0)
-    consolePrint(board, "Can't open the serial port: %s\n", board.line.error().c_str());
+bool consoleKeyPressed(Board& board) {
+  return board.input.consoleKeyPending || board.console.keyWaiting();
 }
 
-void closePort(Board& board) {
+// One wait of at most `ms`, woken early by the line (and the keyboard).
+void waitOnLine(Board& board, int ms) {
   board.line.flush();
+  board.console.refresh();
+  std::vector<pollfd> fds;
+  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
+  board.line.addPollFds(fds);
+  board.clock.wait(fds, ms < kSliceMs ? ms : kSliceMs);
+}
+
+// Waits up to `ms` until `ready()` holds.
+template <typename Ready>
+bool waitForLine(Board& board, int ms, Ready ready) {
+  std::int64_t deadline = board.clock.millis() + ms;
+  for (;;) {
+    board.line.flush();
+    if (ready()) return true;
+    std::int64_t left = deadline - board.clock.millis();
+    if (left <= 0) return false;
+    waitOnLine(board, static_cast<int>(left));
+  }
+}
+
+enum class Take { kMore, kDone, kGiveUp };
+
+// Hands characters from the modem to `take` for up to `ms`, stopping early
+// at a console key or, with `needCarrier`, when the carrier goes. True when
+// `take` said the input was complete.
+template <typename Taker>
+bool readModem(Board& board, int ms, bool needCarrier, Taker take) {
+  std::int64_t deadline = board.clock.millis() + ms;
+  while (!consoleKeyPressed(board) && (!needCarrier || portCarrier(board))) {
+    if (portReceived(board)) {
+      Take verdict = take(portGet(board));
+      if (verdict != Take::kMore) return verdict == Take::kDone;
+      continue;
+    }
+    std::int64_t left = deadline - board.clock.millis();
+    if (left <= 0) break;
+    waitOnLine(board, static_cast<int>(left));
+  }
+  return false;
+}
+
+// #DUMB_MODEM 1: the caller presses Enter until the speed tried matches.
+bool detectSpeed(Board& board) {
+  while (portReceived(board)) portGet(board);
+  for (int attempt = 0; attempt < 120 && portCarrier(board); ++attempt) {
+    setSpeed(board, attempt % 3);
+    for (int pause = 0; pause < 50; ++pause) {
+      while (portReceived(board))
+        if (portGet(board) == '\r') return true;
+      board.clock.sleep(10);
+    }
+  }
+  return false;
+}
+
+int speedOfConnectDigit(std::uint8_t c) {
+  switch (c) {
+    case '\r':
+    case '\n':
+      return 0;
+    case '1':
+      return 1;
+    case '2':
+      return 2;
+    case '4':
+      return 3;
+    case '9':
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+// #DUMB_MODEM 3: the speed from the first digit after "C" of a verbal
+// CONNECT line; -1 when none came.
+int readConnectSpeed(Board& board) {
+  bool debug = board.output.debugMode;
+  if (debug) consolePrint(board, "[");
+  bool seenC = false;
+  int index = -1;
+  readModem(board, kModemReadMs, true, [&](std::uint8_t c) {
+    if (debug) consolePrint(board, "%c", c);
+    if (!seenC) {
+      seenC = c == 'C';
+      if (seenC && debug) consolePrint(board, "@");
+      return Take::kMore;
+    }
+    index = speedOfConnectDigit(c);
+    return index < 0 ? Take::kMore : Take::kDone;
+  });
+  if (index >= 0 && debug) consolePrint(board, "]");
+  return index;
+}
+
+// Sets the speed of a new connection as #DUMB_MODEM says. False when the
+// speed is left to the modem's result codes, or could not be found.
+bool learnSpeed(Board& board) {
+  switch (board.config.dumbModem) {
+    case 0:
+      return false;
+    case 1:
+      if (detectSpeed(board)) return true;
+      modemReset(board);
+      return false;
+    case 2:
+      setSpeed(board, portRing(board) ? 1 : 0);
+      return true;
+    case 3: {
+      int index = readConnectSpeed(board);
+      if (index >= 0) setSpeed(board, index);
+      return true;
+    }
+    default:
+      setSpeed(board, board.config.initBaud);
+      return true;
+  }
+}
+
+// Shows a character from the modem in the dial-out terminal.
+void showModemCharacter(Board& board, std::uint8_t c) {
+  if (board.output.debugMode) c &= 0x7F;
+  if (c == '\r') return;
+  if (c == '\n') {
+    consolePrint(board, "\n");
+    return;
+  }
+  // What the modem sent must not go back to it.
+  bool terminal = board.modem.terminalMode;
+  board.modem.terminalMode = false;
+  putChar(board, c);
+  board.modem.terminalMode = terminal;
+}
+
+std::uint8_t waitConsoleKey(Board& board) {
+  while (!consoleKeyWaiting(board) && !board.flags.exitRequest) waitOnLine(board, 1000);
+  return consoleReadKey(board);
+}
+
+// A console key in the dial-out terminal; false for Ctrl-Q.
+bool terminalKey(Board& board, std::uint8_t key) {
+  if (board.output.debugMode) consolePrint(board, "%c", key);
+  switch (key) {
+    case kCtrlQ:
+      return false;
+    case kCtrlB: {
+      consolePrint(board, "New baud rate [0-4]: ");
+      std::uint8_t choice = waitConsoleKey(board);
+      consolePrint(board, "\n");
+      if (choice >= '0' && choice <= '4') setSpeed(board, choice - '0');
+      break;
+    }
+    case kCtrlD:
+    case kCtrlU:
+      break;
+    case kCtrlE:
+    case kCtrlN:
+      // The shell and the hand-run network exchange come with the program
+      // runner and the network exchange.
+      break;
+    default:
+      modemWrite(board, key);
+      board.line.flush();
+  }
+  return true;
+}
+
+}  // namespace
+
+long speedOfIndex(int speedIndex) {
+  return speedIndex >= 0 && speedIndex < kSpeedCount ? kSpeedTable[speedIndex].bitsPerSecond : 300;
+}
+
+int portOpen(Board& board, int port) {
+  if (port < 1 || port > 4) return 1;
+  if (board.line.isOpen()) return 3;
+  board.line.selectPort(port);
+  if (board.line.open() != 0) return 2;
+  portFormat(board, 0, 1);
+  return 0;
+}
+
+void portClose(Board& board) {
   board.line.close();
 }
 
+void portSpeed(Board& board, long bitsPerSecond) {
+  if (bitsPerSecond < 2) bitsPerSecond = 2;
+  auto divisor = static_cast<std::uint16_t>(kUartClock / bitsPerSecond);
+  board.modem.divisor = divisor;
+  board.line.setSpeed(kUartClock / divisor);
+}
+
+void portFormat(Board& board, int format, int stopBits) {
+  board.line.setFormat(format, stopBits);
+}
+void portDtr(Board& board, bool on) {
+  board.line.setDtr(on);
+}
+// The line takes the byte whatever its queue holds; modemWrite does the
+// waiting for room.
+void portPut(Board& board, std::uint8_t byte) {
+  board.line.put(byte);
+}
+std::uint8_t portGet(Board& board) {
+  return board.line.get();
+}
+bool portReceived(Board& board) {
+  return board.line.received();
+}
+bool portSent(Board& board) {
+  return board.line.sent();
+}
+bool portRoom(Board& board) {
+  return board.line.room();
+}
+bool portCarrier(Board& board) {
+  return board.line.carrier();
+}
+bool portRing(Board& board) {
+  return board.line.ring();
+}
+
+void openPort(Board& board) {
+  std::string notices = board.line.takeNotices();
+  if (!notices.empty()) consolePrint(board, "%s", notices.c_str());
+  int port = board.config.mData;
+  int result = portOpen(board, port);
+  ModemState& modem = board.modem;
+  if (result == 0 || result == 3) {
+    modem.shownOpenError.clear();
+    return;
+  }
+  std::string why = result == 1 ? "there is no such port" : board.line.error();
+  if (why == modem.shownOpenError) return;
+  modem.shownOpenError = why;
+  consolePrint(board, "Can not open COM%d: %s\n", port, why.c_str());
+}
+
+void closePort(Board& board) {
+  waitForLine(board, kDrainBeforeCloseMs, [&] { return portSent(board); });
+  portClose(board);
+}
+
 void setSpeed(Board& board, int speedIndex) {
+  speedIndex = clampSpeedIndex(speedIndex);
   openPort(board);
-  board.line.setSpeed(speedOfIndex(speedIndex));
-  board.line.setFormat(0, 1);
+  portSpeed(board, kSpeedTable[speedIndex].bitsPerSecond);
+  portFormat(board, 0, 1);
+  board.modem.speedIndex = speedIndex;
+  board.modem.writeCheck = kSpeedTable[speedIndex].writeCheck;
 }
 
 void modemWrite(Board& board, std::uint8_t byte) {
-  if (!board.output.modemOutput) return;
-  board.line.put(byte);
+  ModemState& modem = board.modem;
+  if (modem.reportingFailure) return;
+  if (!board.output.modemOutput && !modem.forceOutput && !modem.terminalMode) return;
+  if (modem.written % modem.writeCheck == 0 && !portRoom(board) &&
+      !waitForLine(board, kWriteWaitMs, [&] { return portRoom(board); })) {
+    modem.reportingFailure = true;
+    consolePrint(board, "Modem write failed!\n");
+    modem.reportingFailure = false;
+    return;
+  }
+  portPut(board, byte);
+  if (board.commandLine.outputPacing != 0) {
+    // A paced character leaves at once, or the pause would mean nothing.
+    board.line.flush();
+    board.clock.sleep(board.commandLine.outputPacing);
+  }
+  ++modem.written;
 }
 
 void modemCommand(Board& board, std::string_view text) {
-  for (char c : text) board.line.put(static_cast<std::uint8_t>(c));
+  board.modem.forceOutput = true;
+  for (char c : text) modemWrite(board, static_cast<std::uint8_t>(c));
+  board.modem.forceOutput = false;
   board.line.flush();
 }
 
 void dropDtr(Board& board) {
+  board.modem.dtrDropped = true;
   if (board.commandLine.shellMode) return;
-  board.line.setDtr(false);
-  board.clock.sleep(500);
+  portDtr(board, false);
+  board.clock.sleep(kDtrSettleMs);
 }
 
 void cycleDtr(Board& board) {
-  board.line.flush();
-  board.line.setDtr(false);
-  board.line.setDtr(true);
-  board.clock.sleep(500);
+  waitForLine(board, kDrainBeforeDtrMs, [&] { return portSent(board); });
+  // A door of another board leaves the other board's call alone.
+  if (board.commandLine.shellMode) return;
+  portDtr(board, false);
+  portDtr(board, true);
+  board.clock.sleep(kDtrSettleMs);
 }
 
 void modemReset(Board& board) {
-  bool carrier = board.line.carrier();
+  bool carrier = portCarrier(board);
   board.flags.onLine = board.flags.carrierSeen = carrier;
-  if (!board.commandLine.shellMode) cycleDtr(board);
+  cycleDtr(board);
+  board.modem.dtrDropped = false;
+  setSpeed(board, board.config.initBaud);
+  if (!board.commandLine.shellMode) {
+    modemCommand(board, board.config.modSetup.view());
+    modemCommand(board, "\r");
+    board.clock.sleep(1000);
+  }
+  activityStep(board);
 }
 
 void modemOffHook(Board& board) {
@@ -62,44 +355,91 @@ void modemOffHook(Board& board) {
   modemCommand(board, "ATM0H1\r");
 }
 
+bool carrierWatch(Board& board) {
+  SessionFlags& flags = board.flags;
+  bool carrier = portCarrier(board);
+  if (carrier == (flags.carrierSeen != 0) || flags.pendingCall) return true;
+  if (!carrier) {
+    board.clock.sleep(kFlickerMs);
+    if (portCarrier(board)) return true;
+    carrierLoss(board);
+    return false;
+  }
+  if (!learnSpeed(board)) return true;
+  if (!flags.localSession) {
+    goOnLine(board);
+    flags.pendingCall = 0;
+    return false;
+  }
+  flags.pendingCall = 1;
+  activityStep(board);
+  return true;
+}
+
 void goOnLine(Board& board) {
-  board.flags.onLine = board.flags.carrierSeen = board.flags.newCaller = 1;
-  board.flags.carrierLost = 0;
+  SessionFlags& flags = board.flags;
+  flags.onLine = flags.carrierSeen = flags.newCaller = 1;
+  flags.carrierLost = 0;
+  board.modem.connectTime = board.clock.now();
+  clearConsole(board);
+  activityStep(board);
+  trap(board, kTrapCarrier, "Carrier-Detect (%d)",
+       static_cast<int>(speedOfIndex(board.modem.speedIndex)));
 }
 
 void carrierLoss(Board& board) {
-  board.flags.outputState = kOutputStop;
-  board.flags.onLine = board.flags.carrierSeen = 0;
-  board.flags.carrierLost = 1;
-  if (board.commandLine.shellMode) board.flags.exitRequest = 1;
+  SessionFlags& flags = board.flags;
+  flags.outputState = kOutputStop;
+  flags.onLine = flags.carrierSeen = 0;
+  flags.carrierLost = 1;
+  if (board.commandLine.shellMode) flags.exitRequest = 1;
   modemReset(board);
-}
-
-bool carrierWatch(Board& board) {
-  bool carrier = board.line.carrier();
-  if (carrier == static_cast<bool>(board.flags.carrierSeen) || board.flags.pendingCall)
-    return true;
-  if (carrier) {
-    if (!board.flags.localSession) {
-      goOnLine(board);
-      board.flags.pendingCall = 0;
-      return false;
-    }
-    board.flags.pendingCall = 1;
-    return true;
-  }
-  carrierLoss(board);
-  return false;
+  trap(board, kTrapCarrier, "Carrier-Loss");
 }
 
 bool readResult(Board& board, std::string& line) {
+  bool debug = board.output.debugMode;
   line.clear();
-  while (board.line.received() && line.size() < 40) {
-    std::uint8_t c = board.line.get();
-    if (c == '\r' || c == '\n') return true;
+  if (debug) consolePrint(board, "[");
+  bool ended = readModem(board, kModemReadMs, false, [&](std::uint8_t c) {
+    if (c == '\r' || c == '\n') return Take::kDone;
+    if (debug) consolePrint(board, "%c", c);
     line += static_cast<char>(c);
+    return line.size() < kResultLength ? Take::kMore : Take::kGiveUp;
+  });
+  if (ended) {
+    if (debug) consolePrint(board, "]\n");
+    return true;
   }
+  line.clear();
+  if (debug) consolePrint(board, ":F]\n");
   return false;
+}
+
+void dialOut(Board& board) {
+  board.flags.outputState = kOutputUninterruptible;
+  printText(board, "  Now in dial out mode, Control-Q to exit.\n\n ");
+  cycleDtr(board);
+  board.modem.dtrDropped = false;
+  setSpeed(board, board.config.initBaud);
+  activityStep(board);
+  modemCommand(board, board.config.dialInit.view());
+  modemCommand(board, "\r");
+  board.clock.sleep(1000);
+  board.modem.terminalMode = true;
+  while (!board.flags.exitRequest) {
+    if (consoleKeyWaiting(board)) {
+      if (!terminalKey(board, consoleReadKey(board))) break;
+    } else if (portReceived(board)) {
+      showModemCharacter(board, portGet(board));
+    } else {
+      waitOnLine(board, 1000);
+    }
+  }
+  board.modem.terminalMode = false;
+  modemReset(board);
+  newLine(board);
+  board.flags.outputState = kOutputNormal;
 }
 
 }  // namespace varx

@@ -1,7 +1,8 @@
-// The modem layer over the serial line.
+// The serial driver and the modem layer over the board's Line.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,59 @@ namespace varx {
 
 class Board;
 
-// Opens the port of #MDATA; reports a failure on the console.
+// One row of the speed index table. The divisor is what the PC's UART was
+// given (115200 / bit/s); the write-check interval says how often a modem
+// write checks that the transmit queue moves.
+struct SpeedEntry {
+  long bitsPerSecond;
+  std::uint16_t divisor;
+  std::uint16_t writeCheck;
+};
+inline constexpr int kSpeedCount = 7;
+inline constexpr SpeedEntry kSpeedTable[kSpeedCount] = {
+    {300, 384, 1},  {1200, 96, 5},  {2400, 48, 10},  {4800, 24, 20},
+    {9600, 12, 40}, {19200, 6, 80}, {38400, 3, 160},
+};
+
+// State of the modem layer, kept in the board for the whole run.
+struct ModemState {
+  int speedIndex = 0;
+  std::uint16_t writeCheck = 1;
+  // The divisor last given to the port.
+  std::uint16_t divisor = 0;
+  // Characters written to the modem.
+  std::uint32_t written = 0;
+  // Set whenever DTR is dropped, cleared by a modem reset.
+  bool dtrDropped = false;
+  // In the dial-out terminal: modem writes pass whatever the routing says.
+  bool terminalMode = false;
+  // Set for the length of a modem command.
+  bool forceOutput = false;
+  // Set while "Modem write failed!" is shown, so that showing it cannot
+  // write to the modem again.
+  bool reportingFailure = false;
+  std::time_t connectTime = 0;
+  // The last port failure shown on the console, so that retries at every
+  // modem reset do not repeat it.
+  std::string shownOpenError;
+};
+
+// Driver operations on the port of the board's line.
+// 0 opened, 1 port number not 1 to 4, 2 nothing answers, 3 already open.
+int portOpen(Board& board, int port);
+void portClose(Board& board);
+void portSpeed(Board& board, long bitsPerSecond);
+void portFormat(Board& board, int format, int stopBits);
+void portDtr(Board& board, bool on);
+void portPut(Board& board, std::uint8_t byte);
+std::uint8_t portGet(Board& board);
+bool portReceived(Board& board);
+bool portSent(Board& board);
+bool portRoom(Board& board);
+bool portCarrier(Board& board);
+bool portRing(Board& board);
+
+// Opens the port of #MDATA; a failure is shown on the console with its cause.
 void openPort(Board& board);
 // Waits up to 6 seconds for the transmit queue, then closes the port.
 void closePort(Board& board);
@@ -29,8 +82,10 @@ void goOnLine(Board& board);
 void carrierLoss(Board& board);
 // A result line from the modem, without its line end.
 bool readResult(Board& board, std::string& line);
+// The sysop's terminal to the modem, until Ctrl-Q at the console.
+void dialOut(Board& board);
 
-// Bits per second of a speed index 0..6.
+// Bits per second of a speed index 0..6 (300 for any other).
 long speedOfIndex(int speedIndex);
 
 }  // namespace varx

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "device/modem.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
@@ -98,6 +99,7 @@ class Board {
   TrapLog trapLog;
   AideSpool aideSpool;
   MessageOpsState messageOps;  // the aborted text, the marked message
+  ModemState modem;
 
   // Set while the fatal-error path runs.
   bool crashing = false;

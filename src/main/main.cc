@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/ports.h"
 #include "main/board.h"
 #include "main/command_line.h"
 #include "main/startup.h"
@@ -23,12 +24,12 @@ int main(int argc, char** argv) {
   RealClock clock;
   std::unique_ptr<Console> console = makeTerminalConsole();
   if (!console) console = std::make_unique<HeadlessConsole>();
-  // No modem line yet: the board serves the console alone.
-  FakeLine line;
   SilentSpeaker speaker;
 
   char cwd[4096];
   std::string home = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  // The serial port: what ports.vrx makes of the port #MDATA names.
+  PortLine line(readPortSettings(home + "/ports.vrx"), clock);
   Board board(Platform{clock, *console, line, speaker}, home);
   board.commandLine = parsed.settings;
   return runBoard(board);

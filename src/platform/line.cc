@@ -1,5 +1,7 @@
 #include "platform/line.h"
 
+#include "platform/clock.h"
+
 namespace varx {
 
 int FakeLine::open() {
@@ -11,13 +13,31 @@ int FakeLine::open() {
 void FakeLine::setDtr(bool on) {
   if (dtr && !on) {
     ++dtrDrops;
-    if (hangUpOnDtrDrop) dcd = false;
+    if (hangUpOnDtrDrop) {
+      dcd = false;
+      carrierBackAt_ = -1;
+    }
   }
+  bool changed = dtr != on;
   dtr = on;
+  if (changed && onDtr) onDtr(on);
+}
+
+bool FakeLine::carrier() {
+  if (carrierBackAt_ >= 0 && carrierClock_->millis() >= carrierBackAt_) {
+    dcd = true;
+    carrierBackAt_ = -1;
+  }
+  return dcd;
+}
+
+void FakeLine::dropCarrierFor(Clock& clock, int ms) {
+  dcd = false;
+  carrierClock_ = &clock;
+  carrierBackAt_ = clock.millis() + ms;
 }
 
 void FakeLine::put(std::uint8_t byte) {
-  if (stalled) return;
   pending_ += static_cast<char>(byte);
 }
 
@@ -29,7 +49,7 @@ std::uint8_t FakeLine::get() {
 }
 
 void FakeLine::flush() {
-  if (pending_.empty()) return;
+  if (pending_.empty() || stalled) return;
   ++flushes;
   sentBytes += pending_;
   pending_.clear();

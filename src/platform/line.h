@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace varx {
+
+class Clock;
 
 class Line {
  public:
@@ -23,6 +26,11 @@ class Line {
   virtual bool isOpen() const = 0;
   // Why the last open failed, for the console.
   virtual std::string error() const { return {}; }
+  // Which port of the port table (1..4) the next open() opens.
+  virtual void selectPort(int port) { (void)port; }
+  // Messages for the console that came up while the line was set up (a bad
+  // line in its setting file); empty once taken.
+  virtual std::string takeNotices() { return {}; }
 
   virtual void setSpeed(long bitsPerSecond) = 0;
   // Format index 0..4 of the line-format table and the number of stop bits.
@@ -57,8 +65,15 @@ class Line {
 class FakeLine final : public Line {
  public:
   int open() override;
+  void selectPort(int port) override { selectedPort = port; }
+  std::string takeNotices() override {
+    std::string out;
+    out.swap(notices);
+    return out;
+  }
   void close() override { open_ = false; }
   bool isOpen() const override { return open_; }
+  std::string error() const override { return openError; }
   void setSpeed(long bitsPerSecond) override { speed = bitsPerSecond; }
   void setFormat(int format, int stopBits) override {
     this->format = format;
@@ -71,7 +86,7 @@ class FakeLine final : public Line {
   bool received() override { return !toBoard.empty(); }
   bool sent() override { return pending_.empty(); }
   bool room() override { return !stalled; }
-  bool carrier() override { return dcd; }
+  bool carrier() override;
   bool ring() override { return ri; }
   void flush() override;
 
@@ -79,6 +94,10 @@ class FakeLine final : public Line {
   void type(std::string_view text);
   // Everything the board sent since the last call.
   std::string takeSent();
+  // The carrier goes away and comes back `ms` later by `clock`.
+  void dropCarrierFor(Clock& clock, int ms);
+  // Called whenever DTR changes, so a test can follow the modem control.
+  std::function<void(bool on)> onDtr;
 
   std::string sentBytes;
   std::deque<std::uint8_t> toBoard;
@@ -88,6 +107,7 @@ class FakeLine final : public Line {
   // When set the transmit queue never drains (a stuck modem).
   bool stalled = false;
   int failOpenWith = 0;
+  std::string openError;
   long speed = 0;
   int format = 0;
   int stopBits = 1;
@@ -95,10 +115,14 @@ class FakeLine final : public Line {
   int dtrDrops = 0;
   // A caller hangs up when DTR drops, as a modem would.
   bool hangUpOnDtrDrop = true;
+  int selectedPort = 0;
+  std::string notices;
 
  private:
   bool open_ = false;
   std::string pending_;
+  Clock* carrierClock_ = nullptr;
+  std::int64_t carrierBackAt_ = -1;
 };
 
 }  // namespace varx

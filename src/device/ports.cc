@@ -1,0 +1,313 @@
+#include "device/ports.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/serial_line.h"
+
+namespace varx {
+
+namespace {
+
+constexpr const char* kDefaultAddress = "127.0.0.1:2323";
+constexpr long kSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400};
+
+bool sameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Words split as in the other setting files: blanks separate them, and a
+// word in double or single quotes keeps its blanks.
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[at]))) {
+      ++at;
+      continue;
+    }
+    if (line[at] == '"' || line[at] == '\'') {
+      std::size_t end = line.find(line[at], at + 1);
+      if (end == std::string_view::npos) end = line.size();
+      words.emplace_back(line.substr(at + 1, end - at - 1));
+      at = end + 1;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    words.emplace_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+class Reader {
+ public:
+  explicit Reader(PortSettings& settings) : settings_(settings) {}
+
+  void line(int number, std::string_view text) {
+    number_ = number;
+    std::vector<std::string> words = splitWords(text);
+    if (words.empty()) return;
+    const std::string& keyword = words[0];
+    if (keyword.size() == 5 && sameWord(keyword.substr(0, 4), "#COM"))
+      port(keyword[4] - '0', words);
+    else if (sameWord(keyword, "#TELNET"))
+      telnet(words);
+    else if (sameWord(keyword, "#CONNECT_SPEED"))
+      connectSpeed(words);
+    else if (sameWord(keyword, "#PHONE"))
+      phone(words);
+    else
+      warn("Unknown variable " + keyword);
+  }
+
+  bool namedAnyPort() const { return namedAnyPort_; }
+
+ private:
+  void warn(const std::string& text) {
+    char head[40];
+    std::snprintf(head, sizeof head, "Ports.vrx (%d) Warning: ", number_);
+    settings_.warnings += head + text + "\n";
+  }
+
+  bool wordCount(const std::vector<std::string>& words, std::size_t least, std::size_t most,
+                 const char* form) {
+    if (words.size() >= least && words.size() <= most) return true;
+    warn(words[0] + " wants " + form);
+    return false;
+  }
+
+  PortSpec& target() { return current_ != nullptr ? *current_ : defaults_; }
+
+  void port(int number, const std::vector<std::string>& words) {
+    if (number < 1 || number > 4) {
+      warn("no such port " + words[0].substr(1));
+      current_ = nullptr;
+      return;
+    }
+    current_ = nullptr;
+    if (!wordCount(words, 3, 3, "tcp HOST:PORT or serial DEVICE")) return;
+    PortSpec spec = defaults_;
+    spec.address = words[2];
+    std::string host, service;
+    if (sameWord(words[1], "tcp")) {
+      if (!splitHostPort(spec.address, host, service)) {
+        warn("\"" + spec.address + "\" is not a HOST:PORT address");
+        return;
+      }
+      spec.kind = PortSpec::Kind::kTcp;
+    } else if (sameWord(words[1], "serial")) {
+      spec.kind = PortSpec::Kind::kSerial;
+    } else {
+      warn("unknown kind of port " + words[1] + " (tcp or serial)");
+      return;
+    }
+    PortSpec& slot = settings_.ports[number - 1];
+    if (slot.kind != PortSpec::Kind::kNone) warn(words[0].substr(1) + " multiply defined!");
+    slot = spec;
+    current_ = &slot;
+    namedAnyPort_ = true;
+  }
+
+  void telnet(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 2, "on or off")) return;
+    if (sameWord(words[1], "on") || sameWord(words[1], "yes"))
+      target().telnet = true;
+    else if (sameWord(words[1], "off") || sameWord(words[1], "no"))
+      target().telnet = false;
+    else
+      warn("#TELNET wants on or off, not " + words[1]);
+  }
+
+  void connectSpeed(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 2, "a speed")) return;
+    long speed = std::atol(words[1].c_str());
+    for (long known : kSpeeds) {
+      if (known == speed && std::to_string(speed) == words[1]) {
+        target().connectSpeed = speed;
+        return;
+      }
+    }
+    warn("#CONNECT_SPEED " + words[1] + " is not 300, 1200, 2400, 4800, 9600, 19200 or 38400");
+  }
+
+  void phone(const std::vector<std::string>& words) {
+    if (!wordCount(words, 3, 4, "NUMBER HOST:PORT [raw]")) return;
+    PhoneEntry entry{words[1], words[2], true};
+    std::string host, service;
+    if (!splitHostPort(entry.address, host, service)) {
+      warn("\"" + entry.address + "\" is not a HOST:PORT address");
+      return;
+    }
+    if (words.size() == 4) {
+      if (sameWord(words[3], "raw")) {
+        entry.telnet = false;
+      } else if (!sameWord(words[3], "telnet")) {
+        warn("#PHONE ends in raw or telnet, not " + words[3]);
+        return;
+      }
+    }
+    settings_.phoneBook.push_back(std::move(entry));
+  }
+
+  PortSettings& settings_;
+  PortSpec defaults_;
+  PortSpec* current_ = nullptr;
+  bool namedAnyPort_ = false;
+  int number_ = 0;
+};
+
+}  // namespace
+
+PortSettings defaultPortSettings() {
+  PortSettings settings;
+  settings.ports[0].kind = PortSpec::Kind::kTcp;
+  settings.ports[0].address = kDefaultAddress;
+  return settings;
+}
+
+PortSettings parsePortSettings(std::string_view text) {
+  PortSettings settings;
+  Reader reader(settings);
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Only lines that begin with "#" count; the others are comments.
+    if (!line.empty() && line.front() == '#') reader.line(number, line);
+  }
+  if (!reader.namedAnyPort()) {
+    std::string warnings = std::move(settings.warnings);
+    std::vector<PhoneEntry> phoneBook = std::move(settings.phoneBook);
+    settings = defaultPortSettings();
+    settings.warnings = std::move(warnings);
+    settings.phoneBook = std::move(phoneBook);
+  }
+  return settings;
+}
+
+PortSettings readPortSettings(const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+  if (!bytes) return defaultPortSettings();
+  return parsePortSettings(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock& clock) {
+  if (port < 1 || port > 4) return nullptr;
+  const PortSpec& spec = settings.ports[port - 1];
+  switch (spec.kind) {
+    case PortSpec::Kind::kTcp:
+      return std::make_unique<TcpModem>(
+          clock,
+          TcpModemSettings{spec.address, spec.telnet, spec.connectSpeed, settings.phoneBook});
+    case PortSpec::Kind::kSerial:
+      return std::make_unique<SerialLine>(spec.address);
+    default:
+      return nullptr;
+  }
+}
+
+PortLine::PortLine(PortSettings settings, Clock& clock)
+    : settings_(std::move(settings)), clock_(clock) {}
+
+void PortLine::selectPort(int port) {
+  if (!open_ && port >= 1 && port <= 4) port_ = port;
+}
+
+std::string PortLine::takeNotices() {
+  std::string out;
+  out.swap(settings_.warnings);
+  return out;
+}
+
+int PortLine::open() {
+  if (open_) return 0;
+  std::unique_ptr<Line>& line = lines_[port_ - 1];
+  if (!line) line = makePortLine(settings_, port_, clock_);
+  if (!line) {
+    error_ = "it is not set up in ports.vrx";
+    return 2;
+  }
+  int result = line->open();
+  if (result != 0) {
+    error_ = line->error();
+    return result;
+  }
+  error_.clear();
+  open_ = true;
+  return 0;
+}
+
+void PortLine::close() {
+  if (Line* line = current()) line->close();
+  open_ = false;
+}
+
+bool PortLine::isOpen() const {
+  return open_;
+}
+std::string PortLine::error() const {
+  return error_;
+}
+
+void PortLine::setSpeed(long bitsPerSecond) {
+  if (Line* line = current()) line->setSpeed(bitsPerSecond);
+}
+void PortLine::setFormat(int format, int stopBits) {
+  if (Line* line = current()) line->setFormat(format, stopBits);
+}
+void PortLine::setDtr(bool on) {
+  if (Line* line = current()) line->setDtr(on);
+}
+void PortLine::put(std::uint8_t byte) {
+  if (Line* line = current()) line->put(byte);
+}
+std::uint8_t PortLine::get() {
+  Line* line = current();
+  return line != nullptr ? line->get() : 0;
+}
+bool PortLine::received() {
+  Line* line = current();
+  return line != nullptr && line->received();
+}
+// A port that is not open drops what it is given, so it is always drained.
+bool PortLine::sent() {
+  Line* line = current();
+  return line == nullptr || line->sent();
+}
+bool PortLine::room() {
+  Line* line = current();
+  return line == nullptr || line->room();
+}
+bool PortLine::carrier() {
+  Line* line = current();
+  return line != nullptr && line->carrier();
+}
+bool PortLine::ring() {
+  Line* line = current();
+  return line != nullptr && line->ring();
+}
+void PortLine::flush() {
+  if (Line* line = current()) line->flush();
+}
+void PortLine::addPollFds(std::vector<pollfd>& fds) {
+  if (Line* line = current()) line->addPollFds(fds);
+}
+std::vector<int> PortLine::descriptors() const {
+  Line* line = current();
+  return line != nullptr ? line->descriptors() : std::vector<int>{};
+}
+
+}  // namespace varx

@@ -1,0 +1,83 @@
+// ports.vrx: what the board's serial ports COM1 to COM4 are on this machine
+// (a TCP modem or a serial device), the modem's phone book and the TCP
+// modem's settings, and the line that stands for the port #MDATA names.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/line.h"
+#include "platform/tcp_modem.h"
+
+namespace varx {
+
+class Clock;
+
+struct PortSpec {
+  enum class Kind { kNone, kTcp, kSerial };
+  Kind kind = Kind::kNone;
+  // HOST:PORT the TCP modem listens on, or the serial device.
+  std::string address;
+  bool telnet = true;
+  long connectSpeed = 9600;
+};
+
+struct PortSettings {
+  std::array<PortSpec, 4> ports;
+  std::vector<PhoneEntry> phoneBook;
+  // One "Ports.vrx (line) Warning: ..." line for each line that was not
+  // understood.
+  std::string warnings;
+};
+
+// The settings when there is no ports.vrx: COM1 is a TCP modem on
+// 127.0.0.1:2323.
+PortSettings defaultPortSettings();
+PortSettings parsePortSettings(std::string_view text);
+// Reads `path`; a missing file gives the defaults.
+PortSettings readPortSettings(const std::string& path);
+
+// The line for one port, or nullptr for a port that is not set up.
+std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock& clock);
+
+// The board's serial port: whichever line ports.vrx makes of the port that
+// is opened. The lines of the ports are made when first opened and kept.
+class PortLine final : public Line {
+ public:
+  PortLine(PortSettings settings, Clock& clock);
+
+  void selectPort(int port) override;
+  std::string takeNotices() override;
+  int open() override;
+  void close() override;
+  bool isOpen() const override;
+  std::string error() const override;
+
+  void setSpeed(long bitsPerSecond) override;
+  void setFormat(int format, int stopBits) override;
+  void setDtr(bool on) override;
+  void put(std::uint8_t byte) override;
+  std::uint8_t get() override;
+  bool received() override;
+  bool sent() override;
+  bool room() override;
+  bool carrier() override;
+  bool ring() override;
+  void flush() override;
+  void addPollFds(std::vector<pollfd>& fds) override;
+  std::vector<int> descriptors() const override;
+
+ private:
+  Line* current() const { return open_ ? lines_[port_ - 1].get() : nullptr; }
+
+  PortSettings settings_;
+  Clock& clock_;
+  int port_ = 1;
+  bool open_ = false;
+  std::string error_;
+  std::array<std::unique_ptr<Line>, 4> lines_;
+};
+
+}  // namespace varx

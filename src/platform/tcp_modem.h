@@ -1,0 +1,182 @@
+// A Hayes-compatible modem whose telephone line is TCP. The board talks to
+// it as to a modem on a serial port (AT commands, result codes, DCD, RI,
+// DTR); callers reach it with a telnet client. Everything is non-blocking
+// and moves forward whenever the board looks at the line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line.h"
+
+namespace varx {
+
+class Clock;
+
+// A number the modem can dial: ATD <number> connects to `address`.
+struct PhoneEntry {
+  std::string number;
+  std::string address;  // host:port
+  bool telnet = true;
+};
+
+struct TcpModemSettings {
+  // Where callers connect: host:port ([v6]:port for IPv6).
+  std::string listenAddress = "127.0.0.1:2323";
+  // Telnet on the connections, or raw bytes.
+  bool telnet = true;
+  // The speed the CONNECT result code reports.
+  long connectSpeed = 9600;
+  std::vector<PhoneEntry> phoneBook;
+};
+
+// The text a caller gets while the line is taken.
+inline constexpr std::string_view kBusyText = "\r\nThe line is busy. Please call again later.\r\n";
+
+// Splits "host:port", "[v6 address]:port" or "host" (port 23) into its parts;
+// false when the port is not a number from 1 to 65535 (0, "any", too when
+// `listening`) or the host is empty.
+bool splitHostPort(std::string_view address, std::string& host, std::string& port,
+                   bool listening = false);
+
+class TcpModem final : public Line {
+ public:
+  TcpModem(Clock& clock, TcpModemSettings settings);
+  ~TcpModem() override;
+  TcpModem(const TcpModem&) = delete;
+  TcpModem& operator=(const TcpModem&) = delete;
+
+  int open() override;
+  // The port closes; the modem keeps its call and goes on listening, as a
+  // modem does while the board gives the port to another program.
+  void close() override { open_ = false; }
+  bool isOpen() const override { return open_; }
+  std::string error() const override { return error_; }
+
+  void setSpeed(long bitsPerSecond) override { speed_ = bitsPerSecond; }
+  void setFormat(int format, int stopBits) override { (void)format, (void)stopBits; }
+  void setDtr(bool on) override;
+
+  void put(std::uint8_t byte) override;
+  std::uint8_t get() override;
+  bool received() override;
+  bool sent() override;
+  bool room() override;
+  bool carrier() override;
+  bool ring() override;
+  void flush() override;
+  void addPollFds(std::vector<pollfd>& fds) override;
+  std::vector<int> descriptors() const override;
+
+  // The port the modem listens on (useful when it was asked for port 0).
+  int boundPort() const;
+
+  struct Call;
+  struct Lingering {
+    int fd;
+    std::int64_t until;
+  };
+
+ private:
+  enum class State { kIdle, kOffHook, kRinging, kDialing, kOnline, kOnlineCommand };
+  struct Profile {
+    bool echo = false;
+    bool verbose = false;
+    bool quiet = false;
+    int resultLevel = 4;  // ATX
+    int dcdMode = 1;      // AT&C
+    int dtrMode = 2;      // AT&D
+    std::uint8_t s[32] = {};
+  };
+
+  static Profile factoryProfile();
+  bool connected() const;
+  bool dtrAllowsCalls() const;
+  bool callersWait() const;
+  std::size_t pendingOutput() const;
+  std::int64_t guardTime() const;
+
+  void pump();
+  void acceptCallers();
+  void serviceCall();
+  void callGone();
+  void serviceDial(std::int64_t now);
+  void serviceRing(std::int64_t now);
+  void serviceEscape(std::int64_t now);
+  void serviceLingering(std::int64_t now);
+  void watchEscape(std::uint8_t byte);
+
+  void commandByte(std::uint8_t byte);
+  void execute(std::string_view commands);
+  // One command of a command line at `at`; false when the line ends in an
+  // error. Clears `reply` when the command gives its own result.
+  bool executeOne(std::string_view line, std::size_t& at, bool& reply);
+  bool ampersand(std::string_view line, std::size_t& at);
+  bool setRegister(std::string_view line, std::size_t& at);
+  void showInformation(int which);
+  void showProfile();
+  void infoLine(std::string_view text);
+
+  void result(int code);
+  void resultWithText(int code, std::string_view text);
+  void connectResult();
+  void answer();
+  void dial(std::string_view number);
+  void dialNext();
+  // Ends the call; `code` is the result to report, or -1 for none.
+  void hangUp(int code);
+  // Says `farewell`, then drains and closes `fd` in the background.
+  void linger(int fd, std::string_view farewell);
+
+  Clock& clock_;
+  TcpModemSettings settings_;
+  bool open_ = false;
+  std::string error_;
+  int listenFd_ = -1;
+  long speed_ = 2400;
+  bool dtr_ = false;
+
+  State state_ = State::kIdle;
+  Profile stored_;
+  Profile current_;
+  std::unique_ptr<Call> call_;
+
+  // Toward the board: result codes, echo and the caller's data.
+  std::string toBoard_;
+  std::size_t toBoardAt_ = 0;
+  // From the board, before telnet encoding.
+  std::string fromBoard_;
+
+  std::string commandLine_;
+  int commandPhase_ = 0;
+  std::string lastCommand_;
+
+  std::int64_t nextRingAt_ = 0;
+  std::int64_t ringUntil_ = 0;
+  int rings_ = 0;
+
+  // Dialling: the addresses left to try, the socket and its deadline.
+  std::vector<std::vector<std::uint8_t>> dialAddresses_;
+  int dialFd_ = -1;
+  bool dialTelnet_ = true;
+  bool dialRefused_ = false;
+  std::int64_t dialDeadline_ = 0;
+
+  // The +++ escape: the time of the last byte from the board in data mode
+  // and how many escape characters followed a quiet guard time.
+  std::int64_t lastDataAt_ = 0;
+  int plusCount_ = 0;
+
+  // After a call the line rests until the board raises DTR a while after
+  // the call ended, so that the board sees the carrier go before the next
+  // caller is put through.
+  bool resting_ = false;
+  std::int64_t callEndedAt_ = 0;
+
+  std::vector<Lingering> lingering_;
+};
+
+}  // namespace varx
