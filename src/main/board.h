@@ -89,6 +89,7 @@ class Board {
   InputLayerState input;
   HelpState help;
   CommandState command;
+  ModemState modem;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
@@ -99,7 +100,6 @@ class Board {
   TrapLog trapLog;
   AideSpool aideSpool;
   MessageOpsState messageOps;  // the aborted text, the marked message
-  ModemState modem;
 
   // Set while the fatal-error path runs.
   bool crashing = false;
