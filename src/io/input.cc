@@ -87,7 +87,7 @@ void showPromptAgain(Board& board) {
     printColour(board, '2', "%s", board.input.promptLine.c_str());
     printText(board, " ");
   } else if (board.flags.inputContext == 1) {
-    showRoomPrompt(board);
+    roomPrompt(board);
   }
 }
 
@@ -163,7 +163,7 @@ bool idleWork(Board& board) {
              f.inputContext == 1) {
     in.adStart = now;
     showAd(board, true);
-    showRoomPrompt(board);
+    roomPrompt(board);
   }
   return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != 3);
 }
