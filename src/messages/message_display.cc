@@ -217,8 +217,9 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
   const MsgTabEntry* entry = entryOf(board, shown.number);
   bool mail = !m.recipient.empty();
   if (board.flags.outputState == kOutputNext) board.flags.outputState = kOutputNormal;
-  // Mail read by a caller goes to the caller's side only.
-  if (mail && !board.flags.consoleMode) board.session.echoMode = 1;
+  // Mail read by a caller goes to the caller's side only; what the read
+  // shows after it goes to both sides again.
+  if (!board.flags.consoleMode) board.session.echoMode = mail ? 1 : 2;
   std::string date = messageDate(board, m, verbose);
   setColour(board, '3');
 

@@ -43,9 +43,13 @@ TEST(TextTools, SentenceCaseWithALoneI) {
   sentenceCase(text);
   EXPECT_EQ(text, "Hello there. I think I'm right!What is it?\n");
   // Colour codes and sound strings are no letters of the text.
-  std::string coded = "SEE \x01" "BRED \x02MCDE\x02\x0e NOW";
+  std::string coded =
+      "SEE \x01"
+      "BRED \x02MCDE\x02\x0e NOW";
   sentenceCase(coded);
-  EXPECT_EQ(coded, "See \x01" "Bred \x02MCDE\x02\x0e now");
+  EXPECT_EQ(coded,
+            "See \x01"
+            "Bred \x02MCDE\x02\x0e now");
 }
 
 class Editor : public MsgBoard {
@@ -129,8 +133,13 @@ TEST_F(Editor, ColourCodesWithAnsi) {
     EXPECT_TRUE(has(raw(), "\b\x07"));
     EXPECT_EQ(text(), "xy\n");
     // Ctrl-A b colours at once and is stored as typed.
-    EXPECT_EQ(enter({"\x01" "bred\r\r", "S"}), 1);
-    EXPECT_EQ(text(), "\x01" "bred\n");
+    EXPECT_EQ(enter({"\x01"
+                     "bred\r\r",
+                     "S"}),
+              1);
+    EXPECT_EQ(text(),
+              "\x01"
+              "bred\n");
     EXPECT_TRUE(has(raw(), "\x1b[31m"));
   });
 }
@@ -139,7 +148,10 @@ TEST_F(Editor, ColourCodesWithoutAnsiAreRefused) {
   run([&](Board& b) {
     b.session.ansi = false;
     // The code character is taken with the refused code.
-    EXPECT_EQ(enter({"\x01" "bred\r\r", "S"}), 1);
+    EXPECT_EQ(enter({"\x01"
+                     "bred\r\r",
+                     "S"}),
+              1);
     EXPECT_EQ(text(), "red\n");
     EXPECT_FALSE(has(raw(), "\x1b["));
   });
