@@ -8,6 +8,7 @@
 
 #include "cron/cron_files.h"
 #include "device/modem.h"
+#include "doors/door_state.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
 #include "io/output_state.h"
@@ -100,6 +101,9 @@ class Board {
   TrapLog trapLog;
   AideSpool aideSpool;
   MessageOpsState messageOps;  // the aborted text, the marked message
+
+  // The program runner and its door files.
+  DoorState doors;
 
   // Set while the fatal-error path runs.
   bool crashing = false;

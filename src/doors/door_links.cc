@@ -1,0 +1,44 @@
+#include "doors/door_links.h"
+
+#include "main/board.h"
+
+namespace varx {
+
+// STAND-IN: the serial driver keeps no speed of its own yet; the start speed
+// is the speed of every call.
+int callSpeedIndex(const Board& board) {
+  return board.config.initBaud;
+}
+
+// STAND-IN: the serial driver keeps no counters yet.
+long charactersSent(const Board& board) {
+  (void)board;
+  return 0;
+}
+long charactersReceived(const Board& board) {
+  (void)board;
+  return 0;
+}
+void setCharactersSent(Board& board, long count) {
+  (void)board, (void)count;
+}
+void setCharactersReceived(Board& board, long count) {
+  (void)board, (void)count;
+}
+
+// STAND-IN: the console's chat switches are not merged yet; chat is on.
+bool consoleChatOff(const Board& board) {
+  (void)board;
+  return false;
+}
+void setConsoleChatOff(Board& board, bool off) {
+  (void)board, (void)off;
+}
+
+// Capture starts only with the printer file open (the console's Alt-P opens
+// it); stopping always works.
+void setPrinterCapture(Board& board, bool on) {
+  board.output.printerOn = on && board.output.printerFile != nullptr;
+}
+
+}  // namespace varx

@@ -1,0 +1,233 @@
+#include "doors/program_runner.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+#include "device/modem.h"
+#include "doors/door_files.h"
+#include "doors/door_links.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "main/fatal.h"
+#include "main/version.h"
+#include "messages/aide_spool.h"
+#include "messages/trap.h"
+#include "store/data_files.h"
+
+namespace varx {
+
+namespace {
+
+// The text that tells a DOS error of a program start, by DOS error number.
+const char* dosErrorText(int dosError) {
+  switch (dosError) {
+    case 2:
+      return "Program file not found.\n";
+    case 5:
+      return "Access to program file denied.\n";
+    case 8:
+      return "Insufficient memory to run program.\n";
+    case 10:
+      return "Bad environment.\n";
+    case 11:
+      return "Bad format.\n";
+    default:
+      return "Bad function.\n";
+  }
+}
+
+int dosErrorOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return 2;
+    case EACCES:
+    case EPERM:
+      return 5;
+    case ENOMEM:
+    case EAGAIN:
+      return 8;
+    case E2BIG:
+      return 10;
+    case ENOEXEC:
+    case ELIBBAD:
+      return 11;
+    default:
+      return 1;
+  }
+}
+
+void reportStartFailure(Board& board, const std::string& line, int error) {
+  consolePrint(board, "Error - Can not execute application '%s'\n", line.c_str());
+  consolePrint(board, "%s", dosErrorText(dosErrorOf(error)));
+}
+
+// An open aide spool is kept across the run: closed and opened again, as
+// every file of the board is, so what it holds is on disk for the program.
+void reopenAideSpool(Board& board) {
+  AideSpool& spool = board.aideSpool;
+  if (spool.file == nullptr) return;
+  std::fclose(spool.file);
+  spool.file = std::fopen(aideSpoolPath(board).c_str(), "ab");
+  if (spool.file == nullptr) fatalError(board, "Can not open AIDEMSG.TMP!");
+}
+
+// After the run: the trap file and the data files are opened again from
+// their names, so a program that moved or deleted one cannot leave the
+// board writing into a file nobody will see.
+void takeBackFiles(Board& board) {
+  openTrapFile(board);
+  closeDataFiles(board);
+  openDataFiles(board);
+}
+
+ProgramRequest requestFor(const ProgramCommand& command, bool interpreter) {
+  ProgramRequest request;
+  request.argv = command.options.shell ? shellWords(command.shellLine) : command.words;
+  request.channel = command.channel;
+  if (interpreter) {
+    // A shell tells how to come back, as PROMPT does on DOS.
+    request.environment.push_back(std::string("PS1=\r\nType EXIT to return to ") + Varnox +
+                                  "\r\n$ ");
+  }
+  return request;
+}
+
+// "-x" as a file name would read as an option.
+std::string guardPath(const std::string& value) {
+  return !value.empty() && value[0] == '-' ? "./" + value : value;
+}
+
+bool startsWithPathLetter(std::string_view word, std::string_view letters,
+                          std::string_view pathLetters) {
+  return word.size() >= 2 && word[0] == '%' &&
+         pathLetters.find(word[1]) != std::string_view::npos &&
+         letters.find(word[1]) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool callerAtConsole(const Board& board) {
+  return !board.flags.onLine;
+}
+
+int callPort(const Board& board) {
+  return callerAtConsole(board) ? 0 : board.config.mData;
+}
+
+ProgramOptions takePrefixes(std::string_view& line) {
+  ProgramOptions options;
+  for (; !line.empty(); line.remove_prefix(1)) {
+    char c = line.front();
+    if (c == '!')
+      options.swap = true;
+    else if (c == '@')
+      options.keepScreen = true;
+    else if (c == '$')
+      options.shell = true;
+    else if (c == '?')
+      options.noDoorFiles = true;
+    else
+      break;
+  }
+  return options;
+}
+
+ProgramCommand commandFromLine(std::string_view line) {
+  ProgramCommand command;
+  command.options = takePrefixes(line);
+  command.text = std::string(line);
+  if (command.options.shell)
+    command.shellLine = command.text;
+  else
+    command.words = splitArgs(line);
+  return command;
+}
+
+ProgramCommand commandFromTemplate(std::string_view templ, std::string_view letters,
+                                   const std::vector<std::string>& values,
+                                   std::string_view pathLetters) {
+  ProgramCommand command;
+  command.options = takePrefixes(templ);
+  command.text = expandLetters(templ, letters, values);
+  if (command.options.shell) {
+    std::vector<std::string> quoted;
+    for (const std::string& value : values) quoted.push_back(shellQuote(value));
+    command.shellLine = expandLetters(templ, letters, quoted);
+    return command;
+  }
+  std::vector<std::string> guarded;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    bool path = i < letters.size() && pathLetters.find(letters[i]) != std::string_view::npos;
+    guarded.push_back(path ? guardPath(values[i]) : values[i]);
+  }
+  for (const std::string& word : splitArgs(templ)) {
+    bool guard = startsWithPathLetter(word, letters, pathLetters);
+    command.words.push_back(expandLetters(word, letters, guard ? guarded : values));
+  }
+  return command;
+}
+
+ProgramCommand expandProgramTemplate(Board& board, std::string_view templ,
+                                     std::string_view fileArgument) {
+  std::vector<std::string> values = {
+      std::string(fileArgument),
+      std::to_string(callPort(board)),
+      std::to_string(speedOfIndex(callSpeedIndex(board))),
+      board.config.application.str(),
+      board.logBuf.name.str(),
+      board.session.sysop ? "1" : "0",
+  };
+  ProgramCommand command = commandFromTemplate(templ, "fpbans", values, "f");
+  if (board.output.debugMode) consolePrint(board, "(%s)", command.text.c_str());
+  return command;
+}
+
+ProgramResult runProgram(Board& board, std::string_view line) {
+  return runProgram(board, commandFromLine(line));
+}
+
+ProgramResult runProgram(Board& board, const ProgramCommand& command) {
+  const ProgramOptions& options = command.options;
+  // The line is the program's now; what the board said goes out first.
+  board.line.flush();
+  reopenAideSpool(board);
+
+  Screen saved = board.console.screen();
+  if (!options.keepScreen) board.console.screen().clear(7);
+  if (board.output.debugMode) consolePrint(board, "(%s)\n", command.text.c_str());
+
+  bool interpreter = ::strcasecmp(command.text.c_str(), commandInterpreter().c_str()) == 0;
+  if (interpreter)
+    printText(board, "Use the EXIT command to return to %s\n", Varnox);
+  else if (!options.noDoorFiles)
+    writeDoorFiles(board);
+
+  ProgramRequest request = requestFor(command, interpreter);
+  bool terminal = command.channel == ChildChannel::kTerminal;
+  ProgramLinks links{board.clock, board.flags.onLine ? &board.line : nullptr, &board.console};
+  links.mirror = links.consoleKeys = terminal;
+  ProgramResult result = board.doors.programs->run(request, links);
+
+  if (!options.keepScreen) board.console.screen() = saved;
+  board.console.refresh();
+  if (options.swap && result.end == ProgramEnd::kNotStarted)
+    reportStartFailure(board, command.text, result.error);
+
+  board.line.flush();
+  takeBackFiles(board);
+  // The caller hung up inside the program: the usual lost-carrier path.
+  if (result.carrierLost) carrierWatch(board);
+
+  if (!options.noDoorFiles)
+    readDoorResults(board, true);
+  else
+    board.doors.editorRunning = false;
+  return result;
+}
+
+}  // namespace varx
