@@ -7,11 +7,13 @@
 #include <string>
 
 #include "clock/format_time.h"
+#include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "messages/aide_spool.h"
+#include "messages/setting_path.h"
 #include "store/data_files.h"
 
 namespace varx {
@@ -234,10 +236,11 @@ bool holdsPrintable(std::string_view text) {
   });
 }
 
-// STAND-IN until the program runner lands: the editor's command line would
-// run here on `file` in the #APPLICATION directory.
+// The editor's command line, with message.apl as its file, run in the
+// current directory (#APPLICATION).
 void runEditorProgram(Board& board, std::string_view command, std::string_view file) {
-  (void)board, (void)command, (void)file;
+  board.doors.editorRunning = true;
+  runProgram(board, expandProgramTemplate(board, command, file));
 }
 
 void showText(Board& board, std::string_view text) {
@@ -283,6 +286,23 @@ const EditorEntry* editorOfKey(Board& board, std::uint8_t key) {
   return &board.external.editors[at];
 }
 
+// Makes #APPLICATION the current directory. A failure posts a notice in
+// Aide> through the working buffer, so the entry is kept aside meanwhile.
+bool toApplicationDir(Board& board) {
+  MessageBuffer kept = board.msgBuf;
+  std::string dir = settingPath(board, board.config.application.view());
+  bool changed = changeDir(board, dir);
+  board.msgBuf = std::move(kept);
+  return changed;
+}
+
+void readBackText(std::FILE* in, std::string& text, std::size_t limit) {
+  text.clear();
+  for (int c; text.size() < limit && (c = std::fgetc(in)) != EOF && c != 0;) {
+    if (c != '\r' && c != 0xFF) text += static_cast<char>(c);
+  }
+}
+
 // The text goes to the editor program in message.apl and comes back from it.
 void externalEditor(Board& board, const EditorEntry& editor, std::string& text, std::size_t limit) {
   printText(board, "\b%s", editor.name.c_str());
@@ -291,22 +311,18 @@ void externalEditor(Board& board, const EditorEntry& editor, std::string& text, 
     printText(board, "\n Local editor only!\n ");
     return;
   }
-  std::string dir = board.config.application.str();
-  if (!changeDir(board, dir)) return;
-  if (std::FILE* out = std::fopen("message.apl", "wb")) {
-    writeTextFile(text, out);
-    std::fclose(out);
-  }
-  runEditorProgram(board, editor.command.view(), "message.apl");
-  dir = board.config.application.str();
-  if (changeDir(board, dir)) {
-    if (std::FILE* in = std::fopen("message.apl", "rb")) {
-      text.clear();
-      for (int c; text.size() < limit && (c = std::fgetc(in)) != EOF && c != 0;) {
-        if (c != '\r' && c != 0xFF) text += static_cast<char>(c);
+  if (toApplicationDir(board)) {
+    if (std::FILE* out = std::fopen("message.apl", "wb")) {
+      writeTextFile(text, out);
+      std::fclose(out);
+    }
+    runEditorProgram(board, editor.command.view(), "message.apl");
+    if (toApplicationDir(board)) {
+      if (std::FILE* in = std::fopen("message.apl", "rb")) {
+        readBackText(in, text, limit);
+        std::fclose(in);
+        std::remove("message.apl");
       }
-      std::fclose(in);
-      std::remove("message.apl");
     }
   }
   std::string home = homeDirectory(board);

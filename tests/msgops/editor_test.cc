@@ -231,6 +231,39 @@ TEST_F(Editor, ATextOfBlanksIsNotSaved) {
   run([&](Board&) { EXPECT_EQ(enter({"   \r\r", "S"}), 0); });
 }
 
+TEST_F(Editor, AnExternalEditorChangesTheTextThroughMessageApl) {
+  run([&](Board& b) {
+    s.home().write("apps/zedit.sh",
+                   "#!/bin/sh\n"
+                   "sed 's/draft/final/' \"$1\" > edited.tmp\n"
+                   "printf 'by the editor\\r\\n' >> edited.tmp\n"
+                   "mv edited.tmp \"$1\"\n");
+    EditorEntry zed;
+    zed.name = "Zed";
+    zed.command = "sh zedit.sh %f";
+    EditorEntry local;
+    local.name = "Local";
+    local.command = "sh zedit.sh %f";
+    local.local = true;
+    b.external.editors = {zed, local};
+    b.external.editorKeys = "zl";
+    // While the editor runs, what the caller types goes to it: each key
+    // waits for the menu to come back. The runner spins the fake clock on
+    // while the real program runs, so board time is no measure here.
+    s.expectSeconds = 1'000'000'000;
+    s.script().send("a draft text\r\r");
+    for (const char* key : {"L", "Z", "S"}) s.script().expect("Entry command:").send(key);
+    s.script().pause(1);
+    EXPECT_EQ(enterText(b, false), 1) << s.failure() << rendered(s.callerSaw());
+    b.flags.exitRequest = 0;
+    EXPECT_EQ(text(), "a final text\nby the editor\n");
+    std::string out = seen();
+    EXPECT_TRUE(has(out, "Local editor only!")) << out;
+    EXPECT_TRUE(has(out, "Zed")) << out;
+    EXPECT_FALSE(s.home().exists("apps/message.apl"));
+  });
+}
+
 TEST_F(Editor, FloodedInputStaysWithinTheLimitAndHoldsNoForbiddenBytes) {
   run([&](Board& b) {
     b.config.maxText = 300;

@@ -322,6 +322,66 @@ TEST_F(Messages, MarkAndInsert) {
   });
 }
 
+TEST_F(Messages, KeysAtTheMorePromptActAfterTheMessage) {
+  run([&](Board& b) {
+    addUser("Helper", true);
+    loginAs("Helper");
+    b.session.expert = false;
+    b.session.screenLines = 4;
+    std::string longText;
+    for (int i = 0; i < 20; ++i) longText += " line " + std::to_string(i) + "\n";
+    std::uint32_t number = post(longText);
+
+    // R: the read turns round after the message. (The prompt is erased once
+    // answered; the raw bytes still hold it.)
+    getRoom(b, kMailSlot);
+    post(" line 0\n line 1\n line 2\n", kMailSlot);
+    answers({"R"});
+    seen();
+    showMessages(b, ReadOptions{ReadOptions::kAll});
+    b.flags.exitRequest = 0;
+    std::string bytes = raw();
+    EXPECT_TRUE(has(bytes, "<[Enter] J/K/M/N/R/C/~/!/S>")) << bytes;
+    EXPECT_TRUE(has(rendered(bytes), "<Reversed ->")) << rendered(bytes);
+    std::string out;
+    // M: the message is marked for Insert.
+    readAllAnswering(kLobbySlot, {"M", "S", "Y"});
+    EXPECT_EQ(b.messageOps.markedMessage, number);
+    // K: pulled into Dump>.
+    out = readAllAnswering(kLobbySlot, {"K", "S", "Y"});
+    EXPECT_TRUE(has(out, "Pull")) << out;
+    EXPECT_EQ(entry(number).room, kDumpSlot);
+  });
+}
+
+TEST_F(Messages, HeaderLines) {
+  run([&](Board& b) {
+    addUser("Helper", true);
+    loginAs("Helper");
+    std::uint32_t number = post("verbose one", kLobbySlot, [](MessageBuffer& m) {
+      m.sourceId = "77";
+      m.path = "Far!Near";
+      m.group = "";
+    });
+    std::string out = readAll(kLobbySlot, true);
+    EXPECT_TRUE(has(
+        out, "    # " + std::to_string(number) + " of " + std::to_string(b.config.newestMessage)))
+        << out;
+    EXPECT_TRUE(has(out, "    Source id #77")) << out;
+    EXPECT_TRUE(has(out, "    Path followed: Far!Near")) << out;
+    EXPECT_TRUE(has(out, "From Helper")) << out;
+
+    // A message from another room names it; an anonymous room names nobody.
+    post("elsewhere", kMailSlot);
+    copyMessage(b, b.config.newestMessage, kLobbySlot);
+    EXPECT_TRUE(has(readAll(), " In Mail>"));
+    b.roomBuf.flags.anonymous = true;
+    out = readAll();
+    EXPECT_TRUE(has(out, "    ****")) << out;
+    EXPECT_FALSE(has(out, "From Helper")) << out;
+  });
+}
+
 TEST_F(Messages, NewMessagesOfARoomNeverVisitedAreReadAtLogin) {
   run([&](Board& b) {
     addUser("Writer");
