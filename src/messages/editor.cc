@@ -243,10 +243,6 @@ void runEditorProgram(Board& board, std::string_view command, std::string_view f
   runProgram(board, expandProgramTemplate(board, command, file));
 }
 
-void showText(Board& board, std::string_view text) {
-  putText(board, text);
-}
-
 // ------------------------------------------------------------- entry menu
 
 void keepAbortedText(Board& board) {
@@ -260,7 +256,7 @@ void continueText(Board& board, std::string& text) {
   newLine(board);
   showEntryHeader(board);
   newLine(board);
-  showText(board, text);
+  putText(board, text);
   if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kLineFeed) {
     backspaceErase(board);
     text.pop_back();
@@ -273,7 +269,7 @@ void printFormatted(Board& board, std::string_view text) {
   board.flags.outputState = kOutputNormal;
   showEntryHeader(board);
   newLine(board);
-  showText(board, text);
+  putText(board, text);
   setColour(board, '0');
   newLine(board);
 }
@@ -369,7 +365,7 @@ int enterText(Board& board, bool fromBuffer) {
   newLine(board);
   if (fromBuffer) {
     while (!text.empty() && static_cast<std::uint8_t>(text.back()) == kLineFeed) text.pop_back();
-    showText(board, text);
+    putText(board, text);
   } else {
     text.clear();
   }

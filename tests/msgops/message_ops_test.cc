@@ -519,6 +519,27 @@ TEST_F(Messages, MailReadByARemoteCallerStaysOffTheConsole) {
   });
 }
 
+TEST_F(Messages, FileLinkedMessages) {
+  run([&](Board& b) {
+    addUser("Boss", false, true);
+    loginAs("Boss");
+    s.home().write("news.txt", "Today's news from the file.\n");
+    EntryOptions linked;
+    linked.fileLinked = true;
+    ASSERT_TRUE(enter(linked, {"news.txt\r"}));
+    EXPECT_EQ(b.msgBuf.linkedFile, "news.txt");
+    EXPECT_TRUE(b.msgBuf.text.empty());
+    ASSERT_TRUE(enter(linked, {"gone.txt\r"}));
+    std::string out = readAll();
+    EXPECT_TRUE(has(out, "Today's news from the file.")) << out;
+    EXPECT_TRUE(has(out, "[file-linked]")) << out;
+    EXPECT_TRUE(has(out, " No file gone.txt")) << out;
+    // A drive this machine does not have cannot be linked at all.
+    EXPECT_FALSE(enter(linked, {"Q:\\NEWS.TXT\r"}));
+    EXPECT_TRUE(has(seen(), " No file Q:\\NEWS.TXT"));
+  });
+}
+
 TEST_F(Messages, SavingToAFile) {
   run([&](Board& b) {
     addUser("Writer");

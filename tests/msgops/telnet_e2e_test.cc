@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,23 @@ class Caller {
   std::size_t mark_ = 0;
 };
 
+// A loopback port below the range the system hands out for outgoing
+// connections, so that no other test's connection takes it meanwhile.
+int quietPort() {
+  std::srand(static_cast<unsigned>(::getpid() ^ steadyMillis()));
+  for (;;) {
+    int port = 20000 + std::rand() % 12000;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (free) return port;
+  }
+}
+
 class TelnetE2e : public ::testing::Test {
  protected:
   // Two accounts in the sample board, written before the board runs.
@@ -117,7 +135,7 @@ class TelnetE2e : public ::testing::Test {
         putLog(b, a, slot);
       }
     });
-    port = freeLoopbackPort();
+    port = quietPort();
     s.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +
                                     "\n#TELNET on\n#CONNECT_SPEED 9600\n");
   }
