@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,11 @@ const telnet_telopt_t kDialOptions[] = {
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
+
+std::int64_t steadyMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool wouldBlock() {
   return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
@@ -531,6 +537,11 @@ void TcpModem::pump() {
 }
 
 void TcpModem::acceptCallers() {
+  // The board looks at the line several times per wakeup; one look at the
+  // listen queue in each millisecond is enough and saves a system call.
+  std::int64_t now = steadyMicros();
+  if (now - lastAcceptAt_ < 1000) return;
+  lastAcceptAt_ = now;
   for (int i = 0; i < 16 && listenFd_ >= 0 && !callersWait(); ++i) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
@@ -1028,8 +1039,8 @@ void TcpModem::connectResult() {
   int code = 1;
   for (const ConnectCode& c : kConnectCodes)
     if (c.speed == settings_.connectSpeed) code = c.code;
-  std::string text = "CONNECT";
-  if (code != 1) text += " " + std::to_string(settings_.connectSpeed);
+  char text[32] = "CONNECT";
+  if (code != 1) std::snprintf(text, sizeof text, "CONNECT %ld", settings_.connectSpeed);
   resultWithText(code, text);
 }
 

@@ -177,6 +177,8 @@ class TcpModem final : public Line {
   std::int64_t callEndedAt_ = 0;
 
   std::vector<Lingering> lingering_;
+  // Real time of the last look at the listen queue, in microseconds.
+  std::int64_t lastAcceptAt_ = -1'000'000;
 };
 
 }  // namespace varx

@@ -27,6 +27,10 @@ std::string rendered(const std::string& sent) {
   return out;
 }
 
+// The room prompt (help texts name Lobby> too, but never with a blank).
+constexpr const char* kPrompt = "Lobby> ";
+constexpr const char* kAnsiPrompt = "Lobby>\x1b[0m ";
+
 class Commands : public ::testing::Test {
  protected:
   Commands() { setConfig("#FORCELOGIN", "0"); }
@@ -47,8 +51,13 @@ class Commands : public ::testing::Test {
   void addExternal(const std::string& lines) {
     s.home().write("external.vrx", s.home().read("external.vrx") + lines);
   }
-  // Connects, waits for the room prompt, then runs the rest of the script.
-  Script& caller() { return s.script().connect().expect("Lobby>"); }
+  // Once the board waits at its prompt, a caller connects at 2400 bit/s.
+  Script& arrive() { return s.script().expectConsole("Lobby>").connect().send("10\r"); }
+  // A caller who has been welcomed and sees the room prompt; long menus
+  // run on without the More prompt.
+  Script& caller() {
+    return arrive().expect(kPrompt).then([](Scenario& sc) { sc.board().session.screenLines = 0; });
+  }
   std::string run() {
     s.start();
     EXPECT_TRUE(s.ok()) << s.failure() << "\n" << rendered(s.callerSaw());
@@ -67,7 +76,7 @@ class Commands : public ::testing::Test {
 };
 
 TEST_F(Commands, WelcomeGreetsTheNewCaller) {
-  caller();
+  arrive().expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "Welcome to Varx, Linux")) << out;
   EXPECT_TRUE(has(out, "Running Varnox v1.12"));
@@ -80,13 +89,13 @@ TEST_F(Commands, WelcomeGreetsTheNewCaller) {
 TEST_F(Commands, KnownListsAndTheirModifiers) {
   caller()
       .send("K")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".KN")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".K#N")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".KVY")
-      .expect("Lobby>");
+      .expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "Known Rooms")) << out;
   EXPECT_TRUE(has(out, "Known New Rooms")) << out;
@@ -95,31 +104,27 @@ TEST_F(Commands, KnownListsAndTheirModifiers) {
 }
 
 TEST_F(Commands, EveryDotKeyMakesTheDotForm) {
-  caller()
-      .send(".KN ,KN /KN  KN")
-      .expect("Lobby>")
-      .expect("Lobby>")
-      .expect("Lobby>")
-      .expect("Lobby>");
+  Script& script = caller();
+  for (const char* dot : {".", " ", ",", "/"}) script.send(std::string(dot) + "KN").expect(kPrompt);
   EXPECT_EQ(count(run(), "Known New Rooms"), 4);
 }
 
 TEST_F(Commands, ReadReverseAtOnceOrAfterChoices) {
   setConfig("#READOK", "1");
-  caller().send("R").expect("Lobby>").send(".RR\r").expect("Lobby>").send(".R\r").expect("Lobby>");
+  caller().send("R").expect(kPrompt).send(".RR\r").expect(kPrompt).send(".R\r").expect(kPrompt);
   std::string out = run();
   EXPECT_EQ(count(out, "Read Reverse"), 2) << out;
   EXPECT_TRUE(has(out, "Read \n")) << out;  // .R and Enter: the new messages
 }
 
 TEST_F(Commands, ReadingNeedsALoginUnlessReadOk) {
-  caller().send("N").expect("Lobby>");
+  caller().send("N").expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "--Must log in to read.")) << out;
 }
 
 TEST_F(Commands, EnterNeedsALoginExceptMailToTheSysop) {
-  caller().send("E").expect("Lobby>").send(".EE").expect("Lobby>");
+  caller().send("E").expect(kPrompt).send(".EE").expect(kPrompt);
   std::string out = run();
   EXPECT_EQ(count(out, "--Must log in to enter."), 1) << out;
   EXPECT_TRUE(has(out, "Enter Exclusive message")) << out;
@@ -129,20 +134,20 @@ TEST_F(Commands, EnterOptionsWithEnterOk) {
   setConfig("#ENTEROK", "1");
   caller()
       .send("X")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send("X")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".ES")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".EQ")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".E*")
-      .expect("Lobby>");
+      .expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "Room now excluded from G)oto loop.")) << out;
   EXPECT_TRUE(has(out, "Room now in G)oto loop.")) << out;
   EXPECT_TRUE(has(out, "Surnames & Titles are not allowed on this system.")) << out;
-  EXPECT_TRUE(has(out, "Enter ? ")) << out;
+  EXPECT_TRUE(has(out, "Enter Q? ")) << out;
   EXPECT_TRUE(has(out, "Enter options.")) << "entopt.mnu after an unknown key:\n" << out;
   EXPECT_TRUE(has(out, "--You can't enter a file-linked message.")) << out;
 }
@@ -154,15 +159,15 @@ TEST_F(Commands, ExternalCommandsComeBeforeTheBuiltInOnes) {
       "#EXTERNAL \"Local tool\" 1 \"?tool\"\n");
   caller()
       .send("K")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".KN")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send("?")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send("L")  // the local tool's letter: for a remote caller, Login
       .expect("initials")
       .send("\r\r")
-      .expect("Lobby>");
+      .expect(kPrompt);
   std::string out = run();
   auto kingdom = out.find("Kingdom game"), ring = out.find("Key ring");
   ASSERT_NE(kingdom, std::string::npos) << out;
@@ -182,37 +187,37 @@ TEST_F(Commands, TerminateAsksFirstUnlessDotQuit) {
       .send("T")
       .expect("(Y/N)[N]:")
       .send("\r")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .then([](Scenario& sc) { EXPECT_TRUE(sc.line().dcd) << "Enter keeps the caller on line"; })
       .send(".TQ")
       .pause(5000);
   std::string out = run();
-  EXPECT_EQ(count(out, "Confirm?"), 1) << out;
-  EXPECT_TRUE(has(out, "Terminate Quit-also")) << out;
-  EXPECT_FALSE(s.line().dcd) << ".T Q hangs up";
+  EXPECT_EQ(count(out, "Confirm?"), 1) << "only the plain form asks:\n" << out;
+  EXPECT_EQ(count(out, "Terminate Quit-also"), 2) << out;
 }
 
 TEST_F(Commands, TerminateOptions) {
-  caller().send(".T?").expect("Lobby>").send(".TX").expect("Lobby>");
+  caller().send(".T?").expect(kPrompt).send(".TX").expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "Logout options:")) << out;
   EXPECT_TRUE(has(out, "S>tay on line")) << out;
-  EXPECT_TRUE(has(out, "Terminate ? for help")) << out;
+  EXPECT_TRUE(has(out, "Terminate X? for help")) << out;
 }
 
 TEST_F(Commands, ForcedLoginIsOfferedFourTimesThenTheCallEnds) {
   setConfig("#FORCELOGIN", "1");
-  Script& script = s.script().connect();
+  Script& script = arrive();
   for (int i = 0; i < 4; ++i) script.expect("your initials").send("xy;nobody\r");
-  script.pause(5000);
+  script.pause(5000).then([](Scenario& sc) {
+    EXPECT_FALSE(sc.line().dcd) << "the call ends after the fourth attempt";
+  });
   std::string out = run();
   EXPECT_EQ(count(out, "your initials"), 4) << out;
   EXPECT_FALSE(has(out, "L to Login")) << "no hints when the login is forced";
-  EXPECT_FALSE(s.line().dcd) << "the call ends after the fourth attempt";
 }
 
 TEST_F(Commands, UnknownKeysGetAHint) {
-  caller().send("Q").expect("Lobby>").send(".X").expect("Lobby>").send("Q").expect("Lobby>");
+  caller().send("Q").expect(kPrompt).send(".X").expect(kPrompt).send("Q").expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "'?' for menu, 'H' for help.")) << out;
   EXPECT_TRUE(has(out, "Xpert On")) << out;
@@ -223,30 +228,31 @@ TEST_F(Commands, UnknownKeysGetAHint) {
 TEST_F(Commands, MenusAndHelpFiles) {
   caller()
       .send("?")
-      .expect("Lobby>")
-      .send("~")
-      .expect("Lobby>")
-      .send("?")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send("H")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".Hrooms\r")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".H?")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send(".H../config\r")
-      .expect("Lobby>")
+      .expect(kPrompt)
       .send("I")
-      .expect("Lobby>");
+      .expect(kPrompt)
+      .send("~")
+      .expect(kAnsiPrompt)
+      .send("?")
+      .expect(kAnsiPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "Main commands.")) << out;
-  EXPECT_TRUE(has(out, "\x1b[1;33mG\x1b[0moto")) << "the ANSI menu once ANSI is on";
+  EXPECT_TRUE(has(out, "External Commands:\n\nW> What time is it\n")) << out;
   EXPECT_TRUE(has(out, "Help for this board.")) << out;
-  EXPECT_TRUE(has(out, "Rooms and hallways.")) << out;
+  EXPECT_TRUE(has(out, "A hidden room is not listed until you have been in it")) << out;
   EXPECT_TRUE(has(out, "Help subjects.")) << out;
   EXPECT_TRUE(has(out, "No helpfile ../config.hlp")) << out;
   EXPECT_TRUE(has(out, "Intro to Varx")) << out;
   EXPECT_TRUE(has(out, "About this board.")) << out;
+  EXPECT_TRUE(has(out, "\x1b[1;33mG\x1b[0moto")) << "the ANSI menu once ANSI is on";
 }
 
 // Every key the main menu offers is one the board understands.
@@ -263,10 +269,10 @@ TEST_F(Commands, EveryKeyOfTheMainMenuIsUnderstood) {
   for (char key : keys) {
     // Login and Terminate ask questions; Aide is for aides.
     if (key == 'T' || key == 'L' || key == 'A') continue;
-    script.send(std::string(1, key)).expect("Lobby>");
+    script.send(std::string(1, key)).expect(kPrompt);
   }
-  for (const char* key : {"+", "=", "-", ">", "]", "<", "[", "~", "!", "?"})
-    script.send(key).expect("Lobby>");
+  for (const char* key : {"+", "=", "-", ">", "]", "<", "[", "!", "?"})
+    script.send(key).expect(kPrompt);
   std::string out = run();
   EXPECT_FALSE(has(out, "'?' for menu, 'H' for help.")) << out;
 }

@@ -412,6 +412,7 @@ TEST(ResultCodes, TenPutsTheCallerOnLineAtTwentyFourHundred) {
 TEST(ResultCodes, RingRestartsTheIdleTimerWithoutConnecting) {
   if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
   Scenario s;
+  s.expectSeconds = 600;
   std::time_t rangAt = 0;
   s.script()
       .pause(3 * 60 * 1000)
@@ -427,6 +428,7 @@ TEST(ResultCodes, RingRestartsTheIdleTimerWithoutConnecting) {
     EXPECT_GT(board.input.idleStart, entered);
     EXPECT_EQ(board.flags.onLine, 0);
   });
+  EXPECT_TRUE(s.ok()) << s.failure();
 }
 
 TEST(ShellMode, TakesTheCallerOverAndEndsWithTheCarrier) {

@@ -1,0 +1,144 @@
+// The real board called over telnet: the main menu, and what its keys do.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "device/line_support.h"
+#include "support/process.h"
+#include "support/temp_home.h"
+
+namespace varx::test {
+namespace {
+
+// The caller's screen: a backspace takes back the character before it.
+std::string screenOf(const std::string& data) {
+  std::string out;
+  for (char c : data) {
+    if (c == '\b') {
+      if (!out.empty() && out.back() != '\n') out.pop_back();
+    } else if (c != '\r' && c != '\0') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void setKeyword(TempHome& home, const std::string& keyword, const std::string& value) {
+  std::istringstream in(home.read("config.vrx"));
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    out += (line.rfind(keyword + " ", 0) == 0 ? keyword + " " + value : line) + "\n";
+  home.write("config.vrx", out);
+}
+
+// A call that comes while the board is still setting its modem up is not
+// answered, so the caller waits until the board has started and its modem
+// resets are over.
+void waitUntilStarted(TempHome& home, int ms) {
+  std::int64_t deadline = steadyMillis() + ms;
+  while (steadyMillis() < deadline && home.read("trap.log").find("Started") == std::string::npos)
+    ::usleep(100 * 1000);
+  ::usleep(5000 * 1000);
+}
+
+std::unique_ptr<TelnetPeer> callUntilPrompted(int port, int ms) {
+  std::int64_t deadline = steadyMillis() + ms;
+  while (steadyMillis() < deadline) {
+    auto caller = std::make_unique<TelnetPeer>();
+    if (caller->connect(port) &&
+        caller->waitFor("Lobby> ", static_cast<int>(deadline - steadyMillis())))
+      return caller;
+    caller.reset();
+    ::usleep(200 * 1000);
+  }
+  return nullptr;
+}
+
+// Waits for `text` after `from`, answering each More prompt with Enter.
+bool waitThroughPages(TelnetPeer& caller, const std::string& text, int ms, std::size_t from) {
+  std::int64_t deadline = steadyMillis() + ms;
+  std::size_t answered = from;
+  while (steadyMillis() < deadline) {
+    if (caller.waitFor(text, 200, from)) return true;
+    std::size_t more = caller.data.find("<[Enter]", answered);
+    if (more != std::string::npos) {
+      answered = more + 1;
+      caller.type("\r");
+    }
+  }
+  return false;
+}
+
+TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
+  if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
+  TempHome home(true);
+  int port = freeLoopbackPort();
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  setKeyword(home, "#FORCELOGIN", "0");
+  setKeyword(home, "#READOK", "1");
+  setKeyword(home, "#ENTEROK", "1");
+  VarxProcess varx({}, home.path());
+  waitUntilStarted(home, 30000);
+  std::unique_ptr<TelnetPeer> caller = callUntilPrompted(port, 30000);
+  ASSERT_TRUE(caller) << varx.output();
+
+  std::size_t mark = caller->data.size();
+  caller->type("?");
+  ASSERT_TRUE(waitThroughPages(*caller, "W> What time is it", 10000, mark)) << caller->data;
+  std::string menu = screenOf(caller->data.substr(mark));
+  EXPECT_NE(menu.find(" Main commands."), std::string::npos) << menu;
+  EXPECT_NE(menu.find(" G>oto        the next room with new messages"), std::string::npos);
+  EXPECT_NE(menu.find(" ?            this menu"), std::string::npos);
+
+  // The keys the menu offers, with what the board answers to each.
+  struct Key {
+    const char* typed;
+    const char* shows;
+    const char* until = "Lobby> ";
+  };
+  const Key keys[] = {
+      {"G", "Goto"},
+      {"B", "Bypass to"},
+      {"N", "Read New"},
+      {"O", "Read Old"},
+      {"F", "Read Forward"},
+      {"R", "Read Reverse"},
+      {"E", "Enter Message"},
+      {"K", "Known Rooms"},
+      {"J", "Jump back to"},
+      {"X", "Room now excluded from G)oto loop."},
+      {"+", "Entering Next Room:"},
+      {"-", "Entering Previous Room:"},
+      {">", "Entering Next Hall:"},
+      {"<", "Entering Previous Hall:"},
+      {"I", "Intro to Varx"},
+      {"H", "Help File(s)"},
+      {"!", "IBM Graphics On"},
+      {"!", "IBM Graphics Off"},
+      {".X", "Xpert On"},
+      {".X", "Xpert Off"},
+      {".KN", "Known New Rooms"},
+      {".H?", "Help subjects."},
+      {"T", "Terminate Quit-also", "(Y/N)[N]:"},
+      {"\r", "No"},  // Enter answers No: the caller stays on line
+  };
+  for (const Key& key : keys) {
+    mark = caller->data.size();
+    caller->type(key.typed);
+    bool answered = waitThroughPages(*caller, key.until, 10000, mark);
+    std::string shown = screenOf(caller->data.substr(mark));
+    EXPECT_TRUE(answered) << key.typed << ": " << shown;
+    EXPECT_NE(shown.find(key.shows), std::string::npos) << key.typed << ": " << shown;
+    EXPECT_EQ(shown.find("for menu"), std::string::npos) << key.typed << ": " << shown;
+  }
+  caller->close();
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(20000), 0) << varx.output();
+}
+
+}  // namespace
+}  // namespace varx::test

@@ -1,0 +1,66 @@
+// The real board with its TCP modem, called over loopback by a caller that
+// speaks telnet.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+
+#include "device/line_support.h"
+#include "support/process.h"
+#include "support/temp_home.h"
+
+namespace varx::test {
+namespace {
+
+// Calls until the board answers with its welcome (the line may be busy or
+// resting between calls); nothing after `ms`.
+std::unique_ptr<TelnetPeer> callUntilWelcomed(int port, int ms) {
+  std::int64_t deadline = steadyMillis() + ms;
+  while (steadyMillis() < deadline) {
+    auto caller = std::make_unique<TelnetPeer>();
+    if (caller->connect(port) &&
+        caller->waitFor("Welcome to", static_cast<int>(deadline - steadyMillis())))
+      return caller;
+    caller.reset();
+    ::usleep(200 * 1000);
+  }
+  return nullptr;
+}
+
+TEST(Line, TelnetCallersAreServedOneAfterAnother) {
+  if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
+  TempHome home(true);
+  int port = freeLoopbackPort();
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  VarxProcess varx({}, home.path());
+
+  std::unique_ptr<TelnetPeer> first = callUntilWelcomed(port, 30000);
+  ASSERT_TRUE(first) << varx.output();
+  TelnetPeer& caller = *first;
+  EXPECT_TRUE(caller.negotiations.count({kWill, kOptEcho}));
+  // 0xFF and NUL become key 0, which the command prompt passes over; an
+  // untranslated 0xFF would be an unknown command.
+  std::size_t mark = caller.data.size();
+  caller.type(std::string("\xff\0!", 3));
+  ASSERT_TRUE(caller.waitFor("IBM Graphics On", 5000, mark)) << caller.data.substr(mark);
+  EXPECT_EQ(caller.data.find("for menu", mark), std::string::npos) << caller.data.substr(mark);
+
+  // While the first caller is on, a second one is turned away.
+  TelnetPeer busy;
+  ASSERT_TRUE(busy.connect(port));
+  EXPECT_TRUE(busy.waitClosed(5000));
+  EXPECT_NE(busy.data.find("busy"), std::string::npos);
+
+  caller.close();
+  std::unique_ptr<TelnetPeer> next = callUntilWelcomed(port, 30000);
+  ASSERT_TRUE(next) << varx.output();
+  next->type("!");
+  EXPECT_TRUE(next->waitFor("IBM Graphics", 5000));
+  next->close();
+
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(20000), 0) << varx.output();
+}
+
+}  // namespace
+}  // namespace varx::test
