@@ -90,7 +90,6 @@ class Board {
   InputLayerState input;
   HelpState help;
   CommandState command;
-  ModemState modem;
 
   // The message base: msg.dat, its index, and the working and second
   // message buffers.
@@ -101,6 +100,7 @@ class Board {
   TrapLog trapLog;
   AideSpool aideSpool;
   MessageOpsState messageOps;  // the aborted text, the marked message
+  ModemState modem;
 
   // The program runner and its door files.
   DoorState doors;

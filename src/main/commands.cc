@@ -303,7 +303,7 @@ Command readCommand(Board& board) {
   board.flags.outputState = kOutputUninterruptible;
   if (board.config.accounting && !board.logBuf.noAccounting) accountingPrompt(board);
   showAd(board, false);
-  roomPrompt(board);
+  showRoomPrompt(board);
   board.flags.inputContext = 1;
   do {
     command.key = upperKey(waitKey(board));

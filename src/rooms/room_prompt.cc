@@ -35,8 +35,11 @@ std::string roomLabel(Board& board, int room) {
 }
 
 void roomPrompt(Board& board) {
-  // Whatever was typed ahead belongs to the output that came before.
-  while (board.line.received()) board.line.get();
+  // Whatever the caller typed ahead belongs to the output that came before.
+  // With nobody on line the bytes are the modem's result codes, which the
+  // input layer needs to see a call come in.
+  if (board.flags.onLine)
+    while (board.line.received()) board.line.get();
   board.flags.outputState = kOutputUninterruptible;
   board.session.echoMode = 2;
   board.flags.consoleMode = board.flags.localSession;

@@ -9,6 +9,10 @@ namespace varx {
 class Board;
 
 void roomPrompt(Board& board);
+// The name the input layer and the command reader know it by.
+inline void showRoomPrompt(Board& board) {
+  roomPrompt(board);
+}
 // Also notes, for the legend of the room lists, which kinds were shown.
 std::string roomLabel(Board& board, int room);
 

@@ -2,7 +2,15 @@
 // a registration would leave them, and a scripted caller that logs in.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "main/board.h"
 #include "rooms/navigation.h"
@@ -46,6 +54,7 @@ inline int addAccount(Board& b, const AccountSpec& spec) {
   a.unlisted = spec.unlisted;
   a.expert = spec.expert;
   a.width = 80;
+  a.linefeeds = true;
   a.oldToo = a.roomDescriptions = true;
   a.termType = "TTY";
   a.callNumber = b.config.callCount;
@@ -76,5 +85,100 @@ inline LogRecord storedAccount(Board& b, int slot) {
   getLog(b, record, slot);
   return record;
 }
+
+// What the caller's screen shows: backspaces take back the character before
+// them, carriage returns and NULs show nothing.
+inline std::string rendered(const std::string& sent) {
+  std::string out;
+  for (char c : sent) {
+    if (c == '\b') {
+      if (!out.empty() && out.back() != '\n') out.pop_back();
+    } else if (c != '\r' && c != '\0') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+inline bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A board from the sample home with accounts made for the test.
+class AccountsTest : public ::testing::Test {
+ protected:
+  // Replaces the line of `keyword` in the sample config.vrx.
+  void setConfig(const std::string& keyword, const std::string& value) {
+    std::istringstream in(s.home().read("config.vrx"));
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(keyword, 0) == 0 &&
+          (line.size() == keyword.size() || line[keyword.size()] == ' '))
+        line = keyword + " " + value;
+      out += line + "\n";
+    }
+    s.home().write("config.vrx", out);
+  }
+
+  // Once the board is up: the accounts are made, then `prepare` runs, a
+  // caller connects (carrier, then the modem's result code for 2400 bit/s)
+  // and is asked to log in.
+  Script& caller(std::vector<AccountSpec> accounts, std::function<void(Board&)> prepare = nullptr) {
+    return s.script()
+        .expectConsole("Welcome to")
+        .then([accounts, prepare](Scenario& sc) {
+          for (const AccountSpec& a : accounts) addAccount(sc.board(), a);
+          if (prepare) prepare(sc.board());
+        })
+        .connect()
+        .send("10\r")
+        .expect("initials");
+  }
+  // Runs the board through the script; what the caller saw.
+  std::string run() {
+    s.start();
+    EXPECT_TRUE(s.ok()) << s.failure() << "\n" << rendered(s.callerSaw());
+    return rendered(s.callerSaw());
+  }
+
+  // Runs `body` on a board that is up, with a caller on line; what the
+  // caller saw. The caller gives the answers of `answer` one by one, each
+  // when the board waits at a prompt; other waits only pass board time (a
+  // prompt left without an answer ends at the idle time-out).
+  std::string onBoard(std::vector<AccountSpec> accounts, const std::function<void(Board&)>& body) {
+    std::string sent;
+    s.run([&](Board& b) {
+      s.clock().onWait = [this, &b] {
+        if (answers_.empty() || b.line.received() || b.flags.inputContext == 0) return;
+        s.line().type(answers_.front());
+        answers_.pop_front();
+      };
+      for (const AccountSpec& a : accounts) addAccount(b, a);
+      s.line().dcd = true;
+      b.flags.onLine = b.flags.carrierSeen = 1;
+      body(b);
+      sent = s.line().takeSent();
+      s.clock().onWait = nullptr;
+    });
+    return rendered(sent);
+  }
+  // What the caller types at the next prompts, one text for each ('\n' is
+  // the Enter key).
+  void answer(std::initializer_list<std::string> texts) {
+    for (std::string text : texts) {
+      std::replace(text.begin(), text.end(), '\n', '\r');
+      answers_.push_back(text);
+    }
+  }
+  // Keys already waiting when the board next looks.
+  void type(const std::string& keys) { s.line().type(keys); }
+  // What the caller was sent since the last look.
+  std::string sent() { return rendered(s.line().takeSent()); }
+
+  Scenario s;
+
+ private:
+  std::deque<std::string> answers_;
+};
 
 }  // namespace varx::test

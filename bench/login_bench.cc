@@ -1,0 +1,172 @@
+// A login up to the room prompt, and the room counts, on a board with
+// #NMESSAGES 65000 indexed messages spread over 250 rooms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "main/board.h"
+#include "main/startup.h"
+#include "rooms/room_counts.h"
+#include "rooms/room_prompt.h"
+#include "store/record_files.h"
+#include "users/login.h"
+#include "users/password_hash.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace varx;
+
+constexpr int kMessages = 65000;
+
+// The sample home with #NMESSAGES 65000, in a directory of its own.
+class BenchHome {
+ public:
+  BenchHome() {
+    std::string pattern = (fs::temp_directory_path() / "varx-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "home";
+    fs::copy(sample, path_, fs::copy_options::recursive);
+    fs::current_path(path_);
+    std::ifstream in("config.vrx");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream("config.vrx") << std::regex_replace(text.str(), std::regex("#NMESSAGES[^\n]*"),
+                                                      "#NMESSAGES " + std::to_string(kMessages));
+  }
+  ~BenchHome() {
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A configured board with 250 public rooms in Root, one account, and a full
+// msgTab: public messages, private mail and group-only messages in every
+// room but the Lobby.
+struct BenchBoard {
+  FakeClock clock;
+  HeadlessConsole console;
+  FakeLine line;
+  SilentSpeaker speaker;
+  Board board;
+
+  explicit BenchBoard(const std::string& home)
+      : board(Platform{clock, console, line, speaker}, home) {
+    systemUp(board);
+    fillRooms();
+    fillMsgTab();
+    addAccount();
+    setNobodyLoggedIn(board);
+    getRoom(board, kLobbySlot);
+  }
+
+  void fillRooms() {
+    for (int slot = 4; slot < kMaxRooms; ++slot) {
+      board.roomBuf = RoomRecord{};
+      board.roomBuf.name = "Room " + std::to_string(slot);
+      board.roomBuf.flags.inUse = board.roomBuf.flags.publicRoom = true;
+      putRoom(board, slot);
+      noteRoom(board, slot);
+      board.hallTable[kRootHallSlot].rooms[slot].inHall = true;
+    }
+    putHall(board);
+  }
+
+  void fillMsgTab() {
+    ConfigRecord& config = board.config;
+    config.msgTabBase = config.oldestMessage = 1;
+    config.newestMessage = kMessages;
+    std::uint16_t someone = nameHash("Someone");
+    for (int i = 0; i < kMessages; ++i) {
+      MsgTabEntry& e = board.msgTab.entries[i];
+      e = MsgTabEntry{};
+      e.location = static_cast<std::uint32_t>(i);
+      e.room = static_cast<std::uint8_t>(4 + i % (kMaxRooms - 4));
+      e.authorHash = someone;
+      if (i % 10 == 0) {
+        e.mail = true;
+        e.toHash = nameHash(i % 20 == 0 ? "Alice" : "Bob");
+      } else if (i % 10 == 1) {
+        e.groupOnly = true;
+        e.toHash = nameHash("Null");
+      }
+    }
+  }
+
+  void addAccount() {
+    LogRecord& a = board.logScratch;
+    a = LogRecord{};
+    a.name = "Alice";
+    a.initials = "AB";
+    setPassword(a, "secret");
+    a.inUse = a.oldToo = a.roomDescriptions = a.expert = true;
+    a.width = 80;
+    a.termType = "TTY";
+    a.visit.fill(kMessages / 2);
+    putLog(board, a, 0);
+    LogTabEntry& entry = board.logTab[0];
+    entry = LogTabEntry{};
+    entry.slot = 0;
+    entry.passwordHash = passwordNameHash(a);
+    entry.initialsHash = nameHash("AB");
+    entry.nameHash = nameHash("Alice");
+  }
+};
+
+void BM_LoginToRoomPrompt(benchmark::State& state) {
+  BenchHome home;
+  BenchBoard rig(home.path());
+  for (auto _ : state) {
+    login(rig.board, "AB", "secret");
+    roomPrompt(rig.board);
+    state.PauseTiming();
+    if (!rig.board.flags.loggedIn) state.SkipWithError("the login failed");
+    logout(rig.board, false, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoginToRoomPrompt)->Unit(benchmark::kMicrosecond);
+
+// The same without the password check, which is slow on purpose.
+void BM_LoginByNameToRoomPrompt(benchmark::State& state) {
+  BenchHome home;
+  BenchBoard rig(home.path());
+  for (auto _ : state) {
+    loginByName(rig.board, "Alice");
+    roomPrompt(rig.board);
+    state.PauseTiming();
+    if (!rig.board.flags.loggedIn) state.SkipWithError("the login failed");
+    logout(rig.board, false, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoginByNameToRoomPrompt)->Unit(benchmark::kMicrosecond);
+
+void BM_PasswordHash(benchmark::State& state) {
+  std::string stored;
+  for (auto _ : state) benchmark::DoNotOptimize(hashPassword("secret", stored));
+}
+BENCHMARK(BM_PasswordHash)->Unit(benchmark::kMicrosecond);
+
+void BM_CountMessages(benchmark::State& state) {
+  BenchHome home;
+  BenchBoard rig(home.path());
+  loginByName(rig.board, "Alice");
+  for (auto _ : state) countMessages(rig.board);
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_CountMessages)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
