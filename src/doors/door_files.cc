@@ -160,6 +160,13 @@ class InputLine {
   long number() const { return std::strtol(value_.c_str(), nullptr, 10); }
   bool flag() const { return number() != 0; }
   std::uint8_t byte() const { return static_cast<std::uint8_t>(number()); }
+  // A width below 10 is the #WIDTH default, as the caller's own setting
+  // takes it; the output layer cannot wrap words in fewer columns.
+  std::uint8_t screenWidth() const {
+    std::uint8_t width = byte();
+    if (width >= 10) return width;
+    return board_.config.width >= 10 ? board_.config.width : 80;
+  }
   void moveToHall();
   void moveToRoom();
   void postToRoom();
@@ -177,7 +184,7 @@ void InputLine::moveToHall() {
     const HallRecord& record = board_.hallTable[hall];
     if (!record.inUse || !sameName(record.name.view(), value_)) continue;
     board_.nav.thisHall = hall;
-    printText(board_, "Hall change to: %s", record.name.c_str());
+    printText(board_, "Hall change to: %s", value_.c_str());
     newLine(board_);
     return;
   }
@@ -276,7 +283,7 @@ void InputLine::apply() {
       session.ibmGraphics = flag();
       break;
     case '6':
-      session.screenWidth = byte();
+      session.screenWidth = screenWidth();
       break;
     case '7':
       session.screenLines = byte();

@@ -109,6 +109,60 @@ bool startsWithPathLetter(std::string_view word, std::string_view letters,
          letters.find(word[1]) != std::string_view::npos;
 }
 
+// `value` for the place in a shell line where it goes: outside quotes,
+// inside single quotes or inside double quotes.
+enum class Quoting { kNone, kSingle, kDouble };
+
+std::string quotedFor(Quoting quoting, std::string_view value) {
+  if (quoting == Quoting::kNone) return shellQuote(value);
+  std::string out;
+  for (char c : value) {
+    if (quoting == Quoting::kSingle && c == '\'')
+      out += "'\\''";
+    else if (quoting == Quoting::kDouble && (c == '\\' || c == '$' || c == '`' || c == '"'))
+      out += std::string("\\") + c;
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The template's letters replaced for the shell: the template is the
+// sysop's shell syntax, every value is quoted for where it stands.
+std::string expandForShell(std::string_view templ, std::string_view letters,
+                           const std::vector<std::string>& values) {
+  std::string out;
+  Quoting quoting = Quoting::kNone;
+  for (std::size_t i = 0; i < templ.size(); ++i) {
+    char c = templ[i];
+    if (c == '%') {
+      if (++i >= templ.size()) break;
+      std::size_t at = letters.find(templ[i]);
+      if (templ[i] == '%')
+        out += '%';
+      else if (at != std::string_view::npos && at < values.size())
+        out += quotedFor(quoting, values[at]);
+      else
+        out += "(NULL)";
+      continue;
+    }
+    out += c;
+    if (c == '\\' && quoting != Quoting::kSingle && i + 1 < templ.size()) {
+      // A backslash escapes what follows; before a value it stands for
+      // itself, so it cannot take the value's quoting apart.
+      if (templ[i + 1] == '%')
+        out += '\\';
+      else
+        out += templ[++i];
+    } else if (c == '\'' && quoting != Quoting::kDouble) {
+      quoting = quoting == Quoting::kSingle ? Quoting::kNone : Quoting::kSingle;
+    } else if (c == '"' && quoting != Quoting::kSingle) {
+      quoting = quoting == Quoting::kDouble ? Quoting::kNone : Quoting::kDouble;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool callerAtConsole(const Board& board) {
@@ -155,9 +209,7 @@ ProgramCommand commandFromTemplate(std::string_view templ, std::string_view lett
   command.options = takePrefixes(templ);
   command.text = expandLetters(templ, letters, values);
   if (command.options.shell) {
-    std::vector<std::string> quoted;
-    for (const std::string& value : values) quoted.push_back(shellQuote(value));
-    command.shellLine = expandLetters(templ, letters, quoted);
+    command.shellLine = expandForShell(templ, letters, values);
     return command;
   }
   std::vector<std::string> guarded;

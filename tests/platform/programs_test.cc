@@ -12,9 +12,11 @@
 #include <functional>
 #include <string>
 
+#include "device/line_support.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
+#include "platform/tcp_modem.h"
 #include "support/temp_home.h"
 
 namespace varx {
@@ -216,6 +218,85 @@ TEST_F(ProgramsTest, ConsoleKeysReachProgramWhenNobodyIsOnLine) {
   EXPECT_EQ(result.status, 0);
   std::string screen = console.screen().text();
   EXPECT_NE(screen.find("[ l o c a l ] [ 033 [ A ]"), std::string::npos) << screen;
+}
+
+// A caller on telnet through the TCP modem: the line keeps doing the
+// escaping, and a caller who hangs up ends the program.
+class TelnetProgramsTest : public ::testing::Test {
+ protected:
+  TelnetProgramsTest() : modem(clock, settings()) {
+    EXPECT_EQ(modem.open(), 0) << modem.error();
+    modem.setDtr(true);
+  }
+  static TcpModemSettings settings() {
+    TcpModemSettings s;
+    s.listenAddress = "127.0.0.1:0";
+    return s;
+  }
+  // The caller dials in and the modem answers; the telnet options settle.
+  void callIn() {
+    ASSERT_TRUE(caller.connect(modem.boundPort()));
+    std::string codes;
+    for (std::int64_t deadline = test::steadyMillis() + 5000;
+         codes.find("13\r") == std::string::npos && test::steadyMillis() < deadline;) {
+      while (modem.received()) codes += static_cast<char>(modem.get());
+      caller.readFor(10);
+    }
+    ASSERT_TRUE(modem.carrier()) << codes;
+    for (int i = 0; i < 20; ++i) {
+      caller.readFor(10);
+      while (modem.received()) modem.get();
+    }
+  }
+  ProgramResult run(const std::string& script) {
+    ProgramRequest request;
+    request.argv = {"/bin/sh", "-c", script};
+    request.directory = home.path();
+    request.stopGraceMs = 300;
+    request.timeLimitMs = 10000;
+    ProgramLinks links{clock, &modem, &console};
+    return programs.run(request, links);
+  }
+
+  test::TempHome home;
+  HookedClock clock;
+  TcpModem modem;
+  test::TelnetPeer caller;
+  HeadlessConsole console;
+  RealPrograms programs;
+};
+
+TEST_F(TelnetProgramsTest, DoorTalksToATelnetCaller) {
+  callIn();
+  bool typed = false;
+  clock.onWait = [&] {
+    caller.readFor(0);
+    if (!typed && caller.data.find("ready") != std::string::npos) {
+      caller.type("hi there\r");
+      typed = true;
+    }
+  };
+  ProgramResult result = run("printf 'ready\\377\\n'; read x; printf '[%s]' \"$x\"");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(result.carrierLost);
+  ASSERT_TRUE(caller.waitFor("[hi there]", 2000)) << caller.data;
+  // 0xFF went out doubled and came back single.
+  EXPECT_NE(caller.wire.find("ready\xff\xff\r\n"), std::string::npos);
+  EXPECT_NE(caller.data.find("ready\xff\r\n"), std::string::npos);
+}
+
+TEST_F(TelnetProgramsTest, CallerWhoHangsUpEndsTheDoor) {
+  callIn();
+  clock.onWait = [&] {
+    caller.readFor(0);
+    if (caller.data.find("ready") != std::string::npos) caller.close();
+  };
+  ProgramResult result =
+      run("trap 'echo hup > hup.txt; exit 9' HUP; echo ready; while :; do sleep 0.05; done");
+  EXPECT_TRUE(result.carrierLost);
+  EXPECT_EQ(result.status, 9);
+  EXPECT_EQ(home.read("hup.txt"), "hup\n");
+  EXPECT_FALSE(modem.carrier());
 }
 
 TEST(ShellWords, HostileValuesStayOneWord) {

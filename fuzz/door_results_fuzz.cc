@@ -1,0 +1,78 @@
+// Arbitrary bytes as a door's input.apl and userdati.apl: the readers must
+// neither crash nor hang, and must leave every value inside its field.
+//
+// The first byte picks the reader: even for input.apl, odd for userdati.apl;
+// bit 1 runs input.apl as an editor's, which takes no message codes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "doors/door_files.h"
+#include "main/board.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
+#include "platform/speaker.h"
+
+namespace {
+
+struct Harness {
+  varx::FakeClock clock;
+  varx::HeadlessConsole console;
+  varx::FakeLine line;
+  varx::SilentSpeaker speaker;
+  varx::Board board{varx::Platform{clock, console, line, speaker}, "."};
+
+  // Lobby is the only room, so no move has to read room.dat; two halls.
+  Harness() {
+    // Nobody answers a More prompt here: any wait for a key ends the input.
+    clock.onWait = [this] { board.flags.exitRequest = 1; };
+    board.roomBuf.name = "Lobby";
+    board.roomTab[0].name = "Lobby";
+    board.roomTab[0].flags.inUse = board.roomTab[0].flags.publicRoom = true;
+    board.hallTable[0].name = "Root";
+    board.hallTable[1].name = "Maintenance";
+    board.hallTable[0].inUse = board.hallTable[1].inUse = true;
+    board.groupTable[1].inUse = true;
+    board.config.width = 80;
+    board.session.screenWidth = 80;
+  }
+};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+template <std::size_t N>
+void checkField(const varx::FixedString<N>& field) {
+  check(::strnlen(field.c_str(), N) < N);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  Harness h;
+  varx::Board& b = h.board;
+  std::span<const std::uint8_t> bytes(data + 1, size - 1);
+  if (data[0] & 1) {
+    varx::buildUserData(b, b.doors.userData);
+    varx::takeUserData(b, bytes);
+  } else {
+    b.doors.editorRunning = (data[0] & 2) != 0;
+    varx::applyInputFile(b, bytes);
+  }
+  checkField(b.logBuf.surname);
+  checkField(b.logBuf.title);
+  checkField(b.msgBuf.author);
+  checkField(b.msgBuf.recipient);
+  checkField(b.msgBuf.group);
+  check(b.nav.thisHall >= 0 && b.nav.thisHall < varx::kMaxHalls);
+  check(b.msgBuf.room < varx::kMaxRooms);
+  check(b.session.screenWidth >= 10);
+  check(std::isfinite(b.logBuf.balance));
+  return 0;
+}
