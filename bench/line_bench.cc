@@ -210,7 +210,12 @@ void BM_PrintTextThroughTcpModem(benchmark::State& state) {
   }
   modem.setDtr(true);
   int fd = connectLoopback(modem.boundPort());
-  while (!modem.carrier()) ::usleep(100);
+  // Wait on the line as the board's idle loop does, until the call is up.
+  while (!modem.carrier()) {
+    std::vector<pollfd> fds;
+    modem.addPollFds(fds);
+    ::poll(fds.data(), fds.size(), 10);
+  }
   while (modem.received()) modem.get();
   std::atomic<std::int64_t> received{0};
   std::thread reader([&] {

@@ -30,9 +30,16 @@ constexpr std::int64_t kRingPeriodMs = 6000;
 constexpr std::int64_t kRingOnMs = 2000;
 // An unanswered caller is told so after this many rings.
 constexpr int kMaxRings = 10;
-// The board must raise DTR this long after a call ended before the next
-// caller is put through (its carrier watch waits 2 seconds for a flicker).
+// After a call the next caller is put through once the board has raised DTR
+// at least this long after the call ended (it resets the modem when it has
+// seen the carrier go, after a 2-second flicker check) ...
 constexpr std::int64_t kRestMs = 1000;
+// ... or once the board has found the carrier down over this long without
+// resetting the modem: then it never took the call for one.
+constexpr std::int64_t kUnheededMs = 3000;
+// What the board sends just after the far side hung up is the rest of its
+// output to the caller, not commands.
+constexpr std::int64_t kDeafMs = 1000;
 // A hung-up socket is drained this long so that the last text is not lost
 // to a reset.
 constexpr std::int64_t kLingerMs = 2000;
@@ -72,6 +79,10 @@ const telnet_telopt_t kDialOptions[] = {
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
+
+constexpr std::int64_t kLongAgo = -1'000'000;
+// How often a taken line looks for callers to turn away (microseconds).
+constexpr std::int64_t kBusyLookUs = 250'000;
 
 std::int64_t steadyMicros() {
   using namespace std::chrono;
@@ -247,19 +258,22 @@ struct TcpModem::Call {
     return out;
   }
 
-  enum class Read { kData, kNothing, kGone };
+  // kAll: data, and the socket had no more than that.
+  enum class Read { kData, kAll, kNothing, kGone };
   // Reads up to `limit` bytes off the socket; the caller's data is added to
   // `data`.
   Read receive(std::size_t limit) {
     char buffer[4096];
-    ssize_t n = ::recv(fd, buffer, std::min(limit, sizeof buffer), 0);
+    std::size_t wanted = std::min(limit, sizeof buffer);
+    ssize_t n = ::recv(fd, buffer, wanted, 0);
     if (n == 0) return Read::kGone;
     if (n < 0) return wouldBlock() ? Read::kNothing : Read::kGone;
     if (telnet != nullptr)
       ::telnet_recv(telnet, buffer, static_cast<std::size_t>(n));
     else
       data.append(buffer, static_cast<std::size_t>(n));
-    return failed ? Read::kGone : Read::kData;
+    if (failed) return Read::kGone;
+    return static_cast<std::size_t>(n) < wanted ? Read::kAll : Read::kData;
   }
 
   // Encodes the board's bytes for the far side.
@@ -407,6 +421,7 @@ void TcpModem::setDtr(bool on) {
   bool rising = !dtr_ && on;
   dtr_ = on;
   if (rising && resting_ && clock_.millis() - callEndedAt_ >= kRestMs) resting_ = false;
+  if (falling) deafUntil_ = 0;
   if (!falling) return;
   switch (current_.dtrMode) {
     case 0:
@@ -440,7 +455,7 @@ void TcpModem::put(std::uint8_t byte) {
       hangUp(kNoCarrier);
       break;
     default:
-      commandByte(byte);
+      if (clock_.millis() >= deafUntil_) commandByte(byte);
   }
 }
 
@@ -472,7 +487,17 @@ bool TcpModem::room() {
 
 bool TcpModem::carrier() {
   pump();
-  return current_.dcdMode == 0 || connected();
+  bool dcd = current_.dcdMode == 0 || connected();
+  if (resting_ && !dcd) noteCarrierDown();
+  return dcd;
+}
+
+void TcpModem::noteCarrierDown() {
+  std::int64_t now = clock_.millis();
+  if (downSeenAt_ < 0)
+    downSeenAt_ = now;
+  else if (now - downSeenAt_ >= kUnheededMs)
+    resting_ = false;
 }
 
 bool TcpModem::ring() {
@@ -490,7 +515,11 @@ void TcpModem::flush() {
 }
 
 void TcpModem::addPollFds(std::vector<pollfd>& fds) {
-  if (listenFd_ >= 0 && !callersWait()) fds.push_back({listenFd_, POLLIN, 0});
+  boardWaited_ = true;
+  // After the wait everything is worth a look again.
+  listenerEmptyAt_ = callEmptyAt_ = kLongAgo;
+  if (listenFd_ >= 0 && state_ == State::kIdle && !callersWait())
+    fds.push_back({listenFd_, POLLIN, 0});
   if (call_) {
     short events = 0;
     if (state_ != State::kOnline || toBoard_.size() - toBoardAt_ < kToBoardLimit) events |= POLLIN;
@@ -516,10 +545,13 @@ bool TcpModem::dtrAllowsCalls() const {
   return dtr_ || current_.dtrMode == 0;
 }
 
-// A caller who arrives now is kept waiting in the listen queue: the line is
-// between calls, or the board is in the middle of a command line.
+// A caller who arrives now is kept waiting in the listen queue: the board
+// has not come to wait on the line yet (it is starting, and would drop a
+// result code with the rest of what is waiting), the line is between calls,
+// or the board is in the middle of a command line.
 bool TcpModem::callersWait() const {
-  return state_ == State::kIdle && dtrAllowsCalls() && (resting_ || commandPhase_ != kWaitA);
+  return state_ == State::kIdle && dtrAllowsCalls() &&
+         (!boardWaited_ || resting_ || commandPhase_ != kWaitA);
 }
 
 std::size_t TcpModem::pendingOutput() const {
@@ -536,12 +568,20 @@ void TcpModem::pump() {
   serviceLingering(now);
 }
 
+// The board looks at the line several times between two waits. A socket
+// found empty is looked at again only after the board has waited on it, or a
+// millisecond later: it saves system calls on every key.
+bool TcpModem::worthLooking(std::int64_t foundEmptyAt) {
+  return steadyMicros() - foundEmptyAt >= 1000;
+}
+
 void TcpModem::acceptCallers() {
-  // The board looks at the line several times per wakeup; one look at the
-  // listen queue in each millisecond is enough and saves a system call.
+  if (!worthLooking(listenerEmptyAt_)) return;
   std::int64_t now = steadyMicros();
-  if (now - lastAcceptAt_ < 1000) return;
-  lastAcceptAt_ = now;
+  // While the line is taken, callers who arrive are only turned away: that
+  // can wait for a look now and then, and spares every key a system call.
+  if (state_ != State::kIdle && now - busyLookAt_ < kBusyLookUs) return;
+  listenerEmptyAt_ = busyLookAt_ = now;
   for (int i = 0; i < 16 && listenFd_ >= 0 && !callersWait(); ++i) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
@@ -555,11 +595,18 @@ void TcpModem::acceptCallers() {
     state_ = State::kRinging;
     rings_ = 0;
     nextRingAt_ = clock_.millis();
+    // The first ring is at once, so that auto-answer at the first ring
+    // puts the caller through in this same look at the line.
+    serviceRing(nextRingAt_);
   }
 }
 
 void TcpModem::serviceCall() {
   if (!call_) return;
+  if (!worthLooking(callEmptyAt_)) {
+    if (!call_->writeOut() || call_->failed) callGone();
+    return;
+  }
   std::size_t budget = kReadBudget;
   while (budget > 0) {
     std::size_t limit = 4096;
@@ -576,7 +623,10 @@ void TcpModem::serviceCall() {
       callGone();
       return;
     }
-    if (read == Call::Read::kNothing) break;
+    if (read == Call::Read::kNothing || read == Call::Read::kAll) {
+      callEmptyAt_ = steadyMicros();
+      break;
+    }
     budget -= std::min(budget, limit);
   }
   if (!call_->writeOut() || call_->failed) callGone();
@@ -593,6 +643,7 @@ void TcpModem::callGone() {
   call_->writeOut();
   call_.reset();
   hangUp(kNoCarrier);
+  deafUntil_ = clock_.millis() + kDeafMs;
 }
 
 void TcpModem::serviceDial(std::int64_t now) {
@@ -709,6 +760,7 @@ void TcpModem::hangUp(int code) {
   if (wasConnected) {
     resting_ = true;
     callEndedAt_ = clock_.millis();
+    downSeenAt_ = -1;
   }
   if (code >= 0) result(code);
 }

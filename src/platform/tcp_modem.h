@@ -108,6 +108,8 @@ class TcpModem final : public Line {
   void serviceEscape(std::int64_t now);
   void serviceLingering(std::int64_t now);
   void watchEscape(std::uint8_t byte);
+  void noteCarrierDown();
+  static bool worthLooking(std::int64_t foundEmptyAt);
 
   void commandByte(std::uint8_t byte);
   void execute(std::string_view commands);
@@ -170,15 +172,26 @@ class TcpModem final : public Line {
   std::int64_t lastDataAt_ = 0;
   int plusCount_ = 0;
 
-  // After a call the line rests until the board raises DTR a while after
-  // the call ended, so that the board sees the carrier go before the next
-  // caller is put through.
+  // After a call the line rests, so that the board sees the carrier go
+  // before the next caller is put through: until the board raises DTR a
+  // while after the call ended, or has seen the carrier down long enough to
+  // show it never took the call.
   bool resting_ = false;
   std::int64_t callEndedAt_ = 0;
+  // When the board first found the carrier down during the rest, or -1.
+  std::int64_t downSeenAt_ = -1;
+  // Until then the board's bytes are not taken as commands.
+  std::int64_t deafUntil_ = 0;
+  // The board has waited on the line's descriptors (its idle loop).
+  bool boardWaited_ = false;
 
   std::vector<Lingering> lingering_;
-  // Real time of the last look at the listen queue, in microseconds.
-  std::int64_t lastAcceptAt_ = -1'000'000;
+  // Real time (microseconds) when the listen queue and the call's socket
+  // were last found empty.
+  std::int64_t listenerEmptyAt_ = -1'000'000;
+  std::int64_t callEmptyAt_ = -1'000'000;
+  // When a taken line last looked for callers to turn away.
+  std::int64_t busyLookAt_ = -1'000'000;
 };
 
 }  // namespace varx

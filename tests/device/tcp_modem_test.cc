@@ -238,22 +238,65 @@ TEST(TcpModem, NextCallerWaitsUntilTheBoardHasSeenTheCarrierGo) {
   ModemRig rig;
   TelnetPeer caller;
   rig.answerCaller(caller);
+  rig.say("Lobby> ");
   caller.close();
   EXPECT_EQ(rig.board("3\r"), "3\r");
-  EXPECT_FALSE(rig.modem.carrier());
+  EXPECT_FALSE(rig.modem.carrier());  // the board sees the carrier go ...
+  // ... and what it still sends the caller is not taken as commands.
+  rig.command("Meet me at noon.\r");
+  EXPECT_EQ(rig.board({}, 50), "");
 
   TelnetPeer next;
   ASSERT_TRUE(next.connect(rig.modem.boundPort()));
   EXPECT_EQ(rig.board({}, 200), "");
-  // A DTR cycle at once does not count: the board may not have noticed yet.
+  // Its flicker check finds the carrier still down 2 seconds on.
+  rig.clock.advance(2000);
+  EXPECT_FALSE(rig.modem.carrier());
+  EXPECT_EQ(rig.board({}, 100), "");
+  // A DTR cycle right at the end of a call would not count; this one comes
+  // from the reset after the carrier loss.
   rig.modem.setDtr(false);
   rig.modem.setDtr(true);
+  rig.command("AT\r");
+  EXPECT_EQ(rig.board("13\r"), "0\r2\r13\r");
+  EXPECT_TRUE(rig.modem.carrier());
+}
+
+TEST(TcpModem, HangUpByDtrRestsUntilTheNextReset) {
+  ModemRig rig;
+  TelnetPeer caller;
+  rig.answerCaller(caller);
+  rig.say("Goodbye\r\n");
+  rig.modem.setDtr(false);
+  rig.modem.setDtr(true);
+  EXPECT_TRUE(caller.waitClosed(3000));
+  TelnetPeer next;
+  ASSERT_TRUE(next.connect(rig.modem.boundPort()));
+  EXPECT_FALSE(rig.modem.carrier());
   EXPECT_EQ(rig.board({}, 200), "");
-  rig.clock.advance(2000);
+  rig.clock.advance(2500);
   rig.modem.setDtr(false);
   rig.modem.setDtr(true);
   EXPECT_EQ(rig.board("13\r"), "2\r13\r");
-  EXPECT_TRUE(rig.modem.carrier());
+}
+
+TEST(TcpModem, CallTheBoardNeverTookDoesNotBlockTheLine) {
+  // The board lost the CONNECT result and so never put the caller on line;
+  // it sends nothing, and does not reset the modem when the caller leaves.
+  ModemRig rig;
+  TelnetPeer caller;
+  rig.answerCaller(caller);
+  caller.close();
+  rig.board("3\r");
+  TelnetPeer next;
+  ASSERT_TRUE(next.connect(rig.modem.boundPort()));
+  EXPECT_FALSE(rig.modem.carrier());
+  rig.clock.advance(2000);
+  EXPECT_FALSE(rig.modem.carrier());
+  EXPECT_EQ(rig.board({}, 100), "");
+  rig.clock.advance(1000);
+  EXPECT_FALSE(rig.modem.carrier());  // down for 3 seconds and not heeded
+  EXPECT_EQ(rig.board("13\r"), "2\r13\r");
 }
 
 TEST(TcpModem, SecondCallerIsToldTheLineIsBusy) {
@@ -263,7 +306,7 @@ TEST(TcpModem, SecondCallerIsToldTheLineIsBusy) {
   TelnetPeer second;
   ASSERT_TRUE(second.connect(rig.modem.boundPort()));
   second.type("SECRET\r");
-  rig.board({}, 100);
+  rig.board({}, 600);  // a taken line looks for callers now and then
   EXPECT_TRUE(second.waitClosed(3000));
   EXPECT_EQ(second.data, kBusyText);
   caller.type("mine");

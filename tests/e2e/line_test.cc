@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "device/line_support.h"
@@ -18,9 +19,8 @@ std::unique_ptr<TelnetPeer> callUntilWelcomed(int port, int ms) {
   std::int64_t deadline = steadyMillis() + ms;
   while (steadyMillis() < deadline) {
     auto caller = std::make_unique<TelnetPeer>();
-    if (caller->connect(port) &&
-        caller->waitFor("Welcome to", static_cast<int>(deadline - steadyMillis())))
-      return caller;
+    int patience = static_cast<int>(std::min<std::int64_t>(10000, deadline - steadyMillis()));
+    if (caller->connect(port) && caller->waitFor("Welcome to", patience)) return caller;
     caller.reset();
     ::usleep(200 * 1000);
   }
