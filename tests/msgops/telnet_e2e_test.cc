@@ -140,14 +140,13 @@ class TelnetE2e : public ::testing::Test {
                                     "\n#TELNET on\n#CONNECT_SPEED 9600\n");
   }
 
-  // Logs in and waits for the first room prompt.
-  // A board still starting may hang up on a caller, or not answer one who
-  // came too early: dial again.
+  // Dials and logs in. A caller who is hung up before the board asks for
+  // the initials (the line was being reset) dials again.
   void logIn(Caller& c, const std::string& login) {
     bool asked = false;
-    for (int attempt = 0; attempt < 20 && !asked; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
       ASSERT_TRUE(c.dial(port));
-      asked = c.sees("initials", 3000);
+      asked = c.sees("initials");
     }
     ASSERT_TRUE(asked) << c.all();
     c.type(login + "\r");
