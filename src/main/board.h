@@ -16,6 +16,7 @@
 #include "main/session.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
+#include "messages/message_ops.h"
 #include "messages/msg_tab.h"
 #include "messages/trap.h"
 #include "platform/clock.h"
@@ -98,6 +99,7 @@ class Board {
   MessageBuffer msgBuf2;
   TrapLog trapLog;
   AideSpool aideSpool;
+  MessageOpsState messageOps;  // the aborted text, the marked message
   ModemState modem;
 
   // The program runner and its door files.

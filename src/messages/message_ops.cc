@@ -1,19 +1,524 @@
 #include "messages/message_ops.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
+#include "messages/aide_spool.h"
+#include "messages/message_base.h"
+#include "messages/message_display.h"
+#include "messages/msg_tab.h"
+#include "messages/trap.h"
+#include "messages/visibility.h"
+#include "net/routing.h"
+#include "rooms/access.h"
+#include "rooms/visibility.h"
+#include "store/record_files.h"
+#include "users/login.h"
+#include "users/login_links.h"
 
 namespace varx {
 
-// Reading and entering messages are not built yet.
-void showMessages(Board& board, const ReadOptions& options) {
-  (void)board, (void)options;
+namespace {
+
+constexpr std::size_t kNameLength = 30;
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
-void makeMessage(Board& board, const EntryOptions& options) {
-  (void)board, (void)options;
+
+bool loggedIn(const Board& board) {
+  return board.flags.loggedIn != 0;
 }
+
+const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
+  if (!isIndexed(board, number)) return nullptr;
+  const MsgTabEntry& entry = board.msgTab.entries[number - board.config.msgTabBase];
+  return entry.deleted() ? nullptr : &entry;
+}
+
+void setAttributeBits(Board& board, std::uint32_t number, std::uint8_t bits) {
+  if (const MsgTabEntry* entry = entryOf(board, number))
+    setRoomAndAttribute(board, number, 255, static_cast<std::uint8_t>(entry->attribute() | bits));
+}
+
+std::string trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// ------------------------------------------------------------- entering
+
+// What the entry dialogue settles before the header is composed.
+struct Draft {
+  std::string group;
+  std::string recipient;
+  std::string node;  // destination node, Z
+  std::string forward;
+  std::string linked;
+  std::string replyTo;
+};
+
+int findGroupExact(const Board& board, std::string_view name) {
+  for (int g = 0; g < kMaxGroups; ++g) {
+    const GroupRecord& group = board.groupTable[g];
+    if (group.inUse && sameName(group.name.view(), name)) return g;
+  }
+  return -1;
+}
+
+// A group whose name begins with `prefix`, among those the user belongs to
+// (any for an aide).
+int findGroupPrefix(const Board& board, std::string_view prefix) {
+  for (int g = 0; g < kMaxGroups; ++g) {
+    const GroupRecord& group = board.groupTable[g];
+    std::string_view name = group.name.view();
+    if (!group.inUse || name.size() < prefix.size()) continue;
+    if (::strncasecmp(name.data(), prefix.data(), prefix.size()) != 0) continue;
+    if (board.session.aide || isGroupMember(board, g)) return g;
+  }
+  return -1;
+}
+
+bool askEntryGroup(Board& board, Draft& d) {
+  std::string name = askString(board, "group", kNameLength, Echo::kNormal);
+  int slot = name.empty() ? -1 : findGroupExact(board, name);
+  if (slot < 0 && !name.empty()) slot = findGroupPrefix(board, name);
+  bool mayPost =
+      slot >= 0 && (isGroupMember(board, slot) || board.session.aide || board.session.sysop);
+  if (!mayPost) {
+    printText(board, "\n No such group.");
+    return false;
+  }
+  d.group = board.groupTable[slot].name.str();
+  return true;
+}
+
+// A reply goes back to the author of the message in the working buffer.
+void replyAddress(const MessageBuffer& answered, Draft& d) {
+  d.recipient = answered.author.str();
+  d.replyTo = answered.sourceId.empty() ? answered.number.str() : answered.sourceId.str();
+  d.node = answered.originNode.str();
+}
+
+bool askRecipient(Board& board, Draft& d) {
+  std::string answer = askString(board, "recipient", 61, Echo::kNormal);
+  if (answer.empty()) return false;
+  std::size_t at = answer.find('@');
+  d.recipient = trimmed(answer.substr(0, at));
+  if (at != std::string::npos) {
+    d.node = trimmed(answer.substr(at + 1));
+    if (d.node.size() > kNameLength) {
+      printText(board, "\n No node %s.\n", d.node.c_str());
+      return false;
+    }
+    resolveAlias(board, d.node);
+  }
+  if (d.recipient.size() > kNameLength) {
+    printText(board, "\n User's name is too long!\n");
+    return false;
+  }
+  return true;
+}
+
+// A node account of the user log, or a node the routing knows.
+bool reachable(Board& board, const std::string& node) {
+  if (findUser(board, node, board.logScratch) >= 0 && board.logScratch.node) return true;
+  return nodeReachable(board, node);
+}
+
+bool checkRecipient(Board& board, Draft& d) {
+  if (findUser(board, d.recipient, board.logScratch) >= 0) {
+    const LogRecord& who = board.logScratch;
+    d.recipient = who.name.str();
+    if (who.node && d.node.empty()) {
+      printText(board, " Message forwarded to Sysop on %s\n", who.name.c_str());
+      d.node = who.name.str();
+      d.recipient = "SysOp";
+    } else if (!who.forwardTo.empty()) {
+      printText(board, " Message forwarded to ");
+      printText(board, "%s", who.forwardTo.c_str());
+      d.forward = who.forwardTo.str();
+    }
+    return true;
+  }
+  if (sameName(d.recipient, "Sysop") || sameName(d.recipient, "Aide")) return true;
+  if (d.node.empty()) {
+    printText(board, "No '%s' known", d.recipient.c_str());
+    return false;
+  }
+  if (!reachable(board, d.node)) {
+    printText(board, "Don't know how to reach '%s'", d.node.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool askLinkedFile(Board& board, Draft& d) {
+  d.linked = askString(board, "file", 64, Echo::kNormal);
+  if (d.linked.empty()) return false;
+  if (!mapDosPath(d.linked, board.drives)) {
+    printText(board, "\n No file %s", d.linked.c_str());
+    return false;
+  }
+  return true;
+}
+
+void composeHeader(Board& board, const Draft& d, bool mail) {
+  MessageBuffer& m = board.msgBuf;
+  m.clearHeader();
+  m.group = d.group;
+  m.destNode = d.node;
+  m.recipient = d.recipient;
+  m.forward = d.forward;
+  m.linkedFile = d.linked;
+  m.replyTo = d.replyTo;
+  const RoomFlags& room = board.roomBuf.flags;
+  if (!mail) {
+    if (room.moderated || (room.shared && !board.logBuf.netUser)) m.hold = "M";
+    if (board.session.problemUser) m.hold = "Y";
+  }
+  if (loggedIn(board)) {
+    m.author = board.logBuf.name.view();
+    m.title = board.logBuf.title.view();
+    m.surname = board.logBuf.surname.view();
+  }
+  m.room = static_cast<std::uint8_t>(board.thisRoom);
+  m.attribute = 0;
+}
+
+bool toOtherNode(const Board& board, const MessageBuffer& m) {
+  return !m.destNode.empty() && !sameName(m.destNode.view(), board.config.nodeName.view());
+}
+
+// The saved text's last touches before it is written.
+void finishText(Board& board) {
+  MessageBuffer& m = board.msgBuf;
+  if (mostlyCapitals(m.text, 90)) sentenceCase(m.text);
+  m.number = std::to_string(board.config.newestMessage + 1);
+  if (toOtherNode(board, m)) queueMail(board);
+  // Origin fields belong to network messages only.
+  m.originNode = "";
+  m.originRegion = "";
+  if (board.session.sysop && m.hold == "M" && askYesNo(board, "Release message", 1) == kYes)
+    m.hold = "";
+}
+
+void noteMail(Board& board, const MessageBuffer& m) {
+  if (m.recipient.empty() || toOtherNode(board, m)) return;
+  for (std::string_view name : {m.recipient.view(), m.forward.view()}) {
+    if (name.empty() || sameName(name, "Sysop") || sameName(name, "Aide")) continue;
+    noteLogMessage(board, name);
+  }
+}
+
+// ------------------------------------------------------------- reading
+
+struct ReadRange {
+  std::int64_t from = 0;
+  std::int64_t to = -1;
+};
+
+// Whether the entry passes the read's selection switches.
+bool selected(const MsgTabEntry& entry, const ReadOptions& o) {
+  if (!o.exclusive && !o.limited && !o.publicOnly) return true;
+  return (o.exclusive && entry.mail) || (o.limited && entry.groupOnly) ||
+         (o.publicOnly && !entry.mail && !entry.groupOnly);
+}
+
+// A message of the current room that the read may show.
+bool candidate(const Board& board, const MessageReader& reader, std::uint32_t number,
+               const ReadOptions& o) {
+  const MsgTabEntry* entry = entryOf(board, number);
+  return entry && entry->room == board.thisRoom && selected(*entry, o) &&
+         indexVisible(board, reader, number - board.config.msgTabBase);
+}
+
+ReadRange readRange(const Board& board, const MessageReader& reader, const ReadOptions& o) {
+  const ConfigRecord& config = board.config;
+  const LogRecord& log = board.logBuf;
+  std::uint32_t mark = log.visit[log.rooms[board.thisRoom].visitIndex % kMaxVisits];
+  ReadRange range;
+  switch (o.range) {
+    case ReadOptions::kNew:
+      range.from = std::int64_t{mark} + 1;
+      range.to = config.newestMessage;
+      if (board.session.oldToo) {
+        // The last message before the mark is shown again, for context.
+        for (std::int64_t n = mark; n >= std::int64_t{config.oldestMessage} && n > 0; --n) {
+          if (!isIndexed(board, static_cast<std::uint32_t>(n))) break;
+          if (candidate(board, reader, static_cast<std::uint32_t>(n), o)) {
+            range.from = n;
+            break;
+          }
+        }
+      }
+      break;
+    case ReadOptions::kAll:
+      range.from = config.oldestMessage;
+      range.to = config.newestMessage;
+      break;
+    case ReadOptions::kOld:
+      range.from = config.oldestMessage;
+      range.to = mark;
+      break;
+  }
+  range.from = std::max<std::int64_t>(range.from, config.oldestMessage);
+  return range;
+}
+
+bool readEnded(const Board& board) {
+  return board.flags.carrierLost || board.flags.exitRequest;
+}
+
+// Mail addressed or forwarded to the logged-in reader.
+bool mailForReader(const Board& board, const MessageBuffer& m) {
+  std::string_view name = board.logBuf.name.view();
+  return loggedIn(board) && !m.recipient.empty() &&
+         (sameName(m.recipient.view(), name) ||
+          (!m.forward.empty() && sameName(m.forward.view(), name)));
+}
+
+void respond(Board& board, const ShownMessage& shown) {
+  if (askYesNo(board, "Respond", 1) != kYes) return;
+  EntryOptions reply;
+  reply.privateMail = true;
+  reply.reply = true;
+  reply.replyNumber = shown.number;
+  makeMessage(board, reply);
+}
+
+// What the reader asked for at the More prompt while the message was shown.
+void actOnMessage(Board& board, const ShownMessage& shown, ReadOptions& o) {
+  const MessageBuffer& m = board.msgBuf;
+  switch (board.output.dotoMessage) {
+    case 0:
+      if (!shown.shown) break;
+      if (!m.hold.empty() && !(m.attribute & kAttrReleased) && board.session.aide &&
+          board.flags.outputState == kOutputNormal && askYesNo(board, "Release", 0) == kYes)
+        releaseMessage(board, shown.number);
+      if (o.range == ReadOptions::kNew && board.flags.outputState != kOutputStop &&
+          mailForReader(board, m))
+        respond(board, shown);
+      break;
+    case 1:
+      if (shown.shown && askYesNo(board, "Pull", 0) == kYes) pullMessage(board, shown.number);
+      break;
+    case 2:
+      if (shown.shown && askYesNo(board, "Mark", 0) == kYes) markMessage(board, shown.number);
+      break;
+    case 3:
+      o.reverse = !o.reverse;
+      printText(board, "<Reversed %c>", o.reverse ? '-' : '+');
+      break;
+    case 4:
+      if (shown.shown && board.session.sysop && board.flags.consoleMode) {
+        std::string path = askString(board, "save path", 64, Echo::kNormal);
+        if (!path.empty()) saveMessageToFile(board, path);
+      }
+      break;
+    default:
+      printText(board, "Showmess(), dotoMessage == BAD_VALUE\n");
+      break;
+  }
+  board.output.dotoMessage = 0;
+}
+
+// The read stops at once: the colours and the echo back to normal.
+void stopRead(Board& board) {
+  setColour(board, '0');
+  board.session.echoMode = 2;
+}
+
+// The questions of a read by user, by word and of one group; false when the
+// read ends before it starts.
+bool askSelections(Board& board, ReadOptions& o, ReadFilter& filter, std::string& word) {
+  if (o.byUser) {
+    filter.userPattern = askString(board, "user", kNameLength, Echo::kNormal);
+    if (filter.userPattern.empty()) return false;
+    filter.byUser = true;
+  }
+  if (o.wordSearch) {
+    word = askString(board, "word", kNameLength, Echo::kNormal);
+    if (word.empty()) return false;
+  }
+  if (o.limited) {
+    int group = askReadGroup(board);
+    if (group == -2)
+      o.limited = false;
+    else
+      filter.group = group;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool makeMessage(Board& board, const EntryOptions& options) {
+  MessageBuffer& m = board.msgBuf;
+  bool mail = options.privateMail || options.reply;
+  Draft d;
+  if (options.groupOnly && !askEntryGroup(board, d)) return false;
+  if (options.reply) {
+    replyAddress(m, d);
+  } else if (mail && !loggedIn(board)) {
+    printText(board, " Private mail to 'Sysop'");
+    d.recipient = board.config.sysop.str();
+  } else if (mail && !askRecipient(board, d)) {
+    return false;
+  }
+  if (mail && !checkRecipient(board, d)) return false;
+  if (options.fileLinked && !askLinkedFile(board, d)) return false;
+  composeHeader(board, d, mail);
+
+  bool fromBuffer = false;
+  if (options.useAborted) {
+    if (!board.messageOps.editor.abortedSaved) {
+      printText(board, "\n No aborted message\n ");
+      return false;
+    }
+    if (askYesNo(board, "Use aborted message", 1) == kYes) {
+      m.text = board.msgBuf2.text;
+      fromBuffer = true;
+    }
+  }
+  if (options.fileLinked) {
+    m.text.clear();
+  } else {
+    if (enterText(board, fromBuffer) != 1) return false;
+    finishText(board);
+  }
+
+  writeMessage(board, m);
+  if (!options.reply) {
+    std::uint8_t& entered = board.loginState.stats.enteredInRoom[board.thisRoom];
+    if (entered < 255) ++entered;
+  }
+  noteMail(board, m);
+  if (options.reply && options.replyNumber != 0)
+    setAttributeBits(board, options.replyNumber, kAttrReplied);
+  return true;
+}
+
 int messagesEnteredInRoom(Board& board, int slot) {
-  (void)board, (void)slot;
-  return 0;
+  if (slot < 0 || slot >= kMaxRooms) return 0;
+  return board.loginState.stats.enteredInRoom[slot];
+}
+
+void noteLogMessage(Board& board, std::string_view name) {
+  int slot = findUser(board, name, board.logScratch);
+  if (slot < 0) return;
+  // The logged-in user's own record is the one in memory.
+  bool self = loggedIn(board) && slot == board.thisLog;
+  LogRecord& who = self ? board.logBuf : board.logScratch;
+  LogRoomEntry& entry = who.rooms[board.thisRoom];
+  entry.mailWaiting = true;
+  const RoomTabEntry& room = board.roomTab[board.thisRoom];
+  if (room.flags.publicRoom && entry.gen != room.gen) entry.gen = room.gen;
+  if (!self) putLog(board, who, slot);
+}
+
+void showMessages(Board& board, const ReadOptions& options) {
+  ReadOptions o = options;
+  ReadFilter filter;
+  std::string word;
+  if (!askSelections(board, o, filter, word)) return;
+  if (!board.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top");
+
+  std::uint16_t onlyGroup = 0;
+  if (filter.group >= 0 && filter.group < kMaxGroups)
+    onlyGroup = nameHash(board.groupTable[filter.group].name.view());
+  MessageReader reader = currentReader(board, onlyGroup);
+  ReadRange range = readRange(board, reader, o);
+  DisplayOptions display;
+  display.verbose = o.verbose;
+  display.filter = &filter;
+  display.word = word;
+
+  board.flags.outputState = kOutputNormal;
+  board.output.dotoMessage = 0;
+  std::int64_t at = o.reverse ? range.to : range.from;
+  while (at >= range.from && at <= range.to && !readEnded(board)) {
+    auto number = static_cast<std::uint32_t>(at);
+    if (candidate(board, reader, number, o)) {
+      checkPause(board);
+      std::uint8_t& state = board.flags.outputState;
+      if (state == kOutputNext || state == kOutputJump) state = kOutputNormal;
+      if (state == kOutputStop) break;
+      board.output.dotoMessage = 0;
+      ShownMessage shown = showMessageNumber(board, number, display);
+      actOnMessage(board, shown, o);
+      // Messages written meanwhile may have pushed the oldest ones out.
+      std::int64_t oldest = board.config.oldestMessage;
+      if (range.from < oldest) range.from = oldest;
+      if (at < oldest && !o.reverse) at = oldest - 1;
+      reader = currentReader(board, onlyGroup);
+    }
+    at += o.reverse ? -1 : 1;
+  }
+  stopRead(board);
+  board.output.messageIsOwn = false;
+}
+
+void copyMessage(Board& board, std::uint32_t number, int room) {
+  const MsgTabEntry* entry = entryOf(board, number);
+  if (!entry || room < 0 || room >= kMaxRooms) return;
+  MessageBuffer copy;
+  copy.room = static_cast<std::uint8_t>(room);
+  copy.attribute = entry->attribute();
+  copy.copyOf = std::to_string(number);
+  writeMessage(board, copy);
+}
+
+void pullMessage(Board& board, std::uint32_t number) {
+  if (!entryOf(board, number)) return;
+  setRoomAndAttribute(board, number, kDumpSlot, 255);
+  if (board.thisRoom == kAideSlot || board.thisRoom == kDumpSlot) return;
+  const char* aide = board.logBuf.name.c_str();
+  auto shown = static_cast<unsigned long>(number);
+  aideMessage(board, "Message #%lu deleted by %s", shown, aide);
+  postAideMessage(board);
+  trap(board, kTrapAide, "Message #%lu deleted by %s", shown, aide);
+  copyMessage(board, number, kAideSlot);
+}
+
+void releaseMessage(Board& board, std::uint32_t number) {
+  const MsgTabEntry* entry = entryOf(board, number);
+  if (!entry) return;
+  auto attribute = static_cast<std::uint8_t>(entry->attribute() ^ kAttrReleased);
+  setRoomAndAttribute(board, number, 255, attribute);
+  // Everybody but the author reads a released message through its copy.
+  if (attribute & kAttrReleased) copyMessage(board, number, board.thisRoom);
+}
+
+void markMessage(Board& board, std::uint32_t number) {
+  const MsgTabEntry* entry = entryOf(board, number);
+  if (!entry) return;
+  board.messageOps.markedMessage = number;
+  if (entry->held) releaseMessage(board, number);
+}
+
+void insertMessage(Board& board) {
+  std::uint32_t marked = board.messageOps.markedMessage;
+  if (board.thisRoom == kAideSlot || marked == 0 || !entryOf(board, marked)) {
+    printText(board, "Not here.");
+    return;
+  }
+  copyMessage(board, marked, board.thisRoom);
+  std::string number = std::to_string(marked);
+  const char* room = board.roomBuf.name.c_str();
+  const char* aide = board.logBuf.name.c_str();
+  aideMessage(board, "Message #%s inserted in %s> by %s", number.c_str(), room, aide);
+  postAideMessage(board);
+  trap(board, kTrapAide, "Message #%s inserted in %s> by %s", number.c_str(), room, aide);
+  copyMessage(board, marked, kAideSlot);
 }
 
 }  // namespace varx

@@ -1,0 +1,118 @@
+// Reading a room of 5,000 messages of 1 KB each with paging off, from the
+// Read command to the next prompt, to a caller on a fake line (the console
+// mirrors it, as it does for every caller). Counters: messages read per
+// second, and bytes sent to the caller per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "main/board.h"
+#include "main/startup.h"
+#include "messages/message_base.h"
+#include "messages/message_ops.h"
+#include "store/record_files.h"
+
+namespace varx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMessages = 5000;
+
+// The sample home with a message file and index big enough for the room.
+class BenchHome {
+ public:
+  BenchHome() {
+    std::string pattern = (fs::temp_directory_path() / "varx-read-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "home";
+    fs::copy(sample, path_, fs::copy_options::recursive);
+    fs::current_path(path_);
+    std::ifstream in("config.vrx");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string config = std::regex_replace(text.str(), std::regex("#MESSAGEK[^\n]*"),
+                                            "#MESSAGEK 8000");
+    config = std::regex_replace(config, std::regex("#NMESSAGES[^\n]*"), "#NMESSAGES 6000");
+    std::ofstream("config.vrx") << config;
+  }
+  ~BenchHome() {
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// About 1 KB of paragraphs, as callers write them.
+std::string kilobyteText() {
+  const char* sentence =
+      "The meeting of the users' group moves to the library on Thursday, at seven. ";
+  std::string text;
+  while (text.size() < 1000) {
+    text += sentence;
+    if (text.size() % 3 == 0) text += "\n ";
+  }
+  text += "\n";
+  return text.substr(0, 1024);
+}
+
+void BM_ReadRoom(benchmark::State& state) {
+  BenchHome home;
+  FakeClock clock;
+  HeadlessConsole console;
+  FakeLine line;
+  SilentSpeaker speaker;
+  Board board(Platform{clock, console, line, speaker}, home.path());
+  systemUp(board);
+
+  std::string text = kilobyteText();
+  for (int i = 0; i < kMessages; ++i) {
+    MessageBuffer& m = board.msgBuf;
+    m.clear();
+    m.room = kLobbySlot;
+    m.author = "Author";
+    m.text = text;
+    writeMessage(board, m);
+  }
+  getRoom(board, kLobbySlot);
+  line.open();
+  line.dcd = true;
+  board.flags.onLine = board.flags.carrierSeen = 1;
+  board.flags.consoleMode = 0;
+  board.session.screenLines = 0;
+  board.session.expert = true;
+  board.session.linefeeds = true;
+
+  ReadOptions all;
+  all.range = ReadOptions::kAll;
+  std::int64_t bytes = 0;
+  std::int64_t shown = 0;
+  for (auto _ : state) {
+    int before = board.loginState.stats.messagesRead;
+    showMessages(board, all);
+    line.flush();
+    shown += board.loginState.stats.messagesRead - before;
+    bytes += static_cast<std::int64_t>(line.sentBytes.size());
+    line.sentBytes.clear();
+  }
+  if (shown != static_cast<std::int64_t>(state.iterations()) * kMessages)
+    state.SkipWithError("not every message was shown");
+  state.SetBytesProcessed(bytes);
+  state.counters["messages_per_second"] =
+      benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kIsRate);
+  systemDown(board);
+}
+BENCHMARK(BM_ReadRoom)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varx

@@ -1,0 +1,322 @@
+#include "messages/message_display.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "clock/format_time.h"
+#include "help/help_files.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "messages/editor.h"
+#include "messages/message_base.h"
+#include "messages/msg_tab.h"
+#include "messages/visibility.h"
+#include "platform/files.h"
+#include "rooms/visibility.h"
+
+namespace varx {
+
+namespace {
+
+constexpr std::size_t kWordSize = 256;
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
+  if (!isIndexed(board, number)) return nullptr;
+  const MsgTabEntry& entry = board.msgTab.entries[number - board.config.msgTabBase];
+  return entry.deleted() ? nullptr : &entry;
+}
+
+// The ring holds the byte before the text: "M" for a whole header.
+bool headerComplete(Board& board, const MessageBuffer& m) {
+  if (!m.linkedFile.empty()) return true;
+  MessageRing& ring = board.msgFile;
+  if (ring.length <= 0) return false;
+  std::int64_t before = (ring.position + ring.length - 1) % ring.length;
+  std::uint8_t byte = 0;
+  return ring.file.readAt(before, std::span(&byte, 1)) && byte == 'M';
+}
+
+// Reads message `number` (header and text) into `m`; false when the ring no
+// longer holds it whole at its place.
+bool readStoredMessage(Board& board, std::uint32_t number, MessageBuffer& m) {
+  const MsgTabEntry* entry = entryOf(board, number);
+  if (!entry) return false;
+  seekMessage(board, entry->location);
+  if (!readHeader(board, m) || messageNumber(m.number.view()) != number) return false;
+  if (!headerComplete(board, m)) return false;
+  m.text.clear();
+  if (m.linkedFile.empty()) {
+    readText(board, m);
+    // A text whose end was lost runs into the next message; it ends there.
+    std::size_t start = m.text.find(static_cast<char>(kStartByte));
+    if (start != std::string::npos) m.text.resize(start);
+  }
+  return true;
+}
+
+bool containsWord(std::string_view text, std::string_view word) {
+  auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
+  return it != text.end();
+}
+
+bool isBlank(std::uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::size_t nextWord(std::string_view text) {
+  std::size_t n = std::min(text.size(), kWordSize);
+  std::size_t i = 0;
+  while (i < n && isBlank(static_cast<std::uint8_t>(text[i])) && text[i] != '\f') ++i;
+  while (i < n && !isBlank(static_cast<std::uint8_t>(text[i]))) {
+    char c = text[i++];
+    if (c == '\x1b') return i;
+  }
+  if (i < n && text[i] == '\f') return i + 1;
+  while (i < n && isBlank(static_cast<std::uint8_t>(text[i])) && text[i] != '\f') ++i;
+  return i;
+}
+
+bool outputRunning(const Board& board) {
+  std::uint8_t state = board.flags.outputState;
+  return state == kOutputNormal || state == kOutputJump || state == kOutputUninterruptible;
+}
+
+// The file of a file-linked message, as this machine names it.
+void showLinkedFile(Board& board, std::string_view linked) {
+  std::optional<std::string> mapped = mapDosPath(linked, board.drives);
+  std::optional<std::string> found;
+  if (mapped && !mapped->empty()) found = findExisting(*mapped);
+  struct stat st;
+  if (!found || ::stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    printText(board, "\n No file %.*s", static_cast<int>(linked.size()), linked.data());
+    return;
+  }
+  std::size_t slash = found->rfind('/');
+  std::string dir = slash == std::string::npos ? "." : found->substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? *found : found->substr(slash + 1);
+  typeLines(board, dir, name);
+}
+
+std::time_t dateOf(const MessageBuffer& m) {
+  return static_cast<std::time_t>(std::strtoll(m.date.c_str(), nullptr, 10));
+}
+
+std::string messageDate(Board& board, const MessageBuffer& m, bool verbose) {
+  std::string_view format =
+      verbose ? board.config.vDateStamp.view() : board.config.dateStamp.view();
+  return formatTime(board, 79, format, dateOf(m));
+}
+
+bool staff(const Board& board) {
+  return board.session.aide || board.session.sysop;
+}
+
+void showHoldMark(Board& board, const MessageBuffer& m, const MsgTabEntry* entry) {
+  if (m.hold.empty()) return;
+  const char* kind = m.hold == "Y" ? "problem user" : "moderated";
+  if (entry && entry->released)
+    printText(board, " [viewable %s]", kind);
+  else
+    printText(board, " [%s]", kind);
+}
+
+void showAuthor(Board& board, const MessageBuffer& m) {
+  if (m.author.empty()) return;
+  const ConfigRecord& config = board.config;
+  bool names = (config.surnames && m.originNode.empty()) || config.surnamesTwo;
+  printText(board, "From ");
+  if (names && !m.title.empty()) printText(board, "[%s] ", m.title.c_str());
+  printText(board, "%s", m.author.c_str());
+  if (names && !m.surname.empty()) printText(board, " [%s]", m.surname.c_str());
+  setColour(board, '0');
+  setColour(board, '3');
+}
+
+void showOrigin(Board& board, const MessageBuffer& m) {
+  const ConfigRecord& config = board.config;
+  if (!m.originNode.empty() &&
+      (!sameName(m.originNode.view(), config.nodeName.view()) ||
+       !sameName(m.originRegion.view(), config.nodeRegion.view())) &&
+      !sameName(m.author.view(), m.originNode.view()))
+    printText(board, " @ %s", m.originNode.c_str());
+  if (!m.originRegion.empty() && !sameName(m.originRegion.view(), config.nodeRegion.view()))
+    printText(board, ", %s", m.originRegion.c_str());
+}
+
+void showAddress(Board& board, const MessageBuffer& m, const ShownMessage& shown,
+                 const MsgTabEntry* entry, bool verbose) {
+  const ConfigRecord& config = board.config;
+  printText(board, " To %s", m.recipient.c_str());
+  if (!m.destNode.empty() && !sameName(m.destNode.view(), config.nodeName.view()))
+    printText(board, " @ %s", m.destNode.c_str());
+  if (!m.destRegion.empty() && !sameName(m.destRegion.view(), config.nodeRegion.view()))
+    printText(board, ", %s", m.destRegion.c_str());
+  if (!m.forward.empty()) printText(board, " Forwarded to %s", m.forward.c_str());
+  if (!m.replyTo.empty()) {
+    if (verbose)
+      printText(board, " [reply to %s]", m.replyTo.c_str());
+    else
+      printText(board, " [reply]");
+  }
+  if (entry && entry->received) printText(board, " [received]");
+  if (entry && entry->replied) printText(board, " [reply sent]");
+  bool author = board.flags.loggedIn && sameName(m.author.view(), board.logBuf.name.view());
+  if (!author && entry && !entry->received)
+    setRoomAndAttribute(board, shown.number, 255,
+                        static_cast<std::uint8_t>(entry->attribute() | kAttrReceived));
+}
+
+void showVerboseLines(Board& board, const MessageBuffer& m, const ShownMessage& shown) {
+  newLine(board);
+  printText(board, "    # %s of %lu", m.number.c_str(),
+            static_cast<unsigned long>(board.config.newestMessage));
+  if (board.session.aide && shown.throughCopy)
+    printText(board, " (Duplicate id # %lu)", static_cast<unsigned long>(shown.number));
+  if (!m.sourceId.empty()) {
+    newLine(board);
+    printText(board, "    Source id #%s", m.sourceId.c_str());
+  }
+  if (!m.path.empty()) {
+    newLine(board);
+    printText(board, "    Path followed: %s", m.path.c_str());
+  }
+  if (board.session.sysop && !m.linkedFile.empty()) {
+    newLine(board);
+    printText(board, "    Linked file is %s", m.linkedFile.c_str());
+  }
+}
+
+}  // namespace
+
+std::uint32_t copiedMessage(const Board& board, std::uint32_t number) {
+  for (int depth = 0; depth <= kMaxCopyDepth; ++depth) {
+    const MsgTabEntry* entry = entryOf(board, number);
+    if (!entry) return 0;
+    if (!entry->copy) return number;
+    if (entry->copyDistance == 0 || entry->copyDistance >= number) return 0;
+    number -= entry->copyDistance;
+  }
+  return 0;
+}
+
+void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
+  const MessageBuffer& m = board.msgBuf;
+  const MsgTabEntry* entry = entryOf(board, shown.number);
+  bool mail = !m.recipient.empty();
+  if (board.flags.outputState == kOutputNext) board.flags.outputState = kOutputNormal;
+  // Mail read by a caller goes to the caller's side only; what the read
+  // shows after it goes to both sides again.
+  if (!board.flags.consoleMode) board.session.echoMode = mail ? 1 : 2;
+  std::string date = messageDate(board, m, verbose);
+  setColour(board, '3');
+
+  if (board.roomBuf.flags.anonymous && !mail && !(board.session.sysop && verbose)) {
+    newLine(board);
+    printText(board, "    ****");
+    if (!m.group.empty()) printText(board, " (%s only)", m.group.c_str());
+    if (staff(board) && verbose) showHoldMark(board, m, entry);
+  } else {
+    if (verbose) showVerboseLines(board, m, shown);
+    newLine(board);
+    printText(board, "    %s ", date.c_str());
+    showAuthor(board, m);
+    showOrigin(board, m);
+    if (mail) showAddress(board, m, shown, entry, verbose);
+    if (!sameName(m.roomName.view(), board.roomBuf.name.view()) &&
+        !(m.roomName.empty() && board.thisRoom == kMailSlot))
+      printText(board, " In %s>", m.roomName.c_str());
+    if (!m.group.empty()) printText(board, " (%s only)", m.group.c_str());
+    if (staff(board)) {
+      showHoldMark(board, m, entry);
+      if (!m.linkedFile.empty()) printText(board, " [file-linked]");
+    }
+  }
+  newLine(board);
+  setColour(board, '0');
+}
+
+void showMessageText(Board& board, std::string_view text) {
+  while (!text.empty() && outputRunning(board)) {
+    std::size_t n = nextWord(text);
+    putWord(board, text.substr(0, n));
+    text.remove_prefix(n);
+    if (checkPause(board)) return;
+  }
+}
+
+ShownMessage showMessageNumber(Board& board, std::uint32_t number, const DisplayOptions& options) {
+  ShownMessage shown;
+  shown.number = number;
+  const MsgTabEntry* entry = entryOf(board, number);
+  if (!entry) return shown;
+  std::uint16_t onlyGroup = 0;
+  if (options.filter && options.filter->group >= 0 && options.filter->group < kMaxGroups)
+    onlyGroup = nameHash(board.groupTable[options.filter->group].name.view());
+  if (!indexVisible(board, currentReader(board, onlyGroup), number - board.config.msgTabBase))
+    return shown;
+
+  shown.original = copiedMessage(board, number);
+  shown.throughCopy = shown.original != number;
+  MessageBuffer& m = board.msgBuf;
+  if (shown.original <= 1 || !readStoredMessage(board, shown.original, m)) return shown;
+  // Shown through a copy, the message carries the copy's own bits.
+  if (shown.throughCopy) m.attribute = entry->attribute();
+  if (!headerVisible(board, m, shown.throughCopy, options.filter)) return shown;
+  if (!options.word.empty() && !containsWord(m.text, options.word)) return shown;
+
+  board.output.messageIsOwn =
+      board.flags.loggedIn && sameName(m.author.view(), board.logBuf.name.view());
+  showMessageHeader(board, shown, options.verbose);
+  if (!m.linkedFile.empty())
+    showLinkedFile(board, m.linkedFile.view());
+  else
+    showMessageText(board, m.text);
+  ++board.loginState.stats.messagesRead;
+  shown.shown = true;
+  return shown;
+}
+
+void saveMessageToFile(Board& board, const std::string& path) {
+  std::optional<std::string> mapped = mapDosPath(path, board.drives);
+  std::string file = mapped.value_or("");
+  std::size_t slash = file.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+  std::optional<std::string> foundDir = findExisting(dir);
+  struct stat st;
+  if (file.empty() || !foundDir || ::stat(foundDir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    printText(board, "Cannot find path!");
+    return;
+  }
+  std::string target =
+      joinPath(*foundDir, slash == std::string::npos ? file : file.substr(slash + 1));
+  std::FILE* out = std::fopen(findExisting(target).value_or(target).c_str(), "a+");
+  if (!out) {
+    printText(board, "Cannot save message!");
+    return;
+  }
+  const MessageBuffer& m = board.msgBuf;
+  std::string date = messageDate(board, m, true);
+  std::fprintf(out, "    %s", date.c_str());
+  if (!m.author.empty()) std::fprintf(out, " From %s", m.author.c_str());
+  if (!m.recipient.empty()) std::fprintf(out, " To %s", m.recipient.c_str());
+  if (!m.roomName.empty()) std::fprintf(out, " In %s>", m.roomName.c_str());
+  std::fprintf(out, "\n");
+  writeTextFile(m.text, out);
+  std::fprintf(out, "\n\n");
+  std::fclose(out);
+}
+
+}  // namespace varx

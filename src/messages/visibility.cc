@@ -1,0 +1,82 @@
+#include "messages/visibility.h"
+
+#include <strings.h>
+
+#include <string_view>
+
+#include "files/file_dir.h"
+#include "main/board.h"
+#include "messages/message_base.h"
+#include "messages/msg_tab.h"
+#include "rooms/access.h"
+
+namespace varx {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The reader belongs to a group of that name.
+bool memberOfGroupNamed(const Board& board, std::string_view name) {
+  for (int g = 0; g < kMaxGroups; ++g) {
+    if (isGroupMember(board, g) && sameName(board.groupTable[g].name.view(), name)) return true;
+  }
+  return false;
+}
+
+bool byUserMatches(const MessageBuffer& m, const ReadFilter& filter) {
+  return (!m.recipient.empty() && wildMatch(m.recipient.view(), filter.userPattern)) ||
+         (!m.author.empty() && wildMatch(m.author.view(), filter.userPattern));
+}
+
+// Step 6: a held message that has not been released.
+bool heldVisible(const Board& board, const MessageBuffer& m) {
+  if (m.hold.empty() || (m.attribute & kAttrReleased)) return true;
+  const SessionSettings& s = board.session;
+  if (m.hold == "Y") return s.aide;
+  if (m.hold == "M") return s.sysop || (s.aide && !board.config.moderate);
+  return true;
+}
+
+bool mailVisible(const Board& board, const MessageBuffer& m, std::string_view reader) {
+  if (sameName(m.recipient.view(), reader) &&
+      (m.originNode.empty() || !sameName(m.originNode.view(), board.config.nodeName.view())))
+    return true;
+  if (!m.forward.empty() && sameName(m.forward.view(), reader)) return true;
+  if (board.session.sysop && sameName(m.recipient.view(), "Sysop")) return true;
+  return board.session.aide && sameName(m.recipient.view(), "Aide");
+}
+
+bool groupVisible(const Board& board, const MessageBuffer& m, const ReadFilter* filter) {
+  if (filter && filter->group >= 0 && filter->group < kMaxGroups &&
+      !sameName(m.group.view(), board.groupTable[filter->group].name.view()))
+    return false;
+  return memberOfGroupNamed(board, m.group.view());
+}
+
+}  // namespace
+
+bool headerVisible(const Board& board, const MessageBuffer& m, bool throughCopy,
+                   const ReadFilter* filter) {
+  if (filter && filter->byUser && !byUserMatches(m, *filter)) return false;
+  bool held = !m.hold.empty();
+  if (m.recipient.empty() && !held) return true;
+  if (!board.flags.loggedIn) return held && throughCopy;
+
+  std::string_view reader = board.logBuf.name.view();
+  bool author = !m.author.empty() && sameName(m.author.view(), reader);
+  bool released = (m.attribute & kAttrReleased) != 0;
+  // The author keeps the held message itself; everybody else sees its
+  // released copy.
+  if (held && throughCopy && author) return false;
+  if (held && released && !throughCopy && !author) return false;
+  if (author) return true;
+  if (!heldVisible(board, m)) return false;
+  if (!m.recipient.empty()) return mailVisible(board, m, reader);
+  if (!m.group.empty()) return groupVisible(board, m, filter);
+  return true;
+}
+
+}  // namespace varx
