@@ -13,14 +13,17 @@
 namespace varx::test {
 namespace {
 
-// Calls until the board answers with its welcome (the line may be busy or
-// resting between calls); nothing after `ms`.
+// Calls until the board answers with its welcome and shows the room prompt
+// (the line may be busy or resting between calls); nothing after `ms`. Keys
+// typed before the prompt are thrown away, so callers wait for it.
 std::unique_ptr<TelnetPeer> callUntilWelcomed(int port, int ms) {
   std::int64_t deadline = steadyMillis() + ms;
   while (steadyMillis() < deadline) {
     auto caller = std::make_unique<TelnetPeer>();
     int patience = static_cast<int>(std::min<std::int64_t>(10000, deadline - steadyMillis()));
-    if (caller->connect(port) && caller->waitFor("Welcome to", patience)) return caller;
+    if (caller->connect(port) && caller->waitFor("Welcome to", patience) &&
+        caller->waitFor("\nLobby> ", patience, caller->data.find("Welcome to")))
+      return caller;
     caller.reset();
     ::usleep(200 * 1000);
   }
@@ -39,12 +42,19 @@ TEST(Line, TelnetCallersAreServedOneAfterAnother) {
   ASSERT_TRUE(first) << varx.output();
   TelnetPeer& caller = *first;
   EXPECT_TRUE(caller.negotiations.count({kWill, kOptEcho}));
-  // 0xFF and NUL become key 0, which the command prompt passes over; an
-  // untranslated 0xFF would be an unknown command.
+  // 0xFF and NUL become key 0, which the command prompt passes over by
+  // showing itself again; an untranslated 0xFF would be an unknown command.
+  // Each key waits for the prompt, which throws away keys typed ahead of it.
+  std::size_t start = caller.data.size();
+  for (const std::string& key : {std::string("\xff"), std::string(1, '\0')}) {
+    std::size_t mark = caller.data.size();
+    caller.type(key);
+    ASSERT_TRUE(caller.waitFor("\nLobby> ", 5000, mark)) << caller.data.substr(mark);
+  }
   std::size_t mark = caller.data.size();
-  caller.type(std::string("\xff\0!", 3));
+  caller.type("!");
   ASSERT_TRUE(caller.waitFor("IBM Graphics On", 5000, mark)) << caller.data.substr(mark);
-  EXPECT_EQ(caller.data.find("for menu", mark), std::string::npos) << caller.data.substr(mark);
+  EXPECT_EQ(caller.data.find("for menu", start), std::string::npos) << caller.data.substr(start);
 
   // While the first caller is on, a second one is turned away.
   TelnetPeer busy;
