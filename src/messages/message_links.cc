@@ -2,17 +2,16 @@
 
 #include "main/board.h"
 #include "messages/message_base.h"
+#include "rooms/room_counts.h"
 
 namespace varx {
 
-// STAND-IN: the per-room counts come with the room navigation.
 void countWrittenMessage(Board& board, int room, bool readable) {
-  (void)board, (void)room, (void)readable;
+  addWrittenMessage(board, room, readable);
 }
 
-// STAND-IN: the per-room counts come with the room navigation.
 void countMessageSlot(Board& board, std::size_t slot, int delta) {
-  (void)board, (void)slot, (void)delta;
+  adjustRoomCounts(board, slot, delta);
 }
 
 // STAND-IN until the message operations land: a message without recipient

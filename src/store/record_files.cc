@@ -6,6 +6,7 @@
 
 #include "main/board.h"
 #include "main/fatal.h"
+#include "users/password_hash.h"
 
 namespace varx {
 
@@ -105,7 +106,8 @@ LogTabEntry logTabEntryFor(const LogRecord& record, int slot) {
   entry.callNumber = record.callNumber;
   entry.permanent = record.permanent;
   if (record.inUse) {
-    entry.passwordHash = nameHash(record.password.view());
+    // A hashed password no longer gives its nameHash; the record keeps it.
+    entry.passwordHash = passwordNameHash(record);
     entry.initialsHash = nameHash(record.initials.view());
     entry.nameHash = nameHash(record.name.view());
   }

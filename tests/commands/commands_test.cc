@@ -28,8 +28,13 @@ std::string rendered(const std::string& sent) {
 }
 
 // The room prompt (help texts name Lobby> too, but never with a blank).
+// The Known lists print room names with a blank after them too, so a
+// script waits for the last room of a list before it waits for the prompt.
 constexpr const char* kPrompt = "Lobby> ";
+constexpr const char* kMailPrompt = "Mail> ";
 constexpr const char* kAnsiPrompt = "Lobby>\x1b[0m ";
+// The last room the Known list of the sample board names.
+constexpr const char* kLastKnown = "Mail>";
 
 class Commands : public ::testing::Test {
  protected:
@@ -89,6 +94,7 @@ TEST_F(Commands, WelcomeGreetsTheNewCaller) {
 TEST_F(Commands, KnownListsAndTheirModifiers) {
   caller()
       .send("K")
+      .expect(kLastKnown)
       .expect(kPrompt)
       .send(".KN")
       .expect(kPrompt)
@@ -98,6 +104,7 @@ TEST_F(Commands, KnownListsAndTheirModifiers) {
       .expect(kPrompt);
   std::string out = run();
   EXPECT_TRUE(has(out, "Known Rooms")) << out;
+  EXPECT_TRUE(has(out, "No unseen msgs in:\nLobby> ")) << out;
   EXPECT_TRUE(has(out, "Known New Rooms")) << out;
   EXPECT_TRUE(has(out, "Known # of Messages New Rooms")) << out;
   EXPECT_TRUE(has(out, "Known Verbose anonYmous Rooms")) << out;
@@ -269,12 +276,38 @@ TEST_F(Commands, EveryKeyOfTheMainMenuIsUnderstood) {
   for (char key : keys) {
     // Login and Terminate ask questions; Aide is for aides.
     if (key == 'T' || key == 'L' || key == 'A') continue;
-    script.send(std::string(1, key)).expect(kPrompt);
+    script.send(std::string(1, key));
+    if (key == 'K') script.expect(kLastKnown);
+    script.expect(kPrompt);
   }
-  for (const char* key : {"+", "=", "-", ">", "]", "<", "[", "!", "?"})
-    script.send(key).expect(kPrompt);
+  // The room and hall keys, with the room each one leaves the caller in: the
+  // sample board has Lobby and Mail, and Lobby is no window room.
+  struct Step {
+    const char* key;
+    const char* shows;
+    const char* prompt;
+  };
+  const Step steps[] = {
+      {"+", "Entering Next Room: Mail", kMailPrompt},
+      {"=", "Entering Next Room: Lobby", kPrompt},
+      {"-", "Entering Previous Room: Mail", kMailPrompt},
+      {"-", "Entering Previous Room: Lobby", kPrompt},
+      {">", "Entering Next Hall: Lobby is not a window room.", kPrompt},
+      {"]", "Entering Next Hall: Lobby is not a window room.", kPrompt},
+      {"<", "Entering Previous Hall: Lobby is not a window room.", kPrompt},
+      {"[", "Entering Previous Hall: Lobby is not a window room.", kPrompt},
+      {"!", "IBM Graphics On", kPrompt},
+      {"?", "Main commands.", kPrompt},
+  };
+  for (const Step& step : steps) script.send(step.key).expect(step.shows).expect(step.prompt);
   std::string out = run();
   EXPECT_FALSE(has(out, "'?' for menu, 'H' for help.")) << out;
+  // No key went astray: each left its mark (X, like E, wants a login).
+  for (const char* mark :
+       {"Goto", "Bypass to", "Known Rooms", "Jump back to", "Intro to Varx", "Help File(s)"})
+    EXPECT_TRUE(has(out, mark)) << mark << "\n" << out;
+  EXPECT_EQ(count(out, "--Must log in to read."), 4) << out;
+  EXPECT_EQ(count(out, "--Must log in to enter."), 2) << out;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -86,11 +87,14 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
   EXPECT_NE(menu.find(" G>oto        the next room with new messages"), std::string::npos);
   EXPECT_NE(menu.find(" ?            this menu"), std::string::npos);
 
-  // The keys the menu offers, with what the board answers to each.
+  // The keys the menu offers, with what the board answers to each and the
+  // prompt the caller is left at. The Known list names rooms with a blank
+  // after them, as the prompt does, so its last room comes first.
   struct Key {
     const char* typed;
     const char* shows;
     const char* until = "Lobby> ";
+    const char* after = "";
   };
   const Key keys[] = {
       {"G", "Goto"},
@@ -100,11 +104,11 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
       {"F", "Read Forward"},
       {"R", "Read Reverse"},
       {"E", "Enter Message"},
-      {"K", "Known Rooms"},
+      {"K", "Known Rooms", "Lobby> ", "Mail>"},
       {"J", "Jump back to"},
       {"X", "Room now excluded from G)oto loop."},
-      {"+", "Entering Next Room:"},
-      {"-", "Entering Previous Room:"},
+      {"+", "Entering Next Room: Mail", "Mail> "},
+      {"-", "Entering Previous Room: Lobby"},
       {">", "Entering Next Hall:"},
       {"<", "Entering Previous Hall:"},
       {"I", "Intro to Varx"},
@@ -121,7 +125,10 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
   for (const Key& key : keys) {
     mark = caller->data.size();
     caller->type(key.typed);
-    bool answered = waitThroughPages(*caller, key.until, 10000, mark);
+    bool answered = waitThroughPages(*caller, key.after, 10000, mark);
+    std::size_t listed = answered ? caller->data.find(key.after, mark) : mark;
+    answered =
+        answered && waitThroughPages(*caller, key.until, 10000, listed + std::strlen(key.after));
     std::string shown = screenOf(caller->data.substr(mark));
     EXPECT_TRUE(answered) << key.typed << ": " << shown;
     EXPECT_NE(shown.find(key.shows), std::string::npos) << key.typed << ": " << shown;

@@ -7,20 +7,27 @@
 #include <memory>
 
 #include "device/line_support.h"
+#include "platform/files.h"
+#include "store/records.h"
 #include "support/process.h"
 #include "support/temp_home.h"
+#include "users/password_hash.h"
 
 namespace varx::test {
 namespace {
 
-// Calls until the board answers with its welcome (the line may be busy or
-// resting between calls); nothing after `ms`.
-std::unique_ptr<TelnetPeer> callUntilWelcomed(int port, int ms) {
+// Calls until the board answers with its welcome and shows `prompt` (the
+// line may be busy or resting between calls); nothing after `ms`. Keys typed
+// before the prompt are thrown away, so callers wait for it.
+std::unique_ptr<TelnetPeer> callUntilWelcomed(int port, int ms,
+                                              const std::string& prompt = "\nLobby> ") {
   std::int64_t deadline = steadyMillis() + ms;
   while (steadyMillis() < deadline) {
     auto caller = std::make_unique<TelnetPeer>();
     int patience = static_cast<int>(std::min<std::int64_t>(10000, deadline - steadyMillis()));
-    if (caller->connect(port) && caller->waitFor("Welcome to", patience)) return caller;
+    if (caller->connect(port) && caller->waitFor("Welcome to", patience) &&
+        caller->waitFor(prompt, patience, caller->data.find("Welcome to")))
+      return caller;
     caller.reset();
     ::usleep(200 * 1000);
   }
@@ -39,12 +46,19 @@ TEST(Line, TelnetCallersAreServedOneAfterAnother) {
   ASSERT_TRUE(first) << varx.output();
   TelnetPeer& caller = *first;
   EXPECT_TRUE(caller.negotiations.count({kWill, kOptEcho}));
-  // 0xFF and NUL become key 0, which the command prompt passes over; an
-  // untranslated 0xFF would be an unknown command.
+  // 0xFF and NUL become key 0, which the command prompt passes over by
+  // showing itself again; an untranslated 0xFF would be an unknown command.
+  // Each key waits for the prompt, which throws away keys typed ahead of it.
+  std::size_t start = caller.data.size();
+  for (const std::string& key : {std::string("\xff"), std::string(1, '\0')}) {
+    std::size_t mark = caller.data.size();
+    caller.type(key);
+    ASSERT_TRUE(caller.waitFor("\nLobby> ", 5000, mark)) << caller.data.substr(mark);
+  }
   std::size_t mark = caller.data.size();
-  caller.type(std::string("\xff\0!", 3));
+  caller.type("!");
   ASSERT_TRUE(caller.waitFor("IBM Graphics On", 5000, mark)) << caller.data.substr(mark);
-  EXPECT_EQ(caller.data.find("for menu", mark), std::string::npos) << caller.data.substr(mark);
+  EXPECT_EQ(caller.data.find("for menu", start), std::string::npos) << caller.data.substr(start);
 
   // While the first caller is on, a second one is turned away.
   TelnetPeer busy;
@@ -59,6 +73,46 @@ TEST(Line, TelnetCallersAreServedOneAfterAnother) {
   EXPECT_TRUE(next->waitFor("IBM Graphics", 5000));
   next->close();
 
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(20000), 0) << varx.output();
+}
+
+// An account whose password is stored hashed, as a registration leaves it.
+void writeAccount(TempHome& home, int slot, const char* name, const char* initials,
+                  const char* password) {
+  LogRecord account;
+  account.inUse = true;
+  account.name = name;
+  account.initials = initials;
+  ASSERT_TRUE(setPassword(account, password));
+  account.width = 80;
+  account.linefeeds = true;
+  RecordFile file;
+  ASSERT_TRUE(file.openUpdate(home.file("log.dat")));
+  ASSERT_TRUE(file.writeAt(slot * LogRecord::kSize, encodeRecord(account)));
+}
+
+// Rebuilt tables (-c) find a hashed password by the hash its record keeps.
+TEST(Line, AnAccountStillLogsInAfterTheTablesAreRebuilt) {
+  if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
+  TempHome home(true);
+  int port = freeLoopbackPort();
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  home.setKeyword("#FORCELOGIN", "1");
+  {
+    VarxProcess first({}, home.path());  // makes log.dat
+    ASSERT_TRUE(callUntilWelcomed(port, 30000, "initials")) << first.output();
+    first.signal(SIGTERM);
+    ASSERT_EQ(first.wait(20000), 0) << first.output();
+  }
+  writeAccount(home, 3, "Alice", "AB", "secret");
+
+  VarxProcess varx({"-c"}, home.path());
+  std::unique_ptr<TelnetPeer> caller = callUntilWelcomed(port, 30000, "initials");
+  ASSERT_TRUE(caller) << varx.output();
+  caller->type("ab;secret\r");
+  EXPECT_TRUE(caller->waitFor("Welcome back, Alice!", 10000)) << caller->data;
+  caller->close();
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(20000), 0) << varx.output();
 }
