@@ -131,7 +131,17 @@ TEST_F(Commands, ReadingNeedsALoginUnlessReadOk) {
 }
 
 TEST_F(Commands, EnterNeedsALoginExceptMailToTheSysop) {
-  caller().send("E").expect(kPrompt).send(".EE").expect(kPrompt);
+  // The private message to the sysop reaches the editor; an empty first
+  // line leads to its menu, where A aborts.
+  caller()
+      .send("E")
+      .expect(kPrompt)
+      .send(".EE")
+      .pause(1000)
+      .send("\r")
+      .pause(1000)
+      .send("A")
+      .expect(kPrompt);
   std::string out = run();
   EXPECT_EQ(count(out, "--Must log in to enter."), 1) << out;
   EXPECT_TRUE(has(out, "Enter Exclusive message")) << out;

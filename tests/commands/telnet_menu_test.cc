@@ -103,7 +103,9 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
       {"O", "Read Old"},
       {"F", "Read Forward"},
       {"R", "Read Reverse"},
-      {"E", "Enter Message"},
+      {"E", "Enter Message", "Use an empty line to end."},
+      {"\r", "", "Entry command:"},  // an empty first line leads to the entry commands
+      {"A", "Abort"},
       {"K", "Known Rooms", "Lobby> ", "Mail>"},
       {"J", "Jump back to"},
       {"X", "Room now excluded from G)oto loop."},
