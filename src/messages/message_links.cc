@@ -2,6 +2,7 @@
 
 #include "main/board.h"
 #include "messages/message_base.h"
+#include "messages/visibility.h"
 #include "rooms/room_counts.h"
 
 namespace varx {
@@ -14,11 +15,10 @@ void countMessageSlot(Board& board, std::size_t slot, int delta) {
   adjustRoomCounts(board, slot, delta);
 }
 
-// STAND-IN until the message operations land: a message without recipient
-// and hold mark may be read by anyone.
+// Whether the writer may read what was just written decides whether it
+// counts as new for the writer's own room count.
 bool writerMayRead(Board& board, const MessageBuffer& message) {
-  (void)board;
-  return message.recipient.empty() && message.hold.empty();
+  return headerVisible(board, message, false, nullptr);
 }
 
 }  // namespace varx

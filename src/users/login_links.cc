@@ -1,6 +1,7 @@
 #include "users/login_links.h"
 
 #include "main/board.h"
+#include "messages/editor.h"
 
 namespace varx {
 
@@ -25,9 +26,9 @@ void clearLineCounts(Board& board) {
 void clearCallerChat(Board& board) {
   (void)board;
 }
-// STAND-IN: the message editor is not merged yet.
+// An aborted message kept for Enter Old-message ends with the session.
 void discardAbortedMessage(Board& board) {
-  (void)board;
+  discardAbortedText(board);
 }
 
 // STAND-IN: registration is not merged yet; the caller stays anonymous.
