@@ -117,5 +117,48 @@ TEST(Line, AnAccountStillLogsInAfterTheTablesAreRebuilt) {
   EXPECT_EQ(varx.wait(20000), 0) << varx.output();
 }
 
+// Messages written after the last orderly stop survive a board killed
+// outright: the next start does not trust table files older than msg.dat.
+TEST(Line, MessagesWrittenBeforeAKillSurviveTheNextStart) {
+  TempHome home(true);
+  int port = freeLoopbackPort();
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  home.setKeyword("#FORCELOGIN", "0");
+  home.setKeyword("#ENTEROK", "1");
+  home.setKeyword("#READOK", "1");
+  {
+    VarxProcess first({}, home.path());  // builds the system; the stop saves its tables
+    ASSERT_EQ(first.wait(1000), -1);
+    first.signal(SIGTERM);
+    ASSERT_EQ(first.wait(20000), 0);
+  }
+  ASSERT_TRUE(home.exists("etc.tab"));
+
+  VarxProcess second({}, home.path());
+  std::unique_ptr<TelnetPeer> caller = callUntilWelcomed(port, 30000);
+  ASSERT_TRUE(caller) << second.output();
+  EXPECT_NE(caller->data.find("  0 messages"), std::string::npos) << caller->data;
+  for (const char* step : {"E", "Written before the crash\r", "\r", "S"}) {
+    caller->type(step);
+    ::usleep(300 * 1000);
+  }
+  std::size_t mark = caller->data.size();
+  ASSERT_TRUE(caller->waitFor("\nLobby> ", 10000, mark)) << caller->data;
+  second.signal(SIGKILL);
+  second.wait(5000);
+  caller.reset();
+
+  VarxProcess third({}, home.path());
+  std::unique_ptr<TelnetPeer> next = callUntilWelcomed(port, 30000);
+  ASSERT_TRUE(next) << third.output();
+  EXPECT_NE(next->data.find("  1 message "), std::string::npos) << next->data;
+  mark = next->data.size();
+  next->type("F");
+  EXPECT_TRUE(next->waitFor("Written before the crash", 10000, mark)) << next->data.substr(mark);
+  next->close();
+  third.signal(SIGTERM);
+  EXPECT_EQ(third.wait(20000), 0);
+}
+
 }  // namespace
 }  // namespace varx::test
