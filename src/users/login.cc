@@ -25,7 +25,6 @@ namespace varx {
 namespace {
 
 constexpr std::size_t kLoginField = 30;
-constexpr int kOldestVisitIndex = 15;
 
 const char* plural(long n, const char* one, const char* many) {
   return n == 1 ? one : many;
