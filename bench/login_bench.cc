@@ -5,12 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "main/board.h"
 #include "main/startup.h"
 #include "rooms/room_counts.h"
@@ -21,35 +19,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace varx;
 
 constexpr int kMessages = 65000;
 
 // The sample home with #NMESSAGES 65000, in a directory of its own.
-class BenchHome {
+class BenchHome : public bench::BenchHome {
  public:
-  BenchHome() {
-    std::string pattern = (fs::temp_directory_path() / "varx-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "home";
-    fs::copy(sample, path_, fs::copy_options::recursive);
-    fs::current_path(path_);
-    std::ifstream in("config.vrx");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::ofstream("config.vrx") << std::regex_replace(text.str(), std::regex("#NMESSAGES[^\n]*"),
-                                                      "#NMESSAGES " + std::to_string(kMessages));
-  }
-  ~BenchHome() {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  BenchHome()
+      : bench::BenchHome(
+            std::map<std::string, std::string>{{"#NMESSAGES", std::to_string(kMessages)}}) {}
 };
 
 // A configured board with 250 public rooms in Root, one account, and a full

@@ -7,11 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "main/board.h"
 #include "main/startup.h"
 #include "messages/message_base.h"
@@ -21,36 +19,15 @@
 namespace varx {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kMessages = 5000;
 
 // The sample home with a message file and index big enough for the room.
-class BenchHome {
+class BenchHome : public bench::BenchHome {
  public:
-  BenchHome() {
-    std::string pattern = (fs::temp_directory_path() / "varx-read-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "home";
-    fs::copy(sample, path_, fs::copy_options::recursive);
-    fs::current_path(path_);
-    std::ifstream in("config.vrx");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string config = std::regex_replace(text.str(), std::regex("#MESSAGEK[^\n]*"),
-                                            "#MESSAGEK 8000");
-    config = std::regex_replace(config, std::regex("#NMESSAGES[^\n]*"), "#NMESSAGES 6000");
-    std::ofstream("config.vrx") << config;
-  }
-  ~BenchHome() {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  BenchHome()
+      : bench::BenchHome(
+            std::map<std::string, std::string>{{"#MESSAGEK", "8000"}, {"#NMESSAGES", "6000"}}) {}
 };
 
 // About 1 KB of paragraphs, as callers write them.
