@@ -31,11 +31,6 @@ void discardAbortedMessage(Board& board) {
   discardAbortedText(board);
 }
 
-// STAND-IN: registration is not merged yet; the caller stays anonymous.
-void newUserPolicy(Board& board, std::string_view initials, std::string_view password) {
-  (void)board, (void)initials, (void)password;
-}
-
 // STAND-IN: groups are not merged yet; every list is the whole list.
 int askReadGroup(Board& board) {
   (void)board;

@@ -5,9 +5,6 @@
 namespace varx {
 
 // User settings are not built yet.
-void configDialogue(Board& board, bool askFirst) {
-  (void)board, (void)askFirst;
-}
 void showUser(Board& board, const LogRecord& user) {
   (void)board, (void)user;
 }

@@ -224,7 +224,8 @@ TEST_F(Commands, TerminateOptions) {
 TEST_F(Commands, ForcedLoginIsOfferedFourTimesThenTheCallEnds) {
   setConfig("#FORCELOGIN", "1");
   Script& script = arrive();
-  for (int i = 0; i < 4; ++i) script.expect("your initials").send("xy;nobody\r");
+  for (int i = 0; i < 4; ++i)
+    script.expect("your initials").send("xy;nobody\r").expect("Enter as new user").send("N");
   script.pause(5000).then([](Scenario& sc) {
     EXPECT_FALSE(sc.line().dcd) << "the call ends after the fourth attempt";
   });

@@ -1,0 +1,404 @@
+#include "users/new_user.h"
+
+#include <cstdio>
+#include <string>
+
+#include "clock/format_time.h"
+#include "device/modem.h"
+#include "doors/door_links.h"
+#include "doors/program_runner.h"
+#include "help/help_files.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "messages/aide_spool.h"
+#include "messages/editor.h"
+#include "messages/message_ops.h"
+#include "messages/trap.h"
+#include "rooms/known_rooms.h"
+#include "rooms/room_counts.h"
+#include "store/data_files.h"
+#include "store/record_files.h"
+#include "users/config_dialogue.h"
+#include "users/login.h"
+#include "users/password_hash.h"
+
+namespace varx {
+
+namespace {
+
+constexpr int kNameField = 30;
+constexpr int kHiddenLoginField = 62;
+constexpr std::size_t kApplicationText = 2048;
+constexpr int kWrapColumn = 74;
+
+bool callerPresent(const Board& board) {
+  const SessionFlags& f = board.flags;
+  return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string askName(Board& board) {
+  for (;;) {
+    std::string name = askString(board, "your 'nym", kNameField, Echo::kNormal);
+    if (!callerPresent(board)) return {};
+    if (name.empty()) {
+      printText(board, "Blank names are not allowed\n");
+      continue;
+    }
+    if (findUserPosition(board, name) >= 0 || sameNameIgnoringCase(name, "Sysop")) {
+      printText(board, "We already have a %s, try again\n", name.c_str());
+      continue;
+    }
+    return name;
+  }
+}
+
+bool goodPassword(const Board& board, std::string_view password) {
+  return password.size() >= 2 && !passwordHashTaken(board, password);
+}
+
+// The password of one pass: `offered` (when there is one) first, then the
+// hidden prompt until one is good.
+std::string askPassword(Board& board, std::string offered) {
+  bool tried = !offered.empty();
+  while (!goodPassword(board, offered)) {
+    if (tried) printText(board, "\n Poor password\n ");
+    if (!callerPresent(board)) return {};
+    offered = askString(board, "password", kNameField, Echo::kSecret);
+    tried = true;
+  }
+  return offered;
+}
+
+// The new account in logBuf: nothing of the slot's former account is kept.
+void buildAccount(Board& board, std::string_view name, std::string_view initials,
+                  std::string_view password) {
+  const ConfigRecord& config = board.config;
+  LogRecord& log = board.logBuf;
+  log = LogRecord{};
+  log.name = std::string(name);
+  log.initials = std::string(initials);
+  setPassword(log, password);
+  log.termType = "TTY";
+  log.inUse = true;
+  log.problemUser = config.user[kUserProblemUser] != 0;
+  log.permanent = config.user[kUserPermanent] != 0;
+  log.noAccounting = config.user[kUserNoAccounting] != 0;
+  log.netUser = config.user[kUserNetwork] != 0;
+  log.noMail = config.user[kUserNoMail] != 0;
+  // The dialogue may have switched sound on; new accounts start without it.
+  board.session.haveSound = false;
+  board.session.problemUser = log.problemUser;
+  board.session.aide = board.session.sysop = false;
+  log.screenLines = board.session.screenLines;
+
+  log.visit.fill(config.oldestMessage);
+  log.visit[0] = config.newestMessage;
+  for (int r = 0; r < kMaxRooms; ++r) {
+    const RoomTabEntry& room = board.roomTab[r];
+    LogRoomEntry& entry = log.rooms[r];
+    entry.visitIndex = 15;
+    entry.gen = room.flags.publicRoom ? room.gen : previousGen(room.gen);
+  }
+  for (int g = 0; g < kMaxGroups; ++g) log.groupGen[g] = previousGen(board.groupTable[g].gen);
+  log.groupGen[kNullGroupSlot] = board.groupTable[kNullGroupSlot].gen;
+  for (int g = 2; g < kMaxGroups; ++g) {
+    const GroupRecord& group = board.groupTable[g];
+    if (group.inUse && group.defaultGroup) log.groupGen[g] = group.gen;
+  }
+  log.callNumber = config.callCount + 1;
+  log.balance = 0;
+  log.lastCall = static_cast<std::int32_t>(board.clock.now());
+}
+
+// Moves to the home directory; false when it cannot be entered.
+bool goHome(Board& board) {
+  std::string home = homeDirectory(board);
+  return changeDir(board, home);
+}
+
+// The application text, wrapped at blanks past column 74.
+void writeWrapped(std::FILE* file, std::string_view text) {
+  int column = 0;
+  for (char c : text) {
+    if ((c == ' ' || c == '\t') && column >= kWrapColumn) {
+      std::fputc('\n', file);
+      column = 0;
+      continue;
+    }
+    std::fputc(c, file);
+    if (c == '\n')
+      column = 0;
+    else
+      column += c == '\t' ? 8 : 1;
+  }
+}
+
+void runApplicationProgram(Board& board) {
+  std::string dir = board.config.application.str();
+  if (!changeDir(board, dir)) {
+    printText(board, "  -- Can't find application directory.\n\n");
+    goHome(board);
+    return;
+  }
+  runProgram(board, board.config.newUserApp.view());
+  goHome(board);
+}
+
+void goodBye(Board& board) {
+  printText(board, "\n Thank you, Good-Bye.\n");
+  endCall(board);
+}
+
+void privateMailToSysop(Board& board) {
+  EntryOptions options;
+  options.privateMail = true;
+  makeMessage(board, options);
+}
+
+// Balance and last call of an account just registered.
+void startAccount(Board& board) {
+  board.logBuf.balance = board.config.newBal;
+  board.logBuf.lastCall = static_cast<std::int32_t>(board.clock.now());
+}
+
+// What a closed board offers a caller who asked for access.
+struct ModeSteps {
+  bool registration = false;
+  bool verified = false;
+  bool application = false;
+  bool program = false;
+  bool loggedOnAfter = false;
+  bool logoutAfter = false;
+  bool mail = false;
+  bool goodBye = false;
+  bool closedBlurb = false;
+};
+
+ModeSteps stepsOf(int mode) {
+  ModeSteps s;
+  switch (mode) {
+    case 1:
+      s.mail = s.goodBye = true;
+      break;
+    case 2:
+      s.registration = s.verified = s.application = s.loggedOnAfter = true;
+      break;
+    case 3:
+      s.registration = s.verified = s.program = s.loggedOnAfter = true;
+      break;
+    case 4:
+      s.application = true;
+      break;
+    case 5:
+      s.program = true;
+      break;
+    case 6:
+      s.registration = s.application = s.logoutAfter = true;
+      break;
+    case 7:
+      s.registration = s.program = s.logoutAfter = true;
+      break;
+    case 8:
+      s.closedBlurb = true;
+      break;
+    case 9:
+      break;
+    case 11:
+      s.application = s.goodBye = true;
+      break;
+    case 12:
+      s.program = s.goodBye = true;
+      break;
+    case 13:
+      s.registration = s.application = s.logoutAfter = s.goodBye = true;
+      break;
+    case 14:
+      s.registration = s.program = s.logoutAfter = s.goodBye = true;
+      break;
+    case 15:
+      s.closedBlurb = s.goodBye = true;
+      break;
+    default:
+      s.mail = true;
+      break;  // 10 and 16..31
+  }
+  return s;
+}
+
+// The steps of a closed board's mode after the caller asked for access.
+void runModeSteps(Board& board, const ModeSteps& steps, std::string_view initials,
+                  std::string_view password) {
+  if (steps.registration) {
+    newUserDialogue(board, initials, password);
+    if (!board.flags.loggedIn) return;
+    board.logBuf.unverified = !steps.verified;
+    startAccount(board);
+  }
+  if (steps.application) userApplication(board);
+  if (steps.program) runApplicationProgram(board);
+  if (steps.registration) {
+    board.loginState.stats.loginTime = board.clock.now();
+    ++board.config.callCount;
+    putLogBuf(board);
+  }
+  if (steps.loggedOnAfter) {
+    if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board)) {
+      endCall(board);
+      return;
+    }
+    countMessages(board);
+    knownRooms(board, kKnownAll, false, false);
+    finishLogin(board);
+  }
+  if (steps.logoutAfter) logout(board, false, 0);
+  if (steps.mail) privateMailToSysop(board);
+}
+
+void closedBoard(Board& board, std::string_view initials, std::string_view password) {
+  if (askYesNo(board, " No record: Request access", 0) != kYes || !callerPresent(board)) return;
+  int mode = board.config.privateMode;
+  if (mode != 8 && mode != 15) showBlurb(board, "userinfo");
+  ModeSteps steps = stepsOf(mode);
+  if (steps.closedBlurb)
+    showBlurb(board, "closesys");
+  else
+    runModeSteps(board, steps, initials, password);
+  if (steps.goodBye && !board.flags.carrierLost) goodBye(board);
+}
+
+void openBoard(Board& board, std::string_view initials, std::string_view password) {
+  if (askYesNo(board, " No record: Enter as new user", 0) != kYes) {
+    if (board.flags.localSession) {
+      board.flags.localSession = 0;
+      board.flags.consoleMode = 0;
+      modemReset(board);
+    }
+    return;
+  }
+  newUserDialogue(board, initials, password);
+  if (!board.flags.loggedIn) return;
+  startAccount(board);
+  if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board)) {
+    endCall(board);
+    return;
+  }
+  showLoginNews(board);
+  finishLogin(board);
+}
+
+}  // namespace
+
+void newUserPolicy(Board& board, std::string_view initials, std::string_view password) {
+  if (board.config.privateMode != 0 && !board.flags.localSession && !board.loginState.loginEnabled)
+    closedBoard(board, initials, password);
+  else
+    openBoard(board, initials, password);
+}
+
+void newUserDialogue(Board& board, std::string_view initials, std::string_view password) {
+  board.session.unlisted = false;
+  board.session.roomDescriptions = true;
+  configDialogue(board, true);
+  showBlurb(board, "password");
+  bool firstPass = true;
+  while (callerPresent(board)) {
+    std::string name = askName(board);
+    if (!callerPresent(board)) return;
+    LoginText login;
+    if (firstPass) {
+      login = {std::string(initials), std::string(password)};
+    } else {
+      std::string typed =
+          askLine(board, "your initials", kHiddenLoginField, false, Echo::kSecret, nullptr);
+      if (typed.find(';') != std::string::npos) {
+        login = splitLogin(typed);
+      } else {
+        login.initials = typed.substr(0, kNameField);
+        normalize(login.initials);
+      }
+    }
+    firstPass = false;
+    login.password = askPassword(board, login.password);
+    if (!callerPresent(board)) return;
+    showLogin(board, name, login.initials, login.password);
+    int answer = askYesNo(board, "OK", 2);
+    if (!callerPresent(board) || answer == kAbort || answer == kNoAnswer) return;
+    if (answer == kYes) {
+      createUser(board, name, login.initials, login.password);
+      return;
+    }
+  }
+}
+
+int createUser(Board& board, std::string_view name, std::string_view initials,
+               std::string_view password) {
+  int position = static_cast<int>(board.logTab.size()) - 1;
+  while (position >= 0 && board.logTab[position].permanent) --position;
+  if (position < 0) {
+    printText(board, "\n All log slots taken.\n");
+    return -1;
+  }
+  buildAccount(board, name, initials, password);
+  board.thisLog = board.logTab[position].slot;
+  trap(board, kTrapLogin, "New user %s", board.logBuf.name.c_str());
+  board.flags.loggedIn = 1;
+  moveToTop(board, position);
+  putLogBuf(board);
+  return position;
+}
+
+int userApplication(Board& board) {
+  std::string surname;
+  if (board.config.surnames) {
+    askString(board, "the title you desire", kNameField, Echo::kNormal);
+    surname = askString(board, "the surname you desire", kNameField, Echo::kNormal);
+  }
+  std::string realName = askString(board, "your REAL name", 40, Echo::kNormal);
+  std::string phone;
+  if (!realName.empty())
+    phone = askString(board, "your phone number [(xxx)xxx-xxxx]", kNameField, Echo::kNormal);
+
+  MessageBuffer& msg = board.msgBuf;
+  msg.clearHeader();
+  msg.text.clear();
+  msg.recipient = board.config.sysop.str();
+  msg.author = board.flags.loggedIn ? board.logBuf.name.str() : std::string();
+  std::uint16_t maxText = board.config.maxText;
+  board.config.maxText = kApplicationText;
+  enterText(board, false);
+  board.config.maxText = maxText;
+
+  if (!goHome(board)) return -1;
+  std::string path = fileIn(homeDirectory(board), "newuser.log");
+  std::FILE* file = std::fopen(path.c_str(), "a");
+  if (file != nullptr) {
+    std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
+    std::string user = board.flags.loggedIn ? board.logBuf.name.str() : std::string();
+    std::fprintf(file, "\n %s\n", now.c_str());
+    if (!surname.empty())
+      std::fprintf(file, " Nym:       [%s] %s\n", surname.c_str(), user.c_str());
+    else
+      std::fprintf(file, " Nym:       %s\n", user.c_str());
+    std::fprintf(file, " Real name: %s\n", realName.c_str());
+    std::fprintf(file, " Phone:     %s\n", phone.c_str());
+    std::fprintf(file, " Baud:      %u\n",
+                 static_cast<unsigned>(speedOfIndex(callSpeedIndex(board))));
+    std::fprintf(file, "\n");
+    writeWrapped(file, msg.text);
+    std::fclose(file);
+  }
+  newLine(board);
+  return 0;
+}
+
+}  // namespace varx

@@ -1,0 +1,25 @@
+// Callers without an account: the new-user policy of #PRIVATE, the
+// registration dialogue, the building of a new account and the application
+// form appended to newuser.log. newUserPolicy is declared with the other
+// login links.
+#pragma once
+
+#include <string_view>
+
+#include "users/login_links.h"
+
+namespace varx {
+
+class Board;
+
+// Registration with the initials and password typed at login; on success a
+// new account exists and the caller is logged in.
+void newUserDialogue(Board& board, std::string_view initials, std::string_view password);
+// The new account in a reused log slot: its logTab position, or -1 when
+// every slot is permanent.
+int createUser(Board& board, std::string_view name, std::string_view initials,
+               std::string_view password);
+// The application form; -1 when the home directory cannot be entered.
+int userApplication(Board& board);
+
+}  // namespace varx
