@@ -184,6 +184,8 @@ TEST_F(Commands, ExternalCommandsComeBeforeTheBuiltInOnes) {
       .send("L")  // the local tool's letter: for a remote caller, Login
       .expect("initials")
       .send("\r\r")
+      .expect("Enter as new user")
+      .send("N")
       .expect(kPrompt);
   std::string out = run();
   auto kingdom = out.find("Kingdom game"), ring = out.find("Key ring");
