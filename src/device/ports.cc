@@ -302,6 +302,11 @@ bool PortLine::ring() {
 void PortLine::flush() {
   if (Line* line = current()) line->flush();
 }
+int PortLine::nextWakeMs() {
+  Line* line = current();
+  return line != nullptr ? line->nextWakeMs() : -1;
+}
+
 void PortLine::addPollFds(std::vector<pollfd>& fds) {
   if (Line* line = current()) line->addPollFds(fds);
 }

@@ -67,6 +67,7 @@ class PortLine final : public Line {
   bool ring() override;
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
+  int nextWakeMs() override;
   std::vector<int> descriptors() const override;
 
  private:

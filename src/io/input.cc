@@ -31,9 +31,9 @@ constexpr std::size_t kMaxArgs = 128;
 // While a carrier can change without a byte arriving (a serial line's DCD
 // cannot be polled), the idle loop looks at it this often.
 constexpr std::int64_t kCarrierTickMs = 1000;
-// With nobody on line the loop still looks round this often, for the timers
-// of the console and line backends that it cannot see.
-constexpr std::int64_t kQuietTickMs = 10000;
+// With nobody on line the loop still looks round this often; the line's own
+// timers are asked for (nextWakeMs).
+constexpr std::int64_t kQuietTickMs = 60000;
 
 constexpr std::array<std::uint8_t, 256> makeInputTable() {
   std::array<std::uint8_t, 256> t{};
@@ -219,6 +219,7 @@ int idleTimeout(Board& board) {
   const InputLayerState& in = board.input;
   std::time_t now = board.clock.now();
   std::int64_t best = carrierNeedsTick(board) ? kCarrierTickMs : kQuietTickMs;
+  if (int line = board.line.nextWakeMs(); line >= 0) best = std::min<std::int64_t>(best, line);
   auto dueAt = [&](std::time_t when) {
     if (when > now) best = std::min<std::int64_t>(best, (when - now) * 1000);
   };

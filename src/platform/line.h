@@ -55,6 +55,10 @@ class Line {
   virtual void flush() = 0;
   // Descriptors whose readiness means the line has something to do.
   virtual void addPollFds(std::vector<pollfd>& fds) { (void)fds; }
+  // Milliseconds until the line has something to do by its own clock (a
+  // ring, the end of a rest between calls), or -1 when only its descriptors
+  // can wake it. The board's idle wait never sleeps past it.
+  virtual int nextWakeMs() { return -1; }
   // Descriptors the next caller's program may inherit; the program runner
   // closes everything else.
   virtual std::vector<int> descriptors() const { return {}; }
@@ -89,6 +93,7 @@ class FakeLine final : public Line {
   bool carrier() override;
   bool ring() override { return ri; }
   void flush() override;
+  int nextWakeMs() override { return wakeInMs; }
 
   // The caller's side.
   void type(std::string_view text);
@@ -117,6 +122,8 @@ class FakeLine final : public Line {
   bool hangUpOnDtrDrop = true;
   int selectedPort = 0;
   std::string notices;
+  // What nextWakeMs answers: a timer of the far side's own.
+  int wakeInMs = -1;
 
  private:
   bool open_ = false;

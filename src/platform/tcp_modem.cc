@@ -530,6 +530,23 @@ void TcpModem::addPollFds(std::vector<pollfd>& fds) {
   for (const Lingering& l : lingering_) fds.push_back({l.fd, POLLIN, 0});
 }
 
+int TcpModem::nextWakeMs() {
+  std::int64_t now = clock_.millis();
+  std::int64_t soonest = -1;
+  auto dueAt = [&](std::int64_t at) {
+    std::int64_t in = std::max<std::int64_t>(at - now, 0);
+    if (soonest < 0 || in < soonest) soonest = in;
+  };
+  if (state_ == State::kRinging) dueAt(nextRingAt_);
+  // A rest ends once the board has seen the carrier down for a while; it
+  // has to look, so it looks again soon.
+  if (resting_) dueAt(downSeenAt_ >= 0 ? downSeenAt_ + kUnheededMs : now + kRestMs);
+  if (dialFd_ >= 0) dueAt(dialDeadline_);
+  if (state_ == State::kOnline && plusCount_ >= 3) dueAt(lastDataAt_ + guardTime());
+  for (const Lingering& l : lingering_) dueAt(l.until);
+  return soonest < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(soonest, 1 << 30));
+}
+
 std::vector<int> TcpModem::descriptors() const {
   if (call_) return {call_->fd};
   return {};

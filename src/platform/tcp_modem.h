@@ -69,6 +69,7 @@ class TcpModem final : public Line {
   bool ring() override;
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
+  int nextWakeMs() override;
   std::vector<int> descriptors() const override;
 
   // The port the modem listens on (useful when it was asked for port 0).

@@ -72,15 +72,17 @@ TEST_F(Input, OutputLeavesBeforeTheBoardWaits) {
 TEST_F(Input, TheIdleBoardSleepsUntilSomethingIsDue) {
   struct Case {
     bool caller;
-    int screenSave, adTime;
+    int screenSave, adTime, lineWake;
     std::int64_t dueMs, maxGapMs, maxWaits;
   } cases[] = {
-      {true, 0, 0, -1, 1000, 601},
-      {false, 0, 0, -1, 10000, 62},
-      {false, 95, 0, 95000, 10000, 63},
-      {true, 0, 37, 37000, 1000, 601},
+      {true, 0, 0, -1, -1, 1000, 601},
+      {false, 0, 0, -1, -1, 60000, 12},  // the status clock's minute
+      {false, 95, 0, -1, 95000, 60000, 13},
+      {true, 0, 37, -1, 37000, 1000, 601},
+      {false, 0, 0, 2500, 2500, 2500, 242},  // a timer of the line's own
   };
   for (const Case& c : cases) {
+    io.line.wakeInMs = c.lineWake;
     io.line.dcd = c.caller;
     board.flags.onLine = board.flags.carrierSeen = c.caller;
     board.flags.loggedIn = c.adTime != 0;
