@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "support/scenario.h"
@@ -42,15 +41,7 @@ class Commands : public ::testing::Test {
 
   // Replaces the line of `keyword` in the sample config.vrx.
   void setConfig(const std::string& keyword, const std::string& value) {
-    std::istringstream in(s.home().read("config.vrx"));
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind(keyword, 0) == 0 &&
-          (line.size() == keyword.size() || line[keyword.size()] == ' '))
-        line = keyword + " " + value;
-      out += line + "\n";
-    }
-    s.home().write("config.vrx", out);
+    s.home().setKeyword(keyword, value);
   }
   // Adds lines to the sample external.vrx.
   void addExternal(const std::string& lines) {

@@ -14,6 +14,7 @@
 #include "main/board.h"
 #include "platform/programs.h"
 #include "store/record_files.h"
+#include "support/hooked_clock.h"
 #include "support/scenario.h"
 
 namespace varx::test {
@@ -31,22 +32,6 @@ class FakePrograms final : public Programs {
   }
   std::function<void(const ProgramRequest&, ProgramLinks&, ProgramResult&)> door;
   std::vector<ProgramRequest> requests;
-};
-
-// Real time, with a hook run at every wait so a test can act while the
-// program runs.
-class HookedClock final : public Clock {
- public:
-  std::time_t now() override { return real_.now(); }
-  std::int64_t millis() override { return real_.millis(); }
-  int wait(std::span<pollfd> fds, int ms) override {
-    if (onWait) onWait();
-    return real_.wait(fds, ms);
-  }
-  std::function<void()> onWait;
-
- private:
-  RealClock real_;
 };
 
 // Real programs waiting on the real clock: the board's fake clock would let

@@ -17,26 +17,13 @@
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/tcp_modem.h"
+#include "support/hooked_clock.h"
 #include "support/temp_home.h"
 
 namespace varx {
 namespace {
 
-// Real time, with a hook run at every wait so a test can act while the
-// program runs (drop the carrier once the program has said something).
-class HookedClock final : public Clock {
- public:
-  std::time_t now() override { return real_.now(); }
-  std::int64_t millis() override { return real_.millis(); }
-  int wait(std::span<pollfd> fds, int ms) override {
-    if (onWait) onWait();
-    return real_.wait(fds, ms);
-  }
-  std::function<void()> onWait;
-
- private:
-  RealClock real_;
-};
+using test::HookedClock;
 
 class ProgramsTest : public ::testing::Test {
  protected:

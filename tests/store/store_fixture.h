@@ -109,9 +109,7 @@ inline void StoreTest::down() {
 }
 
 inline void StoreTest::setConfig(const std::string& keyword, const std::string& value) {
-  std::string text = home_.read("config.vrx");
-  std::regex line("(^|\n)" + keyword + "(?=[ \t\r\n]|$)[^\n]*");
-  home_.write("config.vrx", std::regex_replace(text, line, "$1" + keyword + " " + value));
+  home_.setKeyword(keyword, value);
 }
 
 inline void StoreTest::dropConfig(const std::string& keyword) {

@@ -43,8 +43,12 @@ std::string TempHome::read(const std::string& name) const {
 void TempHome::setKeyword(const std::string& keyword, const std::string& value) const {
   std::istringstream in(read("config.vrx"));
   std::string out;
-  for (std::string line; std::getline(in, line);)
-    out += (line.rfind(keyword + " ", 0) == 0 ? keyword + " " + value : line) + "\n";
+  for (std::string line; std::getline(in, line);) {
+    bool match = line.rfind(keyword, 0) == 0 &&
+                 (line.size() == keyword.size() || line[keyword.size()] == ' ' ||
+                  line[keyword.size()] == '\t' || line[keyword.size()] == '\r');
+    out += (match ? keyword + " " + value : line) + "\n";
+  }
   write("config.vrx", out);
 }
 

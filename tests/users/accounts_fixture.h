@@ -8,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,15 +108,7 @@ class AccountsTest : public ::testing::Test {
  protected:
   // Replaces the line of `keyword` in the sample config.vrx.
   void setConfig(const std::string& keyword, const std::string& value) {
-    std::istringstream in(s.home().read("config.vrx"));
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind(keyword, 0) == 0 &&
-          (line.size() == keyword.size() || line[keyword.size()] == ' '))
-        line = keyword + " " + value;
-      out += line + "\n";
-    }
-    s.home().write("config.vrx", out);
+    s.home().setKeyword(keyword, value);
   }
 
   // Once the board is up: the accounts are made, then `prepare` runs, a
