@@ -4,119 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "device/line_support.h"
 #include "store/record_files.h"
 #include "support/process.h"
 #include "support/scenario.h"
+#include "support/telnet_caller.h"
 #include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {
-
-constexpr int kWaitMs = 15000;
-const std::string kMore = "<[Enter], J, N, R, or S>";
-
-// One caller's side of a call: what came in, and how far it has been read.
-class Caller {
- public:
-  // A new connection; whatever came before is forgotten.
-  bool dial(int port) {
-    for (std::int64_t end = steadyMillis() + kWaitMs; steadyMillis() < end;) {
-      peer_ = std::make_unique<TelnetPeer>();
-      mark_ = 0;
-      if (peer_->connect(port) && !selfConnected()) return true;
-      ::poll(nullptr, 0, 50);
-    }
-    return false;
-  }
-  // Waits for `text` after what was seen before.
-  bool sees(const std::string& text, int ms = kWaitMs) {
-    if (!peer_->waitFor(text, ms, mark_)) return false;
-    mark_ = peer_->data.find(text, mark_) + text.size();
-    return true;
-  }
-  // Waits for whichever of `texts` comes first; its index, or -1. With
-  // `quietMs`, also -1 once nothing has come for that long.
-  int seesOneOf(const std::vector<std::string>& texts, int quietMs = kWaitMs) {
-    std::int64_t end = steadyMillis() + kWaitMs;
-    std::int64_t quietSince = steadyMillis();
-    std::size_t size = peer_->data.size();
-    while (steadyMillis() < end) {
-      std::size_t best = std::string::npos;
-      int which = -1;
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::size_t at = peer_->data.find(texts[i], mark_);
-        if (at < best) best = at, which = static_cast<int>(i);
-      }
-      if (which >= 0) {
-        mark_ = best + texts[which].size();
-        return which;
-      }
-      if (peer_->closedByFarSide) return -1;
-      peer_->readFor(50);
-      if (peer_->data.size() != size) size = peer_->data.size(), quietSince = steadyMillis();
-      if (steadyMillis() - quietSince >= quietMs) return -1;
-    }
-    return -1;
-  }
-  // The board has gone quiet at the room prompt, every More prompt on the
-  // way answered.
-  bool atRoomPrompt() {
-    while (seesOneOf({kMore}, 700) == 0) type("\r");
-    mark_ = peer_->data.size();
-    std::string tail = peer_->data.substr(peer_->data.size() > 24 ? peer_->data.size() - 24 : 0);
-    return tail.find("Lobby>") != std::string::npos;
-  }
-  // Waits for `text`, going on at every More prompt on the way.
-  bool seesPaging(const std::string& text) {
-    for (;;) {
-      int what = seesOneOf({text, kMore});
-      if (what != 1) return what == 0;
-      type("\r");
-    }
-  }
-  void type(const std::string& keys) { peer_->type(keys); }
-  bool hungUp() { return peer_->waitClosed(kWaitMs); }
-  const std::string& all() const { return peer_->data; }
-  std::string since(std::size_t from) const { return peer_->data.substr(from); }
-  std::size_t mark() const { return mark_; }
-
- private:
-  // Dialling a loopback port that nobody listens on yet can connect the
-  // socket to itself.
-  bool selfConnected() const {
-    sockaddr_in local{}, remote{};
-    socklen_t size = sizeof local;
-    ::getsockname(peer_->fd(), reinterpret_cast<sockaddr*>(&local), &size);
-    size = sizeof remote;
-    ::getpeername(peer_->fd(), reinterpret_cast<sockaddr*>(&remote), &size);
-    return local.sin_port == remote.sin_port;
-  }
-
-  std::unique_ptr<TelnetPeer> peer_ = std::make_unique<TelnetPeer>();
-  std::size_t mark_ = 0;
-};
-
-// A loopback port below the range the system hands out for outgoing
-// connections, so that no other test's connection takes it meanwhile.
-int quietPort() {
-  std::srand(static_cast<unsigned>(::getpid() ^ steadyMillis()));
-  for (;;) {
-    int port = 20000 + std::rand() % 12000;
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    if (free) return port;
-  }
-}
 
 class TelnetE2e : public ::testing::Test {
  protected:
