@@ -8,6 +8,7 @@
 
 #include "cron/cron_files.h"
 #include "device/modem.h"
+#include "device/sysop_console_state.h"
 #include "doors/door_state.h"
 #include "help/help_state.h"
 #include "io/input_state.h"
@@ -101,6 +102,7 @@ class Board {
   AideSpool aideSpool;
   MessageOpsState messageOps;  // the aborted text, the marked message
   ModemState modem;
+  SysopConsoleState sysopConsole;
 
   // The program runner and its door files.
   DoorState doors;
