@@ -24,117 +24,32 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_home.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "platform/tcp_modem.h"
+#include "tests/support/telnet_peer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using varx::Board;
+using varx::test::TelnetPeer;
 
 std::int64_t micros() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int connectLoopback(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return fd;
+// Waits for any new data from the caller; its arrival time in
+// microseconds, or -1.
+std::int64_t waitForAny(TelnetPeer& caller, int ms) {
+  std::size_t had = caller.data.size();
+  std::int64_t deadline = micros() + ms * 1000LL;
+  while (caller.data.size() == had && !caller.closedByFarSide && micros() < deadline)
+    caller.readFor(10);
+  return caller.data.size() > had ? micros() : -1;
 }
-
-int freePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-// A caller that agrees to every telnet option and keeps the data.
-class Caller {
- public:
-  explicit Caller(int fd) : fd_(fd) {}
-  ~Caller() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return fd_ >= 0 && !closed_; }
-  void send(char c) { ::send(fd_, &c, 1, MSG_NOSIGNAL); }
-  // Reads until `text` is in the data after `from`, at most `ms`.
-  bool waitFor(const std::string& text, std::size_t from, int ms) {
-    std::int64_t deadline = micros() + ms * 1000LL;
-    while (data.find(text, from) == std::string::npos) {
-      if (closed_ || micros() > deadline) return false;
-      readSome(10);
-    }
-    return true;
-  }
-  // Waits for any new data; its arrival time in microseconds, or -1.
-  std::int64_t waitForAny(int ms) {
-    std::size_t had = data.size();
-    std::int64_t deadline = micros() + ms * 1000LL;
-    while (data.size() == had && !closed_ && micros() < deadline) readSome(10);
-    return data.size() > had ? micros() : -1;
-  }
-  std::string data;
-
- private:
-  void readSome(int ms) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return;
-    unsigned char buffer[4096];
-    ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      closed_ = true;
-      return;
-    }
-    for (ssize_t i = 0; i < n; ++i) decode(buffer[i]);
-  }
-  void decode(unsigned char b) {
-    if (state_ == 0) {
-      if (b == 255)
-        state_ = 1;
-      else
-        data += static_cast<char>(b);
-    } else if (state_ == 1) {
-      if (b == 255) {
-        data += static_cast<char>(b);
-        state_ = 0;
-      } else {
-        command_ = b;
-        state_ = b >= 251 && b <= 254 ? 2 : b == 250 ? 3 : 0;
-      }
-    } else if (state_ == 2) {
-      unsigned char reply = command_ == 251 ? 253 : command_ == 253 ? 251 : 0;
-      if (reply != 0) {
-        unsigned char bytes[3] = {255, reply, b};
-        ::send(fd_, bytes, 3, MSG_NOSIGNAL);
-      }
-      state_ = 0;
-    } else {
-      state_ = b == 240 && command_ == 255 ? 0 : 3;
-      command_ = b;
-    }
-  }
-  int fd_;
-  bool closed_ = false;
-  int state_ = 0;
-  unsigned char command_ = 0;
-};
 
 struct Stats {
   double median;
@@ -154,15 +69,11 @@ class VarxBoard {
   VarxBoard() {
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path binary = self.parent_path().parent_path() / "src" / "varx";
-    fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "home";
-    std::string pattern = (fs::temp_directory_path() / "varx-bench-XXXXXX").string();
-    home_ = ::mkdtemp(pattern.data());
-    fs::copy(sample, home_, fs::copy_options::recursive);
-    port = freePort();
-    std::ofstream(home_ / "ports.vrx") << "#COM1 tcp 127.0.0.1:" << port << "\n";
+    port = varx::test::freeLoopbackPort();
+    std::ofstream(home_.path() + "/ports.vrx") << "#COM1 tcp 127.0.0.1:" << port << "\n";
     pid = ::fork();
     if (pid == 0) {
-      if (::chdir(home_.c_str()) != 0) ::_exit(126);
+      if (::chdir(home_.path().c_str()) != 0) ::_exit(126);
       std::freopen("/dev/null", "r", stdin);
       std::freopen("varx.out", "w", stdout);
       ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
@@ -172,18 +83,16 @@ class VarxBoard {
   ~VarxBoard() {
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
   }
   // A caller the board has welcomed (it retries while the line is busy or
   // resting), with the time from the answered connect to the welcome text.
-  std::unique_ptr<Caller> call(std::int64_t* connectToWelcome = nullptr) {
+  std::unique_ptr<TelnetPeer> call(std::int64_t* connectToWelcome = nullptr) {
     std::int64_t deadline = micros() + 30'000'000;
     while (micros() < deadline) {
       std::int64_t start = micros();
-      auto caller = std::make_unique<Caller>(connectLoopback(port));
-      if (caller->ok() && caller->waitFor("Welcome to", 0, 20000) &&
-          caller->waitFor("> ", 0, 5000)) {
+      auto caller = std::make_unique<TelnetPeer>();
+      if (caller->connect(port) && caller->waitFor("Welcome to", 20000) &&
+          caller->waitFor("> ", 5000)) {
         if (connectToWelcome != nullptr) *connectToWelcome = micros() - start;
         return caller;
       }
@@ -196,7 +105,8 @@ class VarxBoard {
   pid_t pid = -1;
 
  private:
-  fs::path home_;
+  // The sample with the welcome ending at the prompt, no login forced.
+  varx::bench::BenchHome home_{{{"#FORCELOGIN", "0"}}};
 };
 
 void BM_PrintTextThroughTcpModem(benchmark::State& state) {
@@ -209,7 +119,9 @@ void BM_PrintTextThroughTcpModem(benchmark::State& state) {
     return;
   }
   modem.setDtr(true);
-  int fd = connectLoopback(modem.boundPort());
+  TelnetPeer peer;
+  peer.connect(modem.boundPort());
+  int fd = peer.fd();
   // Wait on the line as the board's idle loop does, until the call is up.
   while (!modem.carrier()) {
     std::vector<pollfd> fds;
@@ -237,7 +149,7 @@ void BM_PrintTextThroughTcpModem(benchmark::State& state) {
   while (!modem.sent()) ::usleep(100);
   modem.setDtr(false);
   reader.join();
-  ::close(fd);
+  peer.close();
   state.SetBytesProcessed(bytes);
   state.counters["wire_bytes"] = static_cast<double>(received.load());
 }
@@ -248,7 +160,7 @@ constexpr int kEchoSamples = 300;
 // Key to echo at the board's command prompt ("!" answers with its name).
 void BM_KeyEchoAtPrompt(benchmark::State& state) {
   VarxBoard varx;
-  std::unique_ptr<Caller> caller = varx.call();
+  std::unique_ptr<TelnetPeer> caller = varx.call();
   if (!caller) {
     state.SkipWithError("the board did not answer");
     return;
@@ -258,9 +170,9 @@ void BM_KeyEchoAtPrompt(benchmark::State& state) {
     for (int i = 0; i < kEchoSamples; ++i) {
       std::size_t from = caller->data.size();
       std::int64_t start = micros();
-      caller->send('!');
-      std::int64_t echoed = caller->waitForAny(2000);
-      if (echoed < 0 || !caller->waitFor("> ", from, 2000)) {
+      caller->type("!");
+      std::int64_t echoed = waitForAny(*caller, 2000);
+      if (echoed < 0 || !caller->waitFor("> ", 2000, from)) {
         state.SkipWithError("no echo");
         return;
       }
@@ -297,7 +209,9 @@ void BM_KeyEchoBareTcp(benchmark::State& state) {
     }
     ::close(fd);
   });
-  int fd = connectLoopback(ntohs(address.sin_port));
+  TelnetPeer peer;
+  peer.connect(ntohs(address.sin_port));
+  int fd = peer.fd();
   std::vector<double> samples;
   for (auto _ : state) {
     for (int i = 0; i < kEchoSamples; ++i) {
@@ -310,7 +224,7 @@ void BM_KeyEchoBareTcp(benchmark::State& state) {
       samples.push_back(static_cast<double>(micros() - start));
     }
   }
-  ::close(fd);
+  peer.close();
   server.join();
   ::close(listener);
   Stats stats = statsOf(samples);
@@ -333,7 +247,7 @@ void BM_ConnectToWelcome(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 5; ++i) {
       std::int64_t took = 0;
-      std::unique_ptr<Caller> caller = varx.call(&took);
+      std::unique_ptr<TelnetPeer> caller = varx.call(&took);
       if (!caller) {
         state.SkipWithError("the board did not answer");
         return;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device/line_support.h"
+#include "support/telnet_peer.h"
 
 namespace varx::test {
 
