@@ -1,17 +1,262 @@
 #include "admin/chat.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "admin/menu_links.h"
+#include "device/modem.h"
+#include "device/sysop_console.h"
+#include "help/help_files.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
+#include "messages/trap.h"
 
 namespace varx {
 
-// Chat is not built yet: a request is answered and forgotten.
-void chatMode(Board& board) {
-  board.flags.chatRequest = 0;
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kCtrlZ = 26;
+constexpr int kMaxRings = 30;
+constexpr int kRingPauseMs = 1000;
+// Longest wait of the chat loop between looks at the carrier.
+constexpr int kChatWaitMs = 1000;
+constexpr std::size_t kMaxWord = 50;
+
+// Still connected; a carrier that went is noticed (and the call ended) here.
+bool callerConnected(Board& board) {
+  SessionFlags& f = board.flags;
+  if (f.onLine && !f.carrierLost && !board.line.carrier()) carrierWatch(board);
+  return f.onLine && !f.carrierLost && !f.exitRequest;
 }
 
-// Paging the sysop is not built yet.
+// Sleeps until a key arrives from either side, at most `ms`.
+void waitForInput(Board& board, int ms) {
+  board.line.flush();
+  board.console.refresh();
+  std::vector<pollfd>& fds = board.input.pollFds;
+  fds.clear();
+  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
+  board.line.addPollFds(fds);
+  board.clock.wait(fds, ms);
+}
+
+// A key that is already waiting, read through the input layer without its
+// echo. The sysop's requests raised meanwhile stay for the command loop.
+std::uint8_t readWaitingKey(Board& board) {
+  SessionFlags& f = board.flags;
+  SessionSettings& session = board.session;
+  const std::uint8_t menu = f.sysopMenuRequest, event = f.eventRequest;
+  const std::uint8_t echoMode = session.echoMode, echoChar = board.input.echoChar;
+  session.echoMode = 0;
+  board.input.echoChar = 0;
+  std::uint8_t key = waitKey(board);
+  session.echoMode = echoMode;
+  board.input.echoChar = echoChar;
+  f.sysopMenuRequest |= menu;
+  f.eventRequest |= event;
+  return key;
+}
+
+// ------------------------------------------------------------- Ringing
+
+void bellTone(Board& board, const ChatBellSettings& bell, int hz) {
+  board.speaker.tone(hz, bell.firstDelay);
+  board.speaker.tone(0, bell.secondDelay);
+}
+
+void sweepUp(Board& board, const ChatBellSettings& bell) {
+  const int step = std::max<int>(bell.increment, 1);
+  for (int hz = bell.low; hz < bell.high; hz += step) bellTone(board, bell, hz);
+}
+
+void sweepDown(Board& board, const ChatBellSettings& bell) {
+  const int step = std::max<int>(bell.increment, 1);
+  for (int hz = bell.high; hz > bell.low; hz -= step) bellTone(board, bell, hz);
+}
+
+// Shapes 1 to 4: high and low, rising, falling, rising then falling.
+void playShape(Board& board, const ChatBellSettings& bell, int shape) {
+  switch (shape) {
+    case 1:
+      bellTone(board, bell, bell.high);
+      bellTone(board, bell, bell.low);
+      break;
+    case 2:
+      sweepUp(board, bell);
+      break;
+    case 3:
+      sweepDown(board, bell);
+      break;
+    default:
+      sweepUp(board, bell);
+      sweepDown(board, bell);
+      break;
+  }
+}
+
+enum class RingEnd { kSysop, kCaller, kUnanswered, kCallerGone };
+
+// Up to `ms`: who answered, if anybody did.
+bool answered(Board& board, int ms, RingEnd& by) {
+  const std::int64_t until = board.clock.millis() + ms;
+  for (;;) {
+    if (consoleKeyWaiting(board)) {
+      by = RingEnd::kSysop;
+      return true;
+    }
+    if (board.line.received()) {
+      by = RingEnd::kCaller;
+      return true;
+    }
+    const std::int64_t left = until - board.clock.millis();
+    if (left <= 0) return false;
+    waitForInput(board, static_cast<int>(left));
+  }
+}
+
+RingEnd ring(Board& board, const ChatBellSettings& bell) {
+  // Patterns 1..12: the shape, played once, twice or three times a ring.
+  const int pattern = std::max<int>(bell.type, 1) - 1;
+  const int shape = pattern % 4 + 1;
+  const int repeats = pattern / 4 + 1;
+  for (int rings = 0; rings < kMaxRings; ++rings) {
+    if (!callerConnected(board)) return RingEnd::kCallerGone;
+    setRouting(board);
+    modemWrite(board, kBell);
+    board.line.flush();
+    for (int i = 0; i < repeats; ++i) playShape(board, bell, shape);
+    RingEnd by = RingEnd::kUnanswered;
+    if (answered(board, kRingPauseMs, by)) return by;
+  }
+  return RingEnd::kUnanswered;
+}
+
+// ---------------------------------------------------------------- Chat
+
+enum class Side { kNobody, kSysop, kCaller };
+
+struct ChatKey {
+  Side side = Side::kNobody;
+  std::uint8_t key = 0;
+};
+
+// The sysop's key first; the caller's only while the console is not in
+// console mode (then it is read and dropped).
+ChatKey nextChatKey(Board& board) {
+  if (consoleKeyWaiting(board)) return {Side::kSysop, readWaitingKey(board)};
+  if (board.line.received()) {
+    if (!board.flags.consoleMode) return {Side::kCaller, readWaitingKey(board)};
+    board.line.get();
+    ++board.input.inputCount;
+    return {};
+  }
+  waitForInput(board, kChatWaitMs);
+  return {};
+}
+
+// Enter arrives as a line feed; a line feed of its own arrives as nothing.
+bool endsWord(std::uint8_t c) {
+  return c == '\n' || c == ' ' || c == '\t';
+}
+
+// One character on both screens, with the word that no longer fits the
+// line moved to the next one.
+void chatCharacter(Board& board, std::string& word, std::uint8_t c) {
+  setRouting(board);
+  if (c == kBackspace) {
+    if (!word.empty()) word.pop_back();
+  } else if (endsWord(c) || word.size() >= kMaxWord) {
+    word.clear();
+  } else if (board.output.column < board.session.screenWidth - 1) {
+    word += static_cast<char>(c);
+  } else {
+    for (std::size_t i = 0; i < word.size(); ++i) backspaceErase(board);
+    newLine(board);
+    for (char w : word) putChar(board, static_cast<std::uint8_t>(w));
+    word.clear();
+  }
+  echoKey(board, c);
+}
+
+}  // namespace
+
+void ringSysop(Board& board) {
+  OutputLayerState& out = board.output;
+  // The caller is paging: the console's bell-off switch does not hold.
+  const bool bellOn = out.consoleBell;
+  out.consoleBell = true;
+  printText(board, "\n Ringing %s.", board.config.sysop.c_str());
+  ChatBellSettings& bell = board.external.chatBell;
+  if (bell.type == 0) bell = chatBellInUse(bell);
+  RingEnd end = ring(board, bell);
+  out.consoleBell = bellOn;
+
+  switch (end) {
+    case RingEnd::kSysop:
+      chatMode(board);
+      break;
+    case RingEnd::kCaller:
+      readWaitingKey(board);
+      break;
+    case RingEnd::kUnanswered:
+      showBlurb(board, "nosop");
+      break;
+    case RingEnd::kCallerGone:
+      break;
+  }
+}
+
+void chatMode(Board& board) {
+  SessionFlags& f = board.flags;
+  f.chatRequest = 0;
+  board.sysopConsole.callerWantsChat = false;
+  if (!f.onLine) {
+    dialOut(board);
+    return;
+  }
+  showBlurb(board, "chat");
+  f.outputState = kOutputUninterruptible;
+  SessionSettings& session = board.session;
+  const std::uint8_t echoMode = session.echoMode;
+  session.echoMode = 2;
+
+  Side typing = Side::kNobody;
+  std::string word;
+  while (callerConnected(board)) {
+    ChatKey in = nextChatKey(board);
+    if (in.side == Side::kNobody || in.key == 0) continue;
+    if (in.key == kCtrlZ) break;
+    if (in.side != typing) {
+      typing = in.side;
+      setColour(board, typing == Side::kSysop ? '3' : '0');
+    }
+    chatCharacter(board, word, in.key);
+  }
+
+  restartAccountingClock(board);
+  setColour(board, '0');
+  newLine(board);
+  f.outputState = kOutputNormal;
+  session.echoMode = echoMode;
+}
+
 void requestChat(Board& board) {
-  (void)board;
+  board.sysopConsole.callerWantsChat = true;
+  printText(board, "\bChat ");
+  trap(board, kTrapChat, "Chat request");
+  if (board.sysopConsole.chatOff || board.logBuf.noChat) {
+    showBlurb(board, "nochat");
+    return;
+  }
+  if (board.flags.localSession)
+    chatMode(board);
+  else
+    ringSysop(board);
 }
 
 }  // namespace varx

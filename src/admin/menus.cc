@@ -1,17 +1,306 @@
 #include "admin/menus.h"
 
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "admin/chat.h"
+#include "admin/menu_links.h"
+#include "device/modem.h"
+#include "doors/applications.h"
+#include "help/help_files.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
+#include "main/commands.h"
+#include "messages/aide_spool.h"
+#include "messages/message_ops.h"
+#include "rooms/room_edit.h"
+#include "store/config_reader.h"
+#include "store/configure.h"
+#include "store/external_files.h"
+#include "users/account_commands.h"
 
 namespace varx {
 
-// The sysop menu is not built yet: a request is forgotten.
-void sysopMenu(Board& board) {
-  board.flags.sysopMenuRequest = 0;
+namespace {
+
+constexpr int kNameLength = 30;
+
+// What a key needs before its operation may run.
+enum class Needs {
+  kNothing,
+  kDirectoryRoom,
+  // #AIDEHALL, or the session's sysop status.
+  kHallRights,
+};
+
+struct MenuKey {
+  char key;
+  const char* echo;  // null: the key stays shown as typed
+  Needs needs;
+  void (*run)(Board&);
+};
+
+bool atConsole(const Board& board) {
+  return board.flags.localSession != 0;
 }
 
-// The aide menu is not built yet.
+bool mayRun(Board& board, Needs needs) {
+  switch (needs) {
+    case Needs::kNothing:
+      return true;
+    case Needs::kDirectoryRoom:
+      if (board.roomBuf.flags.directory) return true;
+      printText(board, "%s", board.session.expert ? "? " : "\n Not a directory room.");
+      return false;
+    case Needs::kHallRights:
+      if (board.config.aideHall || board.session.sysop) return true;
+      printText(board, " Must be a Sysop!\n");
+      return false;
+  }
+  return false;
+}
+
+// Echo, permission and operation of `key` in `menu`; the hint for a key the
+// menu does not have.
+void runKey(Board& board, std::span<const MenuKey> menu, std::uint8_t key) {
+  for (const MenuKey& entry : menu) {
+    if (static_cast<std::uint8_t>(entry.key) != key) continue;
+    if (entry.echo != nullptr) printText(board, "%s", entry.echo);
+    if (mayRun(board, entry.needs)) entry.run(board);
+    return;
+  }
+  printText(board, "%s", board.session.expert ? " ?\n " : "\n '?' for menu.\n ");
+}
+
+std::uint8_t readMenuKey(Board& board) {
+  return upperKey(waitKey(board));
+}
+
+void highlightLines(Board& board, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) printHighlight(board, "%s", line);
+}
+
+// ------------------------------------------------------------ Aide menu
+
+void aideChat(Board& board) {
+  SysopConsoleState& console = board.sysopConsole;
+  console.callerWantsChat = true;
+  // The aide asked for the chat: the console's chat-off switch does not
+  // hold it back.
+  bool chatOff = console.chatOff;
+  console.chatOff = false;
+  if (atConsole(board))
+    chatMode(board);
+  else
+    ringSysop(board);
+  console.chatOff = chatOff;
+}
+
+constexpr MenuKey kAideKeys[] = {
+    {'?', nullptr, Needs::kNothing, [](Board& b) { showHelpFile(b, "aide.mnu", true); }},
+    {'A', "\bAttributes ", Needs::kDirectoryRoom, changeFileAttributes},
+    {'C', "\bChat\n ", Needs::kNothing, aideChat},
+    {'E', "\bEdit room\n  \n", Needs::kNothing, [](Board& b) { editRoom(b); }},
+    {'F', "\bFile set\n  \n", Needs::kNothing, registerFilesAsking},
+    {'G', "\bGroup membership\n  \n", Needs::kNothing, groupMembershipCommand},
+    {'H', "\bHallway changes\n  \n", Needs::kHallRights, hallRoomChangeCommand},
+    {'I', "\bInsert message\n ", Needs::kNothing, insertMessage},
+    {'K', "\bKill room\n ", Needs::kNothing, killRoom},
+    {'L', "\bList group", Needs::kNothing, listGroupCommand},
+    {'M', "\bMove file ", Needs::kNothing, moveFileCommand},
+    {'R', "\bRename file ", Needs::kDirectoryRoom, renameFileCommand},
+    {'S', "\bSet file info\n ", Needs::kDirectoryRoom, setFileInfoCommand},
+    {'U', "\bUnlink file\n ", Needs::kDirectoryRoom, unlinkFileCommand},
+    {'V', "\bView Help Text File\n ", Needs::kNothing, [](Board& b) { showBlurb(b, "aide"); }},
+    {'W', "\bWindow into hallway\n ", Needs::kHallRights, toggleWindowCommand},
+};
+
+// ------------------------------------------------- Group and hall menus
+
+void listGroupKeys(Board& board) {
+  newLine(board);
+  highlightLines(board, {" <K>ill group\n", " <N>ew group\n", " <G>lobal membership\n",
+                         " <U>ser global membership\n"});
+  newLine(board);
+  printHighlight(board, " <R>ename group");
+}
+
+constexpr MenuKey kGroupKeys[] = {
+    {'?', nullptr, Needs::kNothing, listGroupKeys},
+    {'G', "\bGlobal Group membership\n  \n", Needs::kNothing, groupAllUsersCommand},
+    {'K', "\bKill group", Needs::kNothing, killGroupCommand},
+    {'N', "\bNew group", Needs::kNothing, newGroupCommand},
+    {'R', "\bRename group", Needs::kNothing, renameGroupCommand},
+    {'U', "\bGlobal user membership\n  \n", Needs::kNothing, userAllGroupsCommand},
+};
+
+void listHallKeys(Board& board) {
+  newLine(board);
+  highlightLines(board, {" <F>orce\n", " <G>lobal hall func\n", " <K>ill\n", " <L>ist\n",
+                         " <N>ew\n", " <R>ename "});
+}
+
+constexpr MenuKey kHallKeys[] = {
+    {'?', nullptr, Needs::kNothing, listHallKeys},
+    {'F', "\bForce access", Needs::kNothing, forceAccessCommand},
+    {'G', "\bGlobal Hall func", Needs::kNothing,
+     [](Board& b) {
+       newLine(b);
+       globalHallCommand(b);
+     }},
+    {'K', "\bKill hallway", Needs::kNothing, killHallCommand},
+    {'L', "\bList halls", Needs::kNothing, listAllHallsCommand},
+    {'N', "\bNew hall", Needs::kNothing, newHallCommand},
+    {'R', "\bRename hall", Needs::kNothing, renameHallCommand},
+};
+
+// ----------------------------------------------------------- Sysop menu
+
+// The shell runs only for the sysop at the console.
+void shell(Board& board, bool swapped) {
+  newLine(board);
+  if (atConsole(board)) dosShell(board, swapped);
+}
+
+void exitToDos(Board& board) {
+  newLine(board);
+  if (atConsole(board) && askYesNo(board, "Confirm", 0) == kYes) board.flags.exitRequest = 1;
+}
+
+void editUser(Board& board) {
+  std::string who = askString(board, "who", kNameLength, Echo::kNormal);
+  editAccountCommand(board, who);
+}
+
+int groupSlot(const Board& board, std::string_view name) {
+  for (int slot = 0; slot < kMaxGroups; ++slot) {
+    const GroupRecord& group = board.groupTable[slot];
+    if (group.inUse && sameWord(group.name.view(), name)) return slot;
+  }
+  return -1;
+}
+
+// Enter: one of the setting files is read again. A file that cannot be read
+// ends the board as it would at start-up.
+void enterSettingFile(Board& board) {
+  switch (readMenuKey(board)) {
+    case 'C':
+      printText(board, "\bConfig.vrx\n ");
+      stopOnSettingsFailure(board, readConfigFile(board, false), kConfigMissingStatus);
+      break;
+    case 'E':
+      printText(board, "\bExternal.vrx\n ");
+      stopOnSettingsFailure(board, readExternalFile(board), 1);
+      break;
+    case 'G':
+      printText(board, "\bGrpdata.vrx\n ");
+      stopOnSettingsFailure(
+          board,
+          readGrpdataFile(board,
+                          [&board](std::string_view name) { return groupSlot(board, name); }),
+          1);
+      break;
+    case '?':
+      printText(board, "  <C>onfig.vrx\n ");
+      printText(board, " <E>xternal.vrx\n ");
+      printText(board, " <G>rpdata.vrx\n ");
+      newLine(board);
+      break;
+    default:
+      printText(board, "\b\n ");
+      break;
+  }
+}
+
+constexpr MenuKey kSysopKeys[] = {
+    {'!', "\b ", Needs::kNothing, [](Board& b) { shell(b, false); }},
+    {'@', "\b ", Needs::kNothing, [](Board& b) { shell(b, true); }},
+    {'#', "\bRead by message number\n ", Needs::kNothing, readByNumber},
+    {'*', "\bUnlink file(s)\n ", Needs::kDirectoryRoom, unlinkFilesCommand},
+    {'?', nullptr, Needs::kNothing, [](Board& b) { showHelpFile(b, "sysop.mnu", true); }},
+    {'C', "\bCron special: ", Needs::kNothing, cronMenuCommand},
+    {'D', "\bDate change\n ", Needs::kNothing, changeDateAndTime},
+    {'E', "\bEnter ", Needs::kNothing, enterSettingFile},
+    {'F', nullptr, Needs::kNothing, [](Board& b) { aideMenu(b, 0); }},
+    {'G', "\bGroup special: ", Needs::kNothing, groupSpecial},
+    {'H', "\bHallway special: ", Needs::kNothing, hallSpecial},
+    {'K', "\bKill account\n ", Needs::kNothing, killAccount},
+    {'L', "\bLogin enabled\n ", Needs::kNothing,
+     [](Board& b) { b.loginState.loginEnabled = true; }},
+    {'M', "\bMass delete\n ", Needs::kNothing, deleteAllFrom},
+    {'N', "\bNewUser Verification\n ", Needs::kNothing, verifyUsersCommand},
+    {'O', "\bOff hook\n ", Needs::kNothing,
+     [](Board& b) {
+       if (atConsole(b)) modemOffHook(b);
+     }},
+    {'R', "\bReset file info\n ", Needs::kDirectoryRoom, resetFileInfoCommand},
+    {'S', "\bShow user\n ", Needs::kNothing, showOtherUserCommand},
+    {'U', "\bUserlog edit\n ", Needs::kNothing, editUser},
+    {'V', "\bView Help Text File\n ", Needs::kNothing, [](Board& b) { showBlurb(b, "sysop"); }},
+    {'X', "\bExit to MS-DOS\n ", Needs::kNothing, exitToDos},
+    {'Z', "\bZap empty rooms\n ", Needs::kNothing, zapEmptyRooms},
+};
+
+// The menu stops without giving anything back when the board ends or a
+// remote sysop's carrier goes.
+bool menuGoesOn(const Board& board) {
+  const SessionFlags& f = board.flags;
+  if (f.exitRequest) return false;
+  return f.localSession || (f.onLine && !f.carrierLost);
+}
+
+}  // namespace
+
 void aideMenu(Board& board, char presetKey) {
-  (void)board, (void)presetKey;
+  printColour(board, '2', "\bAide special fn:");
+  printText(board, " ");
+  std::uint8_t key = static_cast<std::uint8_t>(presetKey);
+  if (key != 0)
+    echoKey(board, key);
+  else
+    key = waitKey(board);
+  runKey(board, kAideKeys, upperKey(key));
+}
+
+void groupSpecial(Board& board) {
+  runKey(board, kGroupKeys, readMenuKey(board));
+}
+
+void hallSpecial(Board& board) {
+  runKey(board, kHallKeys, readMenuKey(board));
+}
+
+void sysopMenu(Board& board) {
+  SessionFlags& f = board.flags;
+  f.sysopMenuRequest = 0;
+  const std::uint8_t wasLocal = f.localSession;
+  // Asked for at the console during another user's call (or with nobody on
+  // line): the console has the session while the menu runs.
+  if (!f.onLine || !board.session.sysop) f.localSession = f.consoleMode = 1;
+  board.session.sysop = true;
+
+  while (menuGoesOn(board)) {
+    dropAideMessage(board);
+    f.outputState = kOutputUninterruptible;
+    newLine(board);
+    printColour(board, '2', "Privileged function:");
+    printText(board, " ");
+    f.inputContext = 2;
+    std::uint8_t key = readMenuKey(board);
+    f.inputContext = 0;
+    if (key == 'A') {
+      printText(board, "\bAbort\n ");
+      f.localSession = wasLocal;
+      f.consoleMode = wasLocal ? 1 : 0;
+      board.session.sysop = f.loggedIn && board.logBuf.sysop;
+      return;
+    }
+    runKey(board, kSysopKeys, key);
+  }
 }
 
 }  // namespace varx

@@ -26,13 +26,11 @@ void setCharactersReceived(Board& board, long count) {
   (void)board, (void)count;
 }
 
-// STAND-IN: the console's chat switches are not merged yet; chat is on.
 bool consoleChatOff(const Board& board) {
-  (void)board;
-  return false;
+  return board.sysopConsole.chatOff;
 }
 void setConsoleChatOff(Board& board, bool off) {
-  (void)board, (void)off;
+  board.sysopConsole.chatOff = off;
 }
 
 // Capture starts only with the printer file open (the console's Alt-P opens

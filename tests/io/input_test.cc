@@ -278,7 +278,8 @@ TEST_F(Input, AskYesNoWithoutACallerHasNoAnswer) {
 
 TEST_F(Input, ChatAtAPromptShowsThePromptAgain) {
   board.flags.chatRequest = 1;
-  io.atWaits = {"x\r"};
+  // The caller ends the chat with Ctrl-Z, then answers the prompt.
+  io.atWaits = {"\x1a", "x\r"};
   EXPECT_EQ(ask("", 10), "x");
   std::string seen = io.sent();
   std::size_t first = seen.find("Please enter name:");
