@@ -14,13 +14,6 @@ namespace {
 
 using RoomEditing = RoomTools;
 
-void setRoom(Board& b, int slot, const std::function<void(RoomRecord&)>& change) {
-  getRoom(b, slot);
-  change(b.roomBuf);
-  putRoom(b, slot);
-  noteRoom(b, slot);
-}
-
 TEST_F(RoomEditing, TheSysopAtTheConsoleMakesAnApplicationRoom) {
   run(kConsole, [&](Board& b) {
     // Login, then Enter Room in its dot form, as typed at the console.

@@ -28,6 +28,15 @@ inline const AccountSpec kAide{"Alice", "AL", "alicepw", true};
 inline const AccountSpec kSysop{"Sam", "SA", "sampw", true, true};
 inline const AccountSpec kUser{"Bob", "BO", "bobpw"};
 
+// Changes room `slot` in room.dat and roomTab; the current room is the
+// changed one afterwards.
+inline void setRoom(Board& b, int slot, const std::function<void(RoomRecord&)>& change) {
+  getRoom(b, slot);
+  change(b.roomBuf);
+  putRoom(b, slot);
+  noteRoom(b, slot);
+}
+
 class RoomTools : public ::testing::Test {
  protected:
   enum Where { kRemote, kConsole };
