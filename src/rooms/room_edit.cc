@@ -64,10 +64,11 @@ void askFlag(Board& board, const char* prompt, bool& flag) {
   if (answer != kNoAnswer) flag = answer == kYes;
 }
 
-// A remote caller without carrier, or a board on its way down.
+// A remote caller without carrier, or a board on its way down: either way
+// no key will come.
 bool sessionGone(const Board& board) {
   const SessionFlags& f = board.flags;
-  return f.exitRequest || (!f.localSession && (f.carrierLost || !f.onLine));
+  return f.exitRequest || f.carrierLost || (!f.localSession && !f.onLine);
 }
 
 class RoomEditor {

@@ -77,6 +77,8 @@ TEST_F(RoomEditing, ACallerWhoHangsUpLosesTheChanges) {
     getRoom(b, 5);
     keys({"I", "Unsaved words\n"});
     EXPECT_EQ(editRoom(b), 0);
+    EXPECT_EQ(b.flags.exitRequest, 0) << "left because the carrier went";
+    EXPECT_TRUE(b.flags.carrierLost);
     EXPECT_TRUE(b.roomBuf.infoLine.empty());
     EXPECT_TRUE(storedRoom(5).infoLine.empty());
   });

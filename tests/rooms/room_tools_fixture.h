@@ -53,10 +53,10 @@ class RoomTools : public ::testing::Test {
           batches_.pop_front();
           return;
         }
-        if (hangUpAtEnd && s.line().dcd)
-          s.line().dcd = false;
-        else
-          b.flags.exitRequest = 1;
+        // A caller who hangs up is given a few waits for the board to
+        // notice before it is stopped.
+        if (hangUpAtEnd && s.line().dcd) s.line().dcd = false;
+        if (!hangUpAtEnd || ++waitsSinceHangUp_ > 100) b.flags.exitRequest = 1;
       };
       for (const AccountSpec& a : {kAide, kSysop, kUser}) addAccount(b, a);
       if (where == kRemote) {
@@ -138,6 +138,7 @@ class RoomTools : public ::testing::Test {
   }
   Where where_ = kRemote;
   std::deque<std::string> batches_;
+  int waitsSinceHangUp_ = 0;
 };
 
 }  // namespace varx::test
