@@ -1,0 +1,105 @@
+// Killing a room, and freeing the empty ones.
+#include <array>
+#include <string>
+
+#include "io/input.h"
+#include "io/output.h"
+#include "main/board.h"
+#include "messages/message_base.h"
+#include "messages/trap.h"
+#include "rooms/access.h"
+#include "rooms/room_admin.h"
+#include "rooms/room_edit.h"
+#include "store/record_files.h"
+
+namespace varx {
+
+namespace {
+
+// Lobby>, Mail>, Aide) and Dump> always stay.
+bool isFixedRoom(int slot) {
+  return slot >= kLobbySlot && slot <= kDumpSlot;
+}
+
+// Which room slots have at least one indexed message.
+std::array<bool, kMaxRooms> roomsWithMessages(const Board& board) {
+  std::array<bool, kMaxRooms> held{};
+  long last = lastSlot(board);
+  for (long s = 0; s <= last && s < static_cast<long>(board.msgTab.size()); ++s) {
+    const MsgTabEntry& entry = board.msgTab.entries[s];
+    if (!entry.deleted() && entry.room < kMaxRooms) held[entry.room] = true;
+  }
+  return held;
+}
+
+void appendToMessageText(Board& board, std::string_view text) {
+  std::string& out = board.msgBuf.text;
+  std::size_t room =
+      MessageBuffer::kTextArea - 1 - std::min(out.size(), MessageBuffer::kTextArea - 1);
+  out.append(text.substr(0, room));
+}
+
+}  // namespace
+
+void killRoom(Board& board) {
+  int slot = board.thisRoom;
+  if (isFixedRoom(slot)) {
+    newLine(board);
+    const auto& t = board.roomTab;
+    printText(board, " Cannot kill %s>, %s>, %s), or %s>", t[kLobbySlot].name.c_str(),
+              t[kMailSlot].name.c_str(), t[kAideSlot].name.c_str(), t[kDumpSlot].name.c_str());
+    return;
+  }
+  if (isWindow(board, slot)) printText(board, "\n\aWarning! Room is windowed!\n");
+  if (askYesNo(board, "Confirm", 0) != kYes) return;
+
+  moveRoomMessagesToDump(board, slot);
+  takeOutOfHalls(board, slot);
+  putHall(board);
+
+  char text[128];
+  std::snprintf(text, sizeof text, "%s> killed by %s", board.roomBuf.name.c_str(), userName(board));
+  trap(board, kTrapAide, "%s", text);
+  aideNotice(board, text);
+
+  // The gen stays: the next room made in this slot raises it.
+  board.roomBuf.flags.inUse = false;
+  putRoom(board, slot);
+  noteRoom(board, slot);
+  getRoom(board, kLobbySlot);
+}
+
+void purgeEmptyRooms(Board& board) {
+  std::array<bool, kMaxRooms> held = roomsWithMessages(board);
+  for (int slot = 0; slot < kMaxRooms; ++slot) {
+    const RoomFlags& tab = board.roomTab[slot].flags;
+    if (isFixedRoom(slot) || !tab.inUse || tab.permanent || held[slot]) continue;
+    getRoom(board, slot);
+    RoomFlags& f = board.roomBuf.flags;
+    // The whole first flag byte goes, with moderation and upload-only.
+    bool application = f.application, anonymous = f.anonymous;
+    f = RoomFlags{};
+    f.application = application;
+    f.anonymous = anonymous;
+    putRoom(board, slot);
+    appendToMessageText(board, board.roomBuf.name.view());
+    appendToMessageText(board, "> ");
+    noteRoom(board, slot);
+  }
+}
+
+void zapEmptyRooms(Board& board) {
+  if (askYesNo(board, "Confirm", 0) != kYes) return;
+  char heading[128];
+  std::snprintf(heading, sizeof heading,
+                "The following empty rooms deleted by %s: ", userName(board));
+  board.msgBuf.text = heading;
+  trap(board, kTrapAide, "%s", heading);
+  std::string current = board.roomBuf.name.str();
+  purgeEmptyRooms(board);
+  returnToRoom(board, current);
+  std::string report = board.msgBuf.text;
+  aideNotice(board, report);
+}
+
+}  // namespace varx
