@@ -20,8 +20,8 @@
 namespace {
 
 int fuzzGroups(std::string_view name) {
-  if (varx::sameWord(name, "Null")) return 0;
-  if (varx::sameWord(name, "Reserved_2")) return 1;
+  if (varx::sameIgnoringCase(name, "Null")) return 0;
+  if (varx::sameIgnoringCase(name, "Reserved_2")) return 1;
   return name.size() == 1 ? static_cast<unsigned char>(name[0]) % 80 - 8 : -1;
 }
 

@@ -71,7 +71,7 @@ constexpr std::array<const char*, 5> kTypeNames = {"NETWORK", "SHELL_1", "SHELL_
 
 std::uint8_t typeOf(std::string_view word) {
   for (std::size_t i = 0; i < kTypeNames.size(); ++i)
-    if (sameWord(word, kTypeNames[i])) return static_cast<std::uint8_t>(i);
+    if (sameIgnoringCase(word, kTypeNames[i])) return static_cast<std::uint8_t>(i);
   return kCronNoType;
 }
 
@@ -96,7 +96,7 @@ int quarterOf(Board& board, std::string_view time) {
 // One word of #HOURS: Any, a time, or start-end (the end's quarter not
 // included, running past midnight when the end comes first).
 void addHours(Board& board, CronEvent& event, std::string_view word) {
-  if (sameWord(word, "Any")) {
+  if (sameIgnoringCase(word, "Any")) {
     event.quarters.fill(1);
     return;
   }
@@ -159,7 +159,7 @@ SettingsResult readCronFile(Board& board) {
   for (const SettingLine& line : *lines) {
     const std::vector<std::string>& words = line.words;
     std::string_view keyword = words[0];
-    if (sameWord(keyword, "#DO")) {
+    if (sameIgnoringCase(keyword, "#DO")) {
       if (count == static_cast<int>(CronTable::kSlots)) {
         showConfigurationAbort(board, "Cron.Vrx - too many entries");
         return SettingsResult::kAbort;
@@ -169,8 +169,9 @@ SettingsResult readCronFile(Board& board) {
       event.argument = words.size() > 2 ? std::string_view(words[2]) : std::string_view("");
       continue;
     }
-    bool hours = sameWord(keyword, "#HOURS"), days = sameWord(keyword, "#DAYS");
-    bool redo = sameWord(keyword, "#REDO_TIME"), retry = sameWord(keyword, "#RETRY_TIME");
+    bool hours = sameIgnoringCase(keyword, "#HOURS"), days = sameIgnoringCase(keyword, "#DAYS");
+    bool redo = sameIgnoringCase(keyword, "#REDO_TIME"),
+         retry = sameIgnoringCase(keyword, "#RETRY_TIME");
     if (!hours && !days && !redo && !retry) {
       consolePrint(board, "Cron.vrx - Warning: Unknown variable %s\n", words[0].c_str());
       continue;

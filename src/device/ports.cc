@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/serial_line.h"
+#include "platform/text.h"
 
 namespace varx {
 
@@ -13,15 +14,6 @@ namespace {
 
 constexpr const char* kDefaultAddress = "127.0.0.1:2323";
 constexpr long kSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400};
-
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // Words split as in the other setting files: blanks separate them, and a
 // word in double or single quotes keeps its blanks.
@@ -57,13 +49,13 @@ class Reader {
     std::vector<std::string> words = splitWords(text);
     if (words.empty()) return;
     const std::string& keyword = words[0];
-    if (keyword.size() == 5 && sameWord(keyword.substr(0, 4), "#COM"))
+    if (keyword.size() == 5 && sameIgnoringCase(keyword.substr(0, 4), "#COM"))
       port(keyword[4] - '0', words);
-    else if (sameWord(keyword, "#TELNET"))
+    else if (sameIgnoringCase(keyword, "#TELNET"))
       telnet(words);
-    else if (sameWord(keyword, "#CONNECT_SPEED"))
+    else if (sameIgnoringCase(keyword, "#CONNECT_SPEED"))
       connectSpeed(words);
-    else if (sameWord(keyword, "#PHONE"))
+    else if (sameIgnoringCase(keyword, "#PHONE"))
       phone(words);
     else
       warn("Unknown variable " + keyword);
@@ -98,13 +90,13 @@ class Reader {
     PortSpec spec = defaults_;
     spec.address = words[2];
     std::string host, service;
-    if (sameWord(words[1], "tcp")) {
+    if (sameIgnoringCase(words[1], "tcp")) {
       if (!splitHostPort(spec.address, host, service)) {
         warn("\"" + spec.address + "\" is not a HOST:PORT address");
         return;
       }
       spec.kind = PortSpec::Kind::kTcp;
-    } else if (sameWord(words[1], "serial")) {
+    } else if (sameIgnoringCase(words[1], "serial")) {
       spec.kind = PortSpec::Kind::kSerial;
     } else {
       warn("unknown kind of port " + words[1] + " (tcp or serial)");
@@ -119,9 +111,9 @@ class Reader {
 
   void telnet(const std::vector<std::string>& words) {
     if (!wordCount(words, 2, 2, "on or off")) return;
-    if (sameWord(words[1], "on") || sameWord(words[1], "yes"))
+    if (sameIgnoringCase(words[1], "on") || sameIgnoringCase(words[1], "yes"))
       target().telnet = true;
-    else if (sameWord(words[1], "off") || sameWord(words[1], "no"))
+    else if (sameIgnoringCase(words[1], "off") || sameIgnoringCase(words[1], "no"))
       target().telnet = false;
     else
       warn("#TELNET wants on or off, not " + words[1]);
@@ -148,9 +140,9 @@ class Reader {
       return;
     }
     if (words.size() == 4) {
-      if (sameWord(words[3], "raw")) {
+      if (sameIgnoringCase(words[3], "raw")) {
         entry.telnet = false;
-      } else if (!sameWord(words[3], "telnet")) {
+      } else if (!sameIgnoringCase(words[3], "telnet")) {
         warn("#PHONE ends in raw or telnet, not " + words[3]);
         return;
       }

@@ -21,6 +21,7 @@
 #include "messages/message_base.h"
 #include "messages/setting_path.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "rooms/access.h"
 #include "rooms/navigation.h"
 #include "store/data_files.h"
@@ -54,10 +55,6 @@ std::string doorFileName(int port) {
   char name[24];
   std::snprintf(name, sizeof name, "DORINFO%d.DEF", port);
   return name;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // A file of the application directory, found without regard to case.
@@ -179,10 +176,10 @@ class InputLine {
 };
 
 void InputLine::moveToHall() {
-  if (sameName(value_, board_.hallTable[board_.nav.thisHall].name.view())) return;
+  if (sameIgnoringCase(value_, board_.hallTable[board_.nav.thisHall].name.view())) return;
   for (int hall = 0; hall < kMaxHalls; ++hall) {
     const HallRecord& record = board_.hallTable[hall];
-    if (!record.inUse || !sameName(record.name.view(), value_)) continue;
+    if (!record.inUse || !sameIgnoringCase(record.name.view(), value_)) continue;
     board_.nav.thisHall = hall;
     printText(board_, "Hall change to: %s", value_.c_str());
     newLine(board_);
@@ -192,7 +189,7 @@ void InputLine::moveToHall() {
 }
 
 void InputLine::moveToRoom() {
-  if (sameName(value_, board_.roomBuf.name.view())) return;
+  if (sameIgnoringCase(value_, board_.roomBuf.name.view())) return;
   if (findRoom(board_, value_) < 0) {
     consolePrint(board_, "No such room: %s!\n", value_.c_str());
     return;

@@ -9,7 +9,7 @@ namespace varx {
 int findGroup(const Board& board, std::string_view name) {
   for (int g = 0; g < kMaxGroups; ++g) {
     const GroupRecord& group = board.groupTable[g];
-    if (group.inUse && sameWord(group.name.view(), name)) return g;
+    if (group.inUse && sameIgnoringCase(group.name.view(), name)) return g;
   }
   return -1;
 }
@@ -19,7 +19,7 @@ int findGroupPrefix(const Board& board, std::string_view prefix) {
     const GroupRecord& group = board.groupTable[g];
     std::string_view name = group.name.view();
     if (!group.inUse || name.size() < prefix.size()) continue;
-    if (!sameWord(name.substr(0, prefix.size()), prefix)) continue;
+    if (!sameIgnoringCase(name.substr(0, prefix.size()), prefix)) continue;
     if (board.session.aide || isGroupMember(board, g)) return g;
   }
   return -1;

@@ -1,6 +1,5 @@
 #include "messages/message_display.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "messages/msg_tab.h"
 #include "messages/visibility.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "rooms/visibility.h"
 
 namespace varx {
@@ -25,10 +25,6 @@ namespace varx {
 namespace {
 
 constexpr std::size_t kWordSize = 256;
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
   if (!isIndexed(board, number)) return nullptr;
@@ -148,11 +144,11 @@ void showAuthor(Board& board, const MessageBuffer& m) {
 void showOrigin(Board& board, const MessageBuffer& m) {
   const ConfigRecord& config = board.config;
   if (!m.originNode.empty() &&
-      (!sameName(m.originNode.view(), config.nodeName.view()) ||
-       !sameName(m.originRegion.view(), config.nodeRegion.view())) &&
-      !sameName(m.author.view(), m.originNode.view()))
+      (!sameIgnoringCase(m.originNode.view(), config.nodeName.view()) ||
+       !sameIgnoringCase(m.originRegion.view(), config.nodeRegion.view())) &&
+      !sameIgnoringCase(m.author.view(), m.originNode.view()))
     printText(board, " @ %s", m.originNode.c_str());
-  if (!m.originRegion.empty() && !sameName(m.originRegion.view(), config.nodeRegion.view()))
+  if (!m.originRegion.empty() && !sameIgnoringCase(m.originRegion.view(), config.nodeRegion.view()))
     printText(board, ", %s", m.originRegion.c_str());
 }
 
@@ -160,9 +156,9 @@ void showAddress(Board& board, const MessageBuffer& m, const ShownMessage& shown
                  const MsgTabEntry* entry, bool verbose) {
   const ConfigRecord& config = board.config;
   printText(board, " To %s", m.recipient.c_str());
-  if (!m.destNode.empty() && !sameName(m.destNode.view(), config.nodeName.view()))
+  if (!m.destNode.empty() && !sameIgnoringCase(m.destNode.view(), config.nodeName.view()))
     printText(board, " @ %s", m.destNode.c_str());
-  if (!m.destRegion.empty() && !sameName(m.destRegion.view(), config.nodeRegion.view()))
+  if (!m.destRegion.empty() && !sameIgnoringCase(m.destRegion.view(), config.nodeRegion.view()))
     printText(board, ", %s", m.destRegion.c_str());
   if (!m.forward.empty()) printText(board, " Forwarded to %s", m.forward.c_str());
   if (!m.replyTo.empty()) {
@@ -173,7 +169,7 @@ void showAddress(Board& board, const MessageBuffer& m, const ShownMessage& shown
   }
   if (entry && entry->received) printText(board, " [received]");
   if (entry && entry->replied) printText(board, " [reply sent]");
-  bool author = board.flags.loggedIn && sameName(m.author.view(), board.logBuf.name.view());
+  bool author = board.flags.loggedIn && sameIgnoringCase(m.author.view(), board.logBuf.name.view());
   if (!author && entry && !entry->received)
     setRoomAndAttribute(board, shown.number, 255,
                         static_cast<std::uint8_t>(entry->attribute() | kAttrReceived));
@@ -235,7 +231,7 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
     showAuthor(board, m);
     showOrigin(board, m);
     if (mail) showAddress(board, m, shown, entry, verbose);
-    if (!sameName(m.roomName.view(), board.roomBuf.name.view()) &&
+    if (!sameIgnoringCase(m.roomName.view(), board.roomBuf.name.view()) &&
         !(m.roomName.empty() && board.thisRoom == kMailSlot))
       printText(board, " In %s>", m.roomName.c_str());
     if (!m.group.empty()) printText(board, " (%s only)", m.group.c_str());
@@ -278,7 +274,7 @@ ShownMessage showMessageNumber(Board& board, std::uint32_t number, const Display
   if (!options.word.empty() && !containsWord(m.text, options.word)) return shown;
 
   board.output.messageIsOwn =
-      board.flags.loggedIn && sameName(m.author.view(), board.logBuf.name.view());
+      board.flags.loggedIn && sameIgnoringCase(m.author.view(), board.logBuf.name.view());
   showMessageHeader(board, shown, options.verbose);
   if (!m.linkedFile.empty())
     showLinkedFile(board, m.linkedFile.view());

@@ -1,11 +1,11 @@
 #include "messages/message_ops.h"
 
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
@@ -16,6 +16,7 @@
 #include "messages/trap.h"
 #include "messages/visibility.h"
 #include "net/routing.h"
+#include "platform/text.h"
 #include "rooms/access.h"
 #include "rooms/visibility.h"
 #include "store/record_files.h"
@@ -27,10 +28,6 @@ namespace varx {
 namespace {
 
 constexpr std::size_t kNameLength = 30;
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 bool loggedIn(const Board& board) {
   return board.flags.loggedIn != 0;
@@ -66,31 +63,9 @@ struct Draft {
   std::string replyTo;
 };
 
-int findGroupExact(const Board& board, std::string_view name) {
-  for (int g = 0; g < kMaxGroups; ++g) {
-    const GroupRecord& group = board.groupTable[g];
-    if (group.inUse && sameName(group.name.view(), name)) return g;
-  }
-  return -1;
-}
-
-// A group whose name begins with `prefix`, among those the user belongs to
-// (any for an aide).
-int findGroupPrefix(const Board& board, std::string_view prefix) {
-  for (int g = 0; g < kMaxGroups; ++g) {
-    const GroupRecord& group = board.groupTable[g];
-    std::string_view name = group.name.view();
-    if (!group.inUse || name.size() < prefix.size()) continue;
-    if (::strncasecmp(name.data(), prefix.data(), prefix.size()) != 0) continue;
-    if (board.session.aide || isGroupMember(board, g)) return g;
-  }
-  return -1;
-}
-
 bool askEntryGroup(Board& board, Draft& d) {
   std::string name = askString(board, "group", kNameLength, Echo::kNormal);
-  int slot = name.empty() ? -1 : findGroupExact(board, name);
-  if (slot < 0 && !name.empty()) slot = findGroupPrefix(board, name);
+  int slot = findGroupOrPrefix(board, name);
   bool mayPost =
       slot >= 0 && (isGroupMember(board, slot) || board.session.aide || board.session.sysop);
   if (!mayPost) {
@@ -149,7 +124,7 @@ bool checkRecipient(Board& board, Draft& d) {
     }
     return true;
   }
-  if (sameName(d.recipient, "Sysop") || sameName(d.recipient, "Aide")) return true;
+  if (sameIgnoringCase(d.recipient, "Sysop") || sameIgnoringCase(d.recipient, "Aide")) return true;
   if (d.node.empty()) {
     printText(board, "No '%s' known", d.recipient.c_str());
     return false;
@@ -195,7 +170,7 @@ void composeHeader(Board& board, const Draft& d, bool mail) {
 }
 
 bool toOtherNode(const Board& board, const MessageBuffer& m) {
-  return !m.destNode.empty() && !sameName(m.destNode.view(), board.config.nodeName.view());
+  return !m.destNode.empty() && !sameIgnoringCase(m.destNode.view(), board.config.nodeName.view());
 }
 
 // The saved text's last touches before it is written.
@@ -214,7 +189,7 @@ void finishText(Board& board) {
 void noteMail(Board& board, const MessageBuffer& m) {
   if (m.recipient.empty() || toOtherNode(board, m)) return;
   for (std::string_view name : {m.recipient.view(), m.forward.view()}) {
-    if (name.empty() || sameName(name, "Sysop") || sameName(name, "Aide")) continue;
+    if (name.empty() || sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide")) continue;
     noteLogMessage(board, name);
   }
 }
@@ -282,8 +257,8 @@ bool readEnded(const Board& board) {
 bool mailForReader(const Board& board, const MessageBuffer& m) {
   std::string_view name = board.logBuf.name.view();
   return loggedIn(board) && !m.recipient.empty() &&
-         (sameName(m.recipient.view(), name) ||
-          (!m.forward.empty() && sameName(m.forward.view(), name)));
+         (sameIgnoringCase(m.recipient.view(), name) ||
+          (!m.forward.empty() && sameIgnoringCase(m.forward.view(), name)));
 }
 
 void respond(Board& board, const ShownMessage& shown) {

@@ -1,6 +1,5 @@
 #include "messages/visibility.h"
 
-#include <strings.h>
 
 #include <string_view>
 
@@ -8,20 +7,18 @@
 #include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
+#include "platform/text.h"
 #include "rooms/access.h"
 
 namespace varx {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // The reader belongs to a group of that name.
 bool memberOfGroupNamed(const Board& board, std::string_view name) {
   for (int g = 0; g < kMaxGroups; ++g) {
-    if (isGroupMember(board, g) && sameName(board.groupTable[g].name.view(), name)) return true;
+    if (isGroupMember(board, g) && sameIgnoringCase(board.groupTable[g].name.view(), name))
+      return true;
   }
   return false;
 }
@@ -41,17 +38,18 @@ bool heldVisible(const Board& board, const MessageBuffer& m) {
 }
 
 bool mailVisible(const Board& board, const MessageBuffer& m, std::string_view reader) {
-  if (sameName(m.recipient.view(), reader) &&
-      (m.originNode.empty() || !sameName(m.originNode.view(), board.config.nodeName.view())))
+  if (sameIgnoringCase(m.recipient.view(), reader) &&
+      (m.originNode.empty() ||
+       !sameIgnoringCase(m.originNode.view(), board.config.nodeName.view())))
     return true;
-  if (!m.forward.empty() && sameName(m.forward.view(), reader)) return true;
-  if (board.session.sysop && sameName(m.recipient.view(), "Sysop")) return true;
-  return board.session.aide && sameName(m.recipient.view(), "Aide");
+  if (!m.forward.empty() && sameIgnoringCase(m.forward.view(), reader)) return true;
+  if (board.session.sysop && sameIgnoringCase(m.recipient.view(), "Sysop")) return true;
+  return board.session.aide && sameIgnoringCase(m.recipient.view(), "Aide");
 }
 
 bool groupVisible(const Board& board, const MessageBuffer& m, const ReadFilter* filter) {
   if (filter && filter->group >= 0 && filter->group < kMaxGroups &&
-      !sameName(m.group.view(), board.groupTable[filter->group].name.view()))
+      !sameIgnoringCase(m.group.view(), board.groupTable[filter->group].name.view()))
     return false;
   return memberOfGroupNamed(board, m.group.view());
 }
@@ -66,7 +64,7 @@ bool headerVisible(const Board& board, const MessageBuffer& m, bool throughCopy,
   if (!board.flags.loggedIn) return held && throughCopy;
 
   std::string_view reader = board.logBuf.name.view();
-  bool author = !m.author.empty() && sameName(m.author.view(), reader);
+  bool author = !m.author.empty() && sameIgnoringCase(m.author.view(), reader);
   bool released = (m.attribute & kAttrReleased) != 0;
   // The author keeps the held message itself; everybody else sees its
   // released copy.

@@ -67,13 +67,13 @@ void printHallsHolding(Board& board, Holds holds) {
 int findHall(const Board& board, std::string_view text) {
   for (int h = 0; h < kMaxHalls; ++h) {
     const HallRecord& hall = board.hallTable[h];
-    if (hall.inUse && sameWord(hall.name.view(), text)) return h;
+    if (hall.inUse && sameIgnoringCase(hall.name.view(), text)) return h;
   }
   for (int h = 0; h < kMaxHalls; ++h) {
     const HallRecord& hall = board.hallTable[h];
     if (!hall.inUse || !hallAccessible(board, h)) continue;
     std::string_view name = withoutLeadingColours(hall.name.view());
-    if (name.size() >= text.size() && sameWord(name.substr(0, text.size()), text)) return h;
+    if (name.size() >= text.size() && sameIgnoringCase(name.substr(0, text.size()), text)) return h;
   }
   return -1;
 }

@@ -20,7 +20,7 @@ char lowerAscii(char c) {
 }
 
 bool startsWithText(std::string_view name, std::string_view text) {
-  return name.size() >= text.size() && sameWord(name.substr(0, text.size()), text);
+  return name.size() >= text.size() && sameIgnoringCase(name.substr(0, text.size()), text);
 }
 
 bool containsText(std::string_view name, std::string_view text) {
@@ -157,7 +157,7 @@ void showDescriptionFile(Board& board) {
 int findRoom(const Board& board, std::string_view name) {
   for (int room = 0; room < kMaxRooms; ++room) {
     const RoomTabEntry& entry = board.roomTab[room];
-    if (entry.flags.inUse && sameWord(entry.name.view(), name)) return room;
+    if (entry.flags.inUse && sameIgnoringCase(entry.name.view(), name)) return room;
   }
   return -1;
 }

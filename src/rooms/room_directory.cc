@@ -160,7 +160,7 @@ bool isProtectedDirectory(Board& board, const std::string& path) {
   if (file) lines = readSettingLines(*file, 89);
   if (!lines) fatalError(board, "isProtectedDirectory: can't open external.vrx");
   for (const SettingLine& line : *lines) {
-    if (line.words.size() < 2 || !sameWord(line.words[0], "#DIRECTORY")) continue;
+    if (line.words.size() < 2 || !sameIgnoringCase(line.words[0], "#DIRECTORY")) continue;
     if (matchesEntry(board, path, line.words[1])) return true;
   }
   return false;

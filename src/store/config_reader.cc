@@ -56,15 +56,6 @@ std::optional<std::string> findSettingFile(std::string_view dir, std::string_vie
   return findExisting(dir.empty() ? std::string(name) : joinPath(dir, name));
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 namespace {
 
 bool isBlank(char c) {
@@ -146,8 +137,8 @@ int settingDay(std::string_view word) {
   static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed",
                                                        "Thu", "Fri", "Sat"};
   for (std::size_t i = 0; i < kDays.size(); ++i)
-    if (sameWord(word, kDays[i])) return static_cast<int>(i);
-  return sameWord(word, "Any") ? kEveryDay : -1;
+    if (sameIgnoringCase(word, kDays[i])) return static_cast<int>(i);
+  return sameIgnoringCase(word, "Any") ? kEveryDay : -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -276,14 +267,14 @@ constexpr std::array<const char*, 5> kUserNames = {"PROBLEM_USER", "PERMANENT", 
 
 int findKeyword(std::string_view word) {
   for (std::size_t i = 0; i < kKeywords.size(); ++i)
-    if (sameWord(word, kKeywords[i].name)) return static_cast<int>(i);
+    if (sameIgnoringCase(word, kKeywords[i].name)) return static_cast<int>(i);
   return -1;
 }
 
 template <std::size_t N>
 int findName(const std::array<const char*, N>& names, std::string_view word) {
   for (std::size_t i = 0; i < N; ++i)
-    if (sameWord(word, names[i])) return static_cast<int>(i);
+    if (sameIgnoringCase(word, names[i])) return static_cast<int>(i);
   return -1;
 }
 

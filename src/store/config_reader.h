@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace varx {
 
 class Board;
@@ -46,9 +48,6 @@ std::optional<std::vector<SettingLine>> readSettingLines(const std::string& path
 // The setting file `name` in `dir` (the current directory when empty),
 // found without regard to the case of its name.
 std::optional<std::string> findSettingFile(std::string_view dir, std::string_view name);
-
-// ASCII comparison without regard to letter case.
-bool sameWord(std::string_view a, std::string_view b);
 
 // A decimal integer from the word's leading digits (an optional sign first,
 // leading blanks skipped); no digits read as 0. Saturates instead of

@@ -78,7 +78,7 @@ void readSideSettingFiles(Board& board) {
     auto findGroup = [&board](std::string_view name) {
       for (int slot = 0; slot < kMaxGroups; ++slot) {
         const GroupRecord& group = board.groupTable[slot];
-        if (group.inUse && sameWord(group.name.view(), name)) return slot;
+        if (group.inUse && sameIgnoringCase(group.name.view(), name)) return slot;
       }
       return -1;
     };

@@ -170,14 +170,14 @@ const BellKeyword kBellKeywords[] = {
 // One keyword line of external.vrx; unknown keywords are skipped.
 const char* readExternalLine(Board& board, const Words& words) {
   std::string_view keyword = words[0];
-  if (sameWord(keyword, "#PROTOCOL")) return readProtocol(board, words);
-  if (sameWord(keyword, "#EDITOR")) return readEditor(board, words);
-  if (sameWord(keyword, "#DEFAULT_GROUP")) return readDefaultGroup(board, words);
-  if (sameWord(keyword, "#EXTERNAL")) return readExternalCommand(board, words);
-  if (sameWord(keyword, "#ADCHANCE")) return readWholeNumber(board, words, kAdChance);
-  if (sameWord(keyword, "#ADTIME")) return readWholeNumber(board, words, kAdTime);
+  if (sameIgnoringCase(keyword, "#PROTOCOL")) return readProtocol(board, words);
+  if (sameIgnoringCase(keyword, "#EDITOR")) return readEditor(board, words);
+  if (sameIgnoringCase(keyword, "#DEFAULT_GROUP")) return readDefaultGroup(board, words);
+  if (sameIgnoringCase(keyword, "#EXTERNAL")) return readExternalCommand(board, words);
+  if (sameIgnoringCase(keyword, "#ADCHANCE")) return readWholeNumber(board, words, kAdChance);
+  if (sameIgnoringCase(keyword, "#ADTIME")) return readWholeNumber(board, words, kAdTime);
   for (const BellKeyword& bell : kBellKeywords)
-    if (sameWord(keyword, bell.name)) return readBellValue(board, words, bell.value);
+    if (sameIgnoringCase(keyword, bell.name)) return readBellValue(board, words, bell.value);
   return nullptr;
 }
 
@@ -206,7 +206,7 @@ void readHours(Board& board, std::array<std::uint8_t, 24>& hours, const Words& w
                bool special) {
   hours.fill(0);
   for (std::size_t i = 1; i < words.size(); ++i) {
-    if (sameWord(words[i], "Any")) {
+    if (sameIgnoringCase(words[i], "Any")) {
       hours.fill(1);
       continue;
     }
@@ -235,7 +235,7 @@ const FractionKeyword kFractionKeywords[] = {
 // One keyword line of grpdata.vrx for the current group (-1: none).
 void readGrpdataLine(Board& board, const Words& words, const GroupLookup& findGroup, int& current) {
   std::string_view keyword = words[0];
-  if (sameWord(keyword, "#GROUP")) {
+  if (sameIgnoringCase(keyword, "#GROUP")) {
     current = findGroup(word(words, 1));
     if (current < 0 || current >= static_cast<int>(kAccountSlots)) {
       consolePrint(board, "Grpdata.Vrx - Warning: Unknown group %s\n",
@@ -248,15 +248,15 @@ void readGrpdataLine(Board& board, const Words& words, const GroupLookup& findGr
   }
   if (current < 0) return;
   AccountRecord& record = board.accounts[current];
-  if (sameWord(keyword, "#DAYS")) {
+  if (sameIgnoringCase(keyword, "#DAYS")) {
     readDays(board, record, words);
-  } else if (sameWord(keyword, "#HOURS")) {
+  } else if (sameIgnoringCase(keyword, "#HOURS")) {
     readHours(board, record.hours, words, false);
-  } else if (sameWord(keyword, "#SPECIAL")) {
+  } else if (sameIgnoringCase(keyword, "#SPECIAL")) {
     readHours(board, record.specialHours, words, true);
   } else {
     for (const FractionKeyword& fraction : kFractionKeywords)
-      if (sameWord(keyword, fraction.name) && words.size() > 1)
+      if (sameIgnoringCase(keyword, fraction.name) && words.size() > 1)
         record.*fraction.field = settingFraction(words[1]);
   }
 }

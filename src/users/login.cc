@@ -296,7 +296,7 @@ int findUserPosition(Board& board, std::string_view name) {
     const LogTabEntry& entry = board.logTab[i];
     if (entry.nameHash != hash) continue;
     getLog(board, account, entry.slot);
-    if (account.inUse && sameWord(account.name.view(), name)) return static_cast<int>(i);
+    if (account.inUse && sameIgnoringCase(account.name.view(), name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -326,7 +326,7 @@ int checkLogin(Board& board, std::string_view initials, std::string_view passwor
     if (entry.initialsHash != nameHash(initials)) return -1;
     getLog(board, board.logScratch, entry.slot);
     const LogRecord& account = board.logScratch;
-    if (!sameWord(account.initials.view(), initials) || !checkPassword(account, password))
+    if (!sameIgnoringCase(account.initials.view(), initials) || !checkPassword(account, password))
       return -1;
     board.logBuf = account;
     board.thisLog = entry.slot;

@@ -22,9 +22,8 @@ bool accountingUnlimited(Board& board) {
 void clearLineCounts(Board& board) {
   (void)board;
 }
-// STAND-IN: the chat request of the caller is not merged yet.
 void clearCallerChat(Board& board) {
-  (void)board;
+  board.sysopConsole.callerWantsChat = false;
 }
 // An aborted message kept for Enter Old-message ends with the session.
 void discardAbortedMessage(Board& board) {

@@ -214,9 +214,9 @@ TEST_F(ExternalFileTest, MissingFile) {
 // grpdata.vrx
 
 int findGroup(std::string_view name) {
-  if (sameWord(name, "Null")) return 0;
-  if (sameWord(name, "Reserved_2")) return 1;
-  if (sameWord(name, "Night owls")) return 63;
+  if (sameIgnoringCase(name, "Null")) return 0;
+  if (sameIgnoringCase(name, "Reserved_2")) return 1;
+  if (sameIgnoringCase(name, "Night owls")) return 63;
   return -1;
 }
 

@@ -17,8 +17,8 @@ class SampleHomeTest : public SettingsTest {
 };
 
 int sampleGroups(std::string_view name) {
-  if (sameWord(name, "Null")) return 0;
-  if (sameWord(name, "Reserved_2")) return 1;
+  if (sameIgnoringCase(name, "Null")) return 0;
+  if (sameIgnoringCase(name, "Reserved_2")) return 1;
   return -1;
 }
 
