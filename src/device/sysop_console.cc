@@ -9,8 +9,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "clock/format_time.h"
 #include "device/console_writer.h"
@@ -276,16 +276,14 @@ void atConsole(Board& board) {
 
 // Waits up to `ms` for a console key, which is left to be read.
 bool consoleKeyWithin(Board& board, int ms) {
-  std::vector<pollfd>& fds = board.input.pollFds;
   std::int64_t deadline = board.clock.millis() + ms;
   for (;;) {
     if (board.input.consoleKeyPending || board.console.keyWaiting()) return true;
     std::int64_t left = deadline - board.clock.millis();
     if (left <= 0) return false;
     board.console.refresh();
-    fds.clear();
-    if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-    board.clock.wait(fds, static_cast<int>(left));
+    pollfd keyboard{board.console.pollFd(), POLLIN, 0};
+    board.clock.wait(std::span(&keyboard, keyboard.fd >= 0 ? 1 : 0), static_cast<int>(left));
   }
 }
 
@@ -295,6 +293,7 @@ bool consoleKeyWithin(Board& board, int ms) {
 // typed, and the answer is never echoed, not even at the console.
 void askConsolePassword(Board& board) {
   SysopConsoleState& sc = board.sysopConsole;
+  // "disabled" has no password to ask: only a logged-in sysop opens it.
   if (lockDisabled(board)) {
     if (board.session.sysop) sc.locked = false;
     return;
