@@ -1,8 +1,10 @@
-// The sysop's side of the console: function keys, the screen saver's steps
-// and the screen set-up.
+// The sysop's side of the console: the status line and the help box, the
+// function keys and the console lock, the screen saver, the system-available
+// alert and the screen set-up.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "platform/console.h"
 
@@ -10,17 +12,48 @@ namespace varx {
 
 class Board;
 
+// #F6PASSWORD values with a meaning of their own: the lock never holds keys
+// back; a locked console answers only a logged-in sysop.
+inline constexpr const char* kNoLockPassword = "n9tecmqntr";
+inline constexpr const char* kLockDisabled = "disabled";
+
 // Looks at the keyboard. Function keys are served here and do not count as
 // waiting keys; true when an ordinary key is waiting.
 bool consoleKeyWaiting(Board& board);
 // The waiting ordinary key (0 when none).
 std::uint8_t consoleReadKey(Board& board);
-// Something happened: the screen saver starts counting again.
-void activityStep(Board& board);
+// Acts on the extended key `scanCode` under the console lock; any keys
+// typed after it are dropped.
+void functionKey(Board& board, std::uint8_t scanCode);
+// The lock holds keys back (it never does with kNoLockPassword).
+bool consoleLocked(const Board& board);
+// Start-up: a console with a password starts locked.
+void lockConsoleAtStart(Board& board);
+
+// The screen saver's steps.
+enum class SaverStep { kActivity = 0, kIdleTick = 1, kDisable = 2 };
+void screenSaver(Board& board, SaverStep step);
+// Something happened: a blank screen comes back and the saver counts again.
+inline void activityStep(Board& board) {
+  screenSaver(board, SaverStep::kActivity);
+}
 // Nothing happened this round of the idle loop.
-void idleStep(Board& board);
-// Clears the console above the status line and homes the cursor.
+inline void idleStep(Board& board) {
+  screenSaver(board, SaverStep::kIdleTick);
+}
+// When the idle tick will blank the screen (0 when it will not), so that the
+// idle wait can sleep until then.
+std::time_t screenSaverDue(const Board& board);
+
+// Redraws the bottom row, and the help box above it while that is open.
+void statusLine(Board& board);
+// After F3, once the line is free: blinks and beeps until a console key, or
+// gives up and lets calls in again.
+void systemAvailableAlert(Board& board);
+
+// Clears the scrolling region and homes the cursor.
 void clearConsole(Board& board);
+// Fixes the scrolling region above the status area and the console colour.
 void setUpConsoleScreen(Board& board);
 
 }  // namespace varx

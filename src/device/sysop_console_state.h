@@ -4,20 +4,28 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
+
 namespace varx {
+
+// The screen saver's states.
+enum SaverState : std::uint8_t { kSaverDisabled = 0, kSaverArmed = 1, kSaverBlank = 2 };
 
 struct SysopConsoleState {
   // The console lock (Alt-L, #F6PASSWORD).
   bool locked = false;
+  // Set while Alt-L asks for the password: no function key is served then.
+  bool askingPassword = false;
   // F9: the sysop does not want to chat.
   bool chatOff = false;
   // A caller asked for a chat (the Chat command) and has not had it yet.
   bool callerWantsChat = false;
 
-  // Screen saver: 0 disabled, 1 armed, 2 screen blank.
-  std::uint8_t saverState = 1;
+  // Disabled until the first idle tick arms it (or an activity step).
+  std::uint8_t saverState = kSaverDisabled;
   std::int64_t lastActivity = 0;  // wall time, seconds
-  unsigned activityCount = 0;
+  // What the blank screen hides, cursor included.
+  Screen savedScreen;
 
   // F10's help box above the status line, and when it opened.
   bool helpBoxOpen = false;

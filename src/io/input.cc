@@ -227,7 +227,7 @@ int idleTimeout(Board& board) {
   if (!board.flags.loggedIn && board.flags.inputContext == 1)
     dueAt(in.idleStart + config.idleWait * 60);
   if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
-  if (config.screenSave != 0 && !board.flags.loggedIn) dueAt(in.waitStart + config.screenSave);
+  if (std::time_t saver = screenSaverDue(board); saver != 0) dueAt(saver);
   if (timeOutApplies(board)) {
     dueAt(in.idleStart + (idleLimit(board) - 1) * 60);
     dueAt(in.idleStart + idleLimit(board) * 60);

@@ -32,6 +32,7 @@ constexpr std::time_t kEarliestClock = 676847063;
 
 void showBanner(Board& board) {
   setUpConsoleScreen(board);
+  clearConsole(board);
   consolePrint(board, "%s v%s\n", Varnox, kVersion);
   consolePrint(board, "Beta Test Site\n\n");
   consolePrint(board, "A single-line bulletin board for callers by modem and telnet.\n");
@@ -128,6 +129,7 @@ void commandLoop(Board& board) {
         modemOffHook(board);
       else
         dropDtr(board);
+      systemAvailableAlert(board);
     }
     if (board.commandLine.shellMode && !flags.loggedIn && board.config.forceLogin) {
       for (int attempt = 0; attempt < 4 && !flags.loggedIn && !flags.exitRequest; ++attempt)
@@ -173,6 +175,7 @@ int runBoard(Board& board) {
   if (board.commandLine.shellMode && board.line.carrier()) goOnLine(board);
   showWelcome(board);
   board.flags.sysopNext = 0;
+  lockConsoleAtStart(board);
   autoLogin(board);
   if (board.commandLine.shellMode) takeShellModeResults(board);
   activityStep(board);

@@ -1,0 +1,391 @@
+// The sysop's function keys and the console lock.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <regex>
+
+#include "console_fixture.h"
+#include "io/input.h"
+#include "io/output.h"
+
+namespace varx::test {
+namespace {
+
+const AccountSpec kNova{"Nova", "NV", "stardust"};
+const AccountSpec kRoot{"Root", "RT", "groot", false, true};
+
+using FunctionKeys = ConsoleTest;
+
+// Each toggle, pressed twice: the value it moves, before and after each
+// press.
+TEST_F(FunctionKeys, TogglesAndRequests) {
+  struct Case {
+    const char* label;
+    std::uint8_t key;
+    std::function<int(Board&)> value;
+    int first, second;
+  } cases[] = {
+      {"F3 request", fKey(3), [](Board& b) { return b.flags.sysopNext; }, 1, 0},
+      {"F4 screen", fKey(4), [](Board& b) { return b.output.consoleScreen; }, 0, 1},
+      {"F5 console mode", fKey(5),
+       [](Board& b) { return b.flags.consoleMode * 10 + b.flags.localSession; }, 11, 0},
+      {"F6 sysop menu", fKey(6), [](Board& b) { return b.flags.sysopMenuRequest; }, 1, 1},
+      {"F8 chat", fKey(8), [](Board& b) { return b.flags.chatRequest; }, 1, 0},
+      {"Alt-C chat", altKey('C'), [](Board& b) { return b.flags.chatRequest; }, 1, 0},
+      {"Alt-E event", altKey('E'), [](Board& b) { return b.flags.eventRequest; }, 1, 1},
+      {"Alt-T problem user", altKey('T'), [](Board& b) { return b.session.problemUser; }, 1, 0},
+      {"Alt-D debug", altKey('D'), [](Board& b) { return b.output.debugMode; }, 1, 0},
+      {"Alt-B alternating case", altKey('B'), [](Board& b) { return b.output.alternatingCase; }, 1,
+       0},
+      {"Shift-F6 aide", kShiftF6, [](Board& b) { return b.session.aide; }, 1, 0},
+      {"Alt-F6 sysop", kAltF6, [](Board& b) { return b.session.sysop; }, 1, 0},
+      {"Alt-L without a password", altKey('L'), [](Board& b) { return b.sysopConsole.locked; }, 0,
+       0},
+      {"unused Ctrl-F1", scan::kCtrlF1, [](Board& b) { return b.flags.sysopNext; }, 0, 0},
+  };
+  onBoard([&](Board& b) {
+    for (const Case& c : cases) {
+      press(b, c.key);
+      EXPECT_EQ(c.value(b), c.first) << c.label;
+      press(b, c.key);
+      EXPECT_EQ(c.value(b), c.second) << c.label;
+    }
+  });
+}
+
+TEST_F(FunctionKeys, F9TurnsChatOffAndForgetsTheCallersRequest) {
+  onBoard([&](Board& b) {
+    b.sysopConsole.callerWantsChat = true;
+    press(b, fKey(9));
+    EXPECT_TRUE(b.sysopConsole.chatOff);
+    EXPECT_FALSE(b.sysopConsole.callerWantsChat);
+    press(b, fKey(9));
+    EXPECT_FALSE(b.sysopConsole.chatOff);
+  });
+}
+
+TEST_F(FunctionKeys, F7CyclesTheBellAndTheSoundEffects) {
+  onBoard([&](Board& b) {
+    std::vector<std::pair<bool, bool>> seen;
+    for (int i = 0; i < 4; ++i) {
+      press(b, fKey(7));
+      seen.push_back({b.output.consoleBell, b.output.soundEffects});
+    }
+    std::vector<std::pair<bool, bool>> cycle = {
+        {false, false}, {true, false}, {true, true}, {false, false}};
+    EXPECT_EQ(seen, cycle);
+  });
+}
+
+TEST_F(FunctionKeys, F3ShowsReqOnTheStatusLine) {
+  onBoard([&](Board& b) {
+    EXPECT_FALSE(contains(statusRow(b), "Req"));
+    press(b, fKey(3));
+    EXPECT_EQ(statusRow(b).substr(68, 3), "Req");
+  });
+}
+
+TEST_F(FunctionKeys, F1HangsUpAndF2ResetsTheModemBothForgettingAHeldCall) {
+  onBoard([&](Board& b) {
+    s->line().takeSent();
+    b.flags.pendingCall = 1;
+    int drops = s->line().dtrDrops;
+    press(b, fKey(1));
+    EXPECT_EQ(s->line().dtrDrops, drops + 1);
+    EXPECT_FALSE(b.flags.pendingCall);
+    EXPECT_EQ(statusRow(b).substr(51, 2), "DS");
+
+    b.flags.pendingCall = 1;
+    press(b, fKey(2));
+    EXPECT_FALSE(b.flags.pendingCall);
+    EXPECT_TRUE(contains(s->line().takeSent(), b.config.modSetup.str()));
+    EXPECT_EQ(statusRow(b).substr(51, 2), "EN");
+
+    b.commandLine.shellMode = true;
+    press(b, fKey(2));
+    EXPECT_EQ(b.flags.exitRequest, 1);
+  });
+}
+
+TEST_F(FunctionKeys, KeysTypedAfterAFunctionKeyAreDropped) {
+  onBoard([&](Board& b) {
+    s->consoleKeys().pushKey({0, fKey(3)});
+    s->consoleKeys().type("abc");
+    EXPECT_FALSE(consoleKeyWaiting(b));
+    EXPECT_EQ(b.flags.sysopNext, 1);
+    EXPECT_FALSE(s->consoleKeys().keyWaiting());
+  });
+}
+
+// Home, End, PgUp and PgDn with accounting on: the step is 10, never above
+// #MAXBALANCE and never down to 0; an exempt user's balance stays.
+TEST_F(FunctionKeys, AccountingKeysMoveTheBalanceOfTheUser) {
+  onBoard([&](Board& b) {
+    b.flags.loggedIn = 1;
+    b.config.maxBalance = 25;
+    b.logBuf.balance = 3;
+    press(b, scan::kPgUp);  // accounting is off
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+
+    b.config.accounting = true;
+    press(b, scan::kPgUp);
+    press(b, scan::kPgUp);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 23);
+    press(b, scan::kPgUp);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 23);
+    press(b, scan::kPgDn);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 13);
+    press(b, scan::kPgDn);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+    press(b, scan::kPgDn);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+
+    press(b, scan::kEnd);
+    EXPECT_TRUE(b.logBuf.noAccounting);
+    press(b, scan::kPgUp);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+    press(b, scan::kHome);
+    EXPECT_FALSE(b.logBuf.noAccounting);
+
+    b.flags.loggedIn = 0;
+    press(b, scan::kEnd);
+    EXPECT_FALSE(b.logBuf.noAccounting);
+  });
+}
+
+TEST_F(FunctionKeys, AltPCapturesIntoThePrinterFile) {
+  onBoard([&](Board& b) {
+    press(b, altKey('P'));
+    ASSERT_TRUE(b.output.printerOn);
+    EXPECT_TRUE(contains(statusRow(b), "Prt"));
+    printText(b, "captured text\n");
+    press(b, altKey('P'));
+    EXPECT_FALSE(b.output.printerOn);
+    EXPECT_EQ(b.output.printerFile, nullptr);
+    printText(b, "not captured\n");
+    std::string file = s->home().read("capture.txt");
+    EXPECT_TRUE(contains(file, "captured text"));
+    EXPECT_FALSE(contains(file, "not captured"));
+
+    b.config.printer = "no/such/dir/capture.txt";
+    press(b, altKey('P'));
+    EXPECT_FALSE(b.output.printerOn);
+  });
+}
+
+TEST_F(FunctionKeys, AltMReportsThisProcessesMemory) {
+  onBoard([&](Board& b) {
+    clearConsole(b);
+    press(b, altKey('M'));
+    std::string text = b.console.screen().text();
+    std::smatch m;
+    const std::regex report(
+        "Free near heap   ([0-9A-F]+)h \\(([0-9]+)\\.\\)\n"
+        "Free far heap    ([0-9A-F]+)h \\(([0-9]+)\\.\\)\n"
+        "Free stack       ([0-9A-F]+)h \\(([0-9]+)\\.\\)\n");
+    ASSERT_TRUE(std::regex_search(text, m, report)) << text;
+    for (int i = 1; i <= 5; i += 2)
+      EXPECT_EQ(std::stoull(m[i].str(), nullptr, 16), std::stoull(m[i + 1].str())) << m[i];
+    EXPECT_GT(std::stoull(m[4].str()), 0u);     // the system has memory free
+    EXPECT_GT(std::stoull(m[6].str()), 4096u);  // and the stack is far from its end
+  });
+}
+
+using ConsoleLock = ConsoleTest;
+
+// With a password the console starts locked: keys are held back and Alt-L
+// asks for it; a wrong answer keeps the lock, the right one lifts it, and
+// Alt-L on an open console locks it again without asking.
+TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
+  onBoard([&](Board& b) {
+    b.config.f6Password = "Open Sesame";
+    b.config.noPwEcho = 0;  // would show a typed secret on the typing side
+    lockConsoleAtStart(b);
+    statusLine(b);
+    EXPECT_TRUE(consoleLocked(b));
+    EXPECT_TRUE(contains(statusRow(b), "\x0f"));
+    press(b, fKey(6));
+    press(b, fKey(3));
+    press(b, kAltF6);
+    EXPECT_EQ(b.flags.sysopMenuRequest, 0);
+    EXPECT_EQ(b.flags.sysopNext, 0);
+    EXPECT_FALSE(b.session.sysop);
+
+    s->line().takeSent();
+    b.flags.inputContext = 1;
+    typeAtWait("wrong guess\r");
+    press(b, altKey('L'));
+    EXPECT_TRUE(consoleLocked(b));
+    EXPECT_TRUE(contains(b.console.screen().text(), "Please enter System Password:"));
+    EXPECT_EQ(b.flags.inputContext, 1);  // the command prompt still waits
+    EXPECT_TRUE(contains(b.console.screen().text(), "Lobby>"));
+
+    // Function keys at the password prompt are not served either.
+    pressAtWait(kAltF6);
+    typeAtWait("open sesame\r");
+    press(b, altKey('L'));
+    EXPECT_FALSE(consoleLocked(b));
+    EXPECT_FALSE(b.session.sysop);
+
+    std::string everywhere = b.console.screen().text() + s->line().takeSent() +
+                             s->home().read("trap.log") + b.input.promptLine;
+    EXPECT_FALSE(contains(everywhere, "wrong guess"));
+    EXPECT_FALSE(contains(everywhere, "sesame"));
+
+    press(b, fKey(6));
+    EXPECT_EQ(b.flags.sysopMenuRequest, 1);
+    press(b, altKey('L'));
+    EXPECT_TRUE(consoleLocked(b));
+  });
+}
+
+TEST_F(ConsoleLock, AnEchoCharacterStandsInForThePassword) {
+  onBoard([&](Board& b) {
+    b.config.f6Password = "abc";
+    b.config.noPwEcho = '*';
+    lockConsoleAtStart(b);
+    clearConsole(b);
+    typeAtWait("abc\r");
+    press(b, altKey('L'));
+    EXPECT_FALSE(consoleLocked(b));
+    EXPECT_TRUE(contains(b.console.screen().text(), "Please enter System Password: ***"));
+    EXPECT_EQ(b.config.noPwEcho, '*');
+  });
+}
+
+TEST_F(ConsoleLock, TheNoLockValueHoldsNothingBackAndAltLDoesNothing) {
+  onBoard([&](Board& b) {
+    b.config.f6Password = kNoLockPassword;
+    lockConsoleAtStart(b);
+    statusLine(b);
+    EXPECT_FALSE(consoleLocked(b));
+    EXPECT_FALSE(contains(statusRow(b), "\x0f"));
+    press(b, fKey(6));
+    press(b, kShiftF6);
+    press(b, kAltF6);
+    EXPECT_EQ(b.flags.sysopMenuRequest, 1);
+    EXPECT_TRUE(b.session.aide);
+    EXPECT_TRUE(b.session.sysop);
+    clearConsole(b);
+    press(b, altKey('L'));
+    EXPECT_FALSE(consoleLocked(b));
+    EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
+  });
+}
+
+// "disabled": nothing works, Alt-L included, until a sysop is logged in;
+// then every key works and Alt-L opens and closes the lock without asking.
+TEST_F(ConsoleLock, DisabledAnswersOnlyALoggedInSysop) {
+  onBoard([&](Board& b) {
+    b.config.f6Password = kLockDisabled;
+    lockConsoleAtStart(b);
+    press(b, altKey('L'));
+    press(b, fKey(3));
+    EXPECT_TRUE(consoleLocked(b));
+    EXPECT_EQ(b.flags.sysopNext, 0);
+    EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
+
+    loginAtConsole(b, kRoot);
+    ASSERT_TRUE(b.session.sysop);
+    press(b, fKey(3));
+    EXPECT_EQ(b.flags.sysopNext, 1);
+    press(b, fKey(6));
+    EXPECT_EQ(b.flags.sysopMenuRequest, 1);
+    press(b, altKey('L'));
+    EXPECT_FALSE(consoleLocked(b));
+    press(b, altKey('L'));
+    EXPECT_TRUE(consoleLocked(b));
+    EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
+  });
+}
+
+// The start-up locks the console when #F6PASSWORD is set.
+TEST(ConsoleLockAtStart, TheBoardComesUpLocked) {
+  Scenario s;
+  s.home().setKeyword("#F6PASSWORD", "\"disabled\"");
+  s.script()
+      .expectConsole("Lobby>")
+      .then([](Scenario& sc) {
+        sc.consoleKeys().pushKey({0, fKey(3)});
+      })
+      .pause(100)
+      .then([](Scenario& sc) {
+        EXPECT_TRUE(consoleLocked(sc.board()));
+        EXPECT_EQ(sc.board().flags.sysopNext, 0);
+      });
+  s.start();
+  EXPECT_TRUE(s.ok()) << s.failure();
+}
+
+// Shift-F6 and Alt-F6 give the logged-in user aide and sysop rights, which
+// the account keeps: this is how the first sysop of a new board gets them.
+TEST_F(FunctionKeys, AideAndSysopRightsGivenAtTheConsoleStayWithTheAccount) {
+  onBoard([&](Board& b) {
+    int slot = loginAtConsole(b, kNova);
+    ASSERT_TRUE(b.flags.loggedIn);
+    press(b, kShiftF6);
+    press(b, kAltF6);
+    EXPECT_EQ(statusRow(b).substr(72), "A    S");
+    logout(b, false, 0);
+    LogRecord stored = storedAccount(b, slot);
+    EXPECT_TRUE(stored.aide);
+    EXPECT_TRUE(stored.sysop);
+
+    login(b, "NV;stardust");
+    EXPECT_TRUE(b.session.sysop);
+    press(b, kAltF6);
+    logout(b, false, 0);
+    EXPECT_FALSE(storedAccount(b, slot).sysop);
+  });
+}
+
+using ExitKey = ConsoleTest;
+
+TEST_F(ExitKey, WithNobodyLoggedInTheBoardEndsAtOnce) {
+  onBoard([&](Board& b) {
+    b.flags.inputContext = 3;  // not at the command prompt: nothing
+    press(b, altKey('X'));
+    EXPECT_EQ(b.flags.exitRequest, 0);
+    b.flags.inputContext = 1;
+    press(b, altKey('X'));
+    EXPECT_EQ(b.flags.exitRequest, 1);
+    EXPECT_TRUE(contains(b.console.screen().text(), "Exit to MS-DOS\n"));
+  });
+}
+
+// A logged-in user is asked; Enter is No and the prompt comes back. The
+// question is the console's: a caller's "Y" does not answer it.
+TEST_F(ExitKey, ALoggedInUserIsAskedAndEnterKeepsTheBoardRunning) {
+  struct Case {
+    std::uint8_t context;
+    std::string promptAfter;
+  } cases[] = {{1, "Lobby>"}, {2, "Privileged function:"}};
+  onBoard([&](Board& b) {
+    loginAtConsole(b, kNova);
+    for (const Case& c : cases) {
+      clearConsole(b);
+      b.flags.inputContext = c.context;
+      b.flags.consoleMode = b.flags.localSession = 0;
+      b.flags.onLine = b.flags.carrierSeen = 1;
+      s->line().dcd = true;
+      s->line().type("Y");
+      typeAtWait("");
+      typeAtWait("\r");
+      press(b, altKey('X'));
+      std::string screen = b.console.screen().text();
+      EXPECT_TRUE(contains(screen, "Exit to MS-DOS? (Y/N)[N]: No")) << screen;
+      EXPECT_TRUE(contains(screen.substr(screen.find("No")), c.promptAfter)) << screen;
+      EXPECT_EQ(b.flags.exitRequest, 0);
+      EXPECT_EQ(b.flags.inputContext, c.context);
+      EXPECT_EQ(b.flags.consoleMode, 0);
+    }
+    typeAtWait("y");
+    b.flags.inputContext = 1;
+    press(b, altKey('X'));
+    EXPECT_EQ(b.flags.exitRequest, 1);
+  });
+}
+
+}  // namespace
+}  // namespace varx::test
