@@ -16,9 +16,11 @@ TempHome::TempHome(bool fromSample) {
   std::string pattern = (fs::temp_directory_path() / "varx-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
-  if (fromSample)
+  if (fromSample) {
     fs::copy(VARX_SAMPLE_HOME, path_,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const char* name : kSampleRoomFiles) fs::remove(file(name));
+  }
   previousDir_ = fs::current_path().string();
   fs::current_path(path_);
 }
@@ -27,6 +29,12 @@ TempHome::~TempHome() {
   std::error_code ignored;
   fs::current_path(previousDir_, ignored);
   fs::remove_all(path_, ignored);
+}
+
+void TempHome::addSampleRooms() const {
+  for (const char* name : kSampleRoomFiles)
+    fs::copy_file(fs::path(VARX_SAMPLE_HOME) / name, file(name),
+                  fs::copy_options::overwrite_existing);
 }
 
 void TempHome::write(const std::string& name, const std::string& text) const {

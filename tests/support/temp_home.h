@@ -6,9 +6,13 @@
 
 namespace varx::test {
 
+// The record files the sample board ships: its rooms and hallways.
+inline constexpr const char* kSampleRoomFiles[] = {"room.dat", "hall.dat"};
+
 class TempHome {
  public:
-  // With `fromSample`, the sample board's files are copied in.
+  // With `fromSample`, the sample board's setting files and texts are copied
+  // in; the board builds its record files afresh.
   explicit TempHome(bool fromSample = false);
   ~TempHome();
   TempHome(const TempHome&) = delete;
@@ -16,6 +20,9 @@ class TempHome {
 
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // The sample's rooms and hallways as shipped, for a board that has not
+  // been configured yet.
+  void addSampleRooms() const;
   void write(const std::string& name, const std::string& text) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;

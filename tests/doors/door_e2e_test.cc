@@ -1,0 +1,114 @@
+// The sample board's guestbook over telnet: a caller goes to its room, runs
+// the door with Enter Application, signs, and is back at the room prompt
+// with the entry posted; a caller who hangs up inside the door ends it and
+// the board answers the next call.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/process.h"
+#include "support/scenario.h"
+#include "support/telnet_caller.h"
+#include "users/accounts_fixture.h"
+
+namespace varx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DoorE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.home().addSampleRooms();
+    s.run([](Board& b) { addAccount(b, {"Dee Walker", "dw", "deepass"}); });
+    port = quietPort();
+    s.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +
+                                    "\n#TELNET on\n#CONNECT_SPEED 9600\n");
+  }
+
+  // Dials, logs in and goes to the guestbook's room.
+  void intoGuestbook(Caller& c) {
+    bool asked = false;
+    for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
+      ASSERT_TRUE(c.dial(port));
+      asked = c.sees("initials");
+    }
+    ASSERT_TRUE(asked) << c.all();
+    c.type("dw;deepass\r");
+    ASSERT_TRUE(c.atRoomPrompt()) << c.all();
+    c.type(".G");
+    ASSERT_TRUE(c.sees(": ")) << c.all();
+    c.type("Guestbook\r");
+    ASSERT_TRUE(c.seesPaging("Guestbook> ")) << c.all();
+  }
+  // Enter Application from the room prompt, up to the door's question.
+  void runDoor(Caller& c) {
+    c.type(".");
+    c.type("E");
+    c.type("A");
+    ASSERT_TRUE(c.sees("Sign the book")) << c.all();
+  }
+  // How many processes still work in the sample's application directory.
+  int doorsRunning() {
+    std::error_code error;
+    fs::path apps = fs::canonical(s.home().path() + "/apps", error);
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::error_code gone;
+      if (fs::read_symlink(entry.path() / "cwd", gone) == apps) ++count;
+    }
+    return count;
+  }
+  std::string guestbook() {
+    std::ifstream in(s.home().path() + "/apps/guestbook.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  Scenario s;
+  int port = 0;
+};
+
+TEST_F(DoorE2e, CallerSignsTheGuestbookAndHangsUpInsideIt) {
+  VarxProcess varx({}, s.home().path());
+
+  {
+    Caller dee;
+    intoGuestbook(dee);
+    runDoor(dee);
+    EXPECT_NE(dee.all().find("Hello, Dee. The latest entries:"), std::string::npos);
+    dee.type("Greetings from the test\r");
+    ASSERT_TRUE(dee.sees("Thank you for signing, Dee!")) << dee.all();
+    ASSERT_TRUE(dee.sees("Guestbook> ")) << dee.all();
+    // The entry is a message of the room now.
+    dee.type("R");
+    ASSERT_TRUE(dee.seesPaging("Signed the guestbook:")) << dee.all();
+    ASSERT_TRUE(dee.sees("Greetings from the test")) << dee.all();
+    ASSERT_TRUE(dee.seesPaging("Guestbook> ")) << dee.all();
+
+    // Again, and the caller goes away at the door's question.
+    runDoor(dee);
+  }
+  EXPECT_EQ(guestbook(), "Dee Walker: Greetings from the test\n");
+
+  // The board has ended the door and answers the next call.
+  Caller next;
+  intoGuestbook(next);
+  EXPECT_EQ(doorsRunning(), 0);
+  EXPECT_EQ(guestbook(), "Dee Walker: Greetings from the test\n");
+  next.type("T");
+  ASSERT_TRUE(next.sees("(Y/N)[N]:")) << next.all();
+  next.type("Y");
+  EXPECT_TRUE(next.hungUp());
+
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(kWaitMs), 0);
+}
+
+}  // namespace
+}  // namespace varx::test
