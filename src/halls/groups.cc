@@ -1,10 +1,18 @@
 #include "halls/groups.h"
 
+#include <string>
+
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
 #include "rooms/access.h"
-#include "store/config_reader.h"
+#include "store/record_files.h"
 
 namespace varx {
+
+namespace {
+constexpr int kGroupNameLength = 30;
+}  // namespace
 
 int findGroup(const Board& board, std::string_view name) {
   for (int g = 0; g < kMaxGroups; ++g) {
@@ -29,6 +37,52 @@ int findGroupOrPrefix(const Board& board, std::string_view text) {
   if (text.empty()) return -1;
   int group = findGroup(board, text);
   return group >= 0 ? group : findGroupPrefix(board, text);
+}
+
+int findVisibleGroup(const Board& board, std::string_view text) {
+  int group = findGroupOrPrefix(board, text);
+  if (group >= 0 && board.groupTable[group].hidden && !isGroupMember(board, group)) return -1;
+  return group;
+}
+
+bool isMember(const Board& board, const LogRecord& account, int group) {
+  if (group < 0 || group >= kMaxGroups) return false;
+  const GroupRecord& record = board.groupTable[group];
+  return record.inUse && account.groupGen[group] == record.gen;
+}
+
+void joinGroup(const Board& board, LogRecord& account, int group) {
+  account.groupGen[group] = board.groupTable[group].gen;
+}
+
+void leaveGroup(const Board& board, LogRecord& account, int group) {
+  account.groupGen[group] = previousGen(board.groupTable[group].gen);
+}
+
+bool isOwnAccount(const Board& board, int slot) {
+  return board.flags.loggedIn && slot == board.thisLog;
+}
+
+void putMembership(Board& board, const LogRecord& account, int slot, int group) {
+  putLog(board, account, slot);
+  if (isOwnAccount(board, slot)) board.logBuf.groupGen[group] = account.groupGen[group];
+}
+
+int askReadingGroup(Board& board) {
+  std::string name = askString(board, "group", kGroupNameLength, Echo::kNormal);
+  if (name.empty()) return -1;
+  int group = findVisibleGroup(board, name);
+  if (group < 0) {
+    printText(board, "\n No such group!");
+    newLine(board);
+    return -2;
+  }
+  const GroupRecord& record = board.groupTable[group];
+  const SessionSettings& session = board.session;
+  if (!isGroupMember(board, group) && !session.sysop && !session.aide) return -2;
+  if (record.lockedFromAides && !board.logBuf.sysop) return -2;
+  printText(board, "\n Reading group %s only.\n ", record.name.c_str());
+  return group;
 }
 
 }  // namespace varx

@@ -1,5 +1,6 @@
-// Finding a group by its name. Lookups that allow a prefix try the exact
-// name first.
+// Groups: finding one by its name, membership by generation number, and the
+// group question of group-only reading. Lookups that allow a prefix try the
+// exact name first.
 #pragma once
 
 #include <string_view>
@@ -7,6 +8,7 @@
 namespace varx {
 
 class Board;
+struct LogRecord;
 
 // The first group in use named `name` (case ignored), or -1.
 int findGroup(const Board& board, std::string_view name);
@@ -15,5 +17,25 @@ int findGroup(const Board& board, std::string_view name);
 int findGroupPrefix(const Board& board, std::string_view prefix);
 // findGroup, else findGroupPrefix; -1 for an empty text.
 int findGroupOrPrefix(const Board& board, std::string_view text);
+// findGroupOrPrefix, with a hidden group not found unless the user belongs
+// to it.
+int findVisibleGroup(const Board& board, std::string_view text);
+
+// `account` belongs to group `group`: the group is in use and the account
+// holds the slot's gen.
+bool isMember(const Board& board, const LogRecord& account, int group);
+void joinGroup(const Board& board, LogRecord& account, int group);
+// The entry no longer matches the slot's gen, nor its next one.
+void leaveGroup(const Board& board, LogRecord& account, int group);
+// Writes `account`, read from log slot `slot`, and keeps logBuf's entry for
+// `group` in step when the account is the logged-in user's own.
+void putMembership(Board& board, const LogRecord& account, int slot, int group);
+// The account in log slot `slot` is the logged-in user's.
+bool isOwnAccount(const Board& board, int slot);
+
+// The group of group-only reading: its slot; -1 for an empty answer (no
+// group filter); -2 when the group is unknown or the caller may not read
+// it, which switches group-only reading off.
+int askReadingGroup(Board& board);
 
 }  // namespace varx

@@ -1,5 +1,6 @@
 #include "users/login_links.h"
 
+#include "halls/groups.h"
 #include "main/board.h"
 #include "messages/editor.h"
 
@@ -30,10 +31,8 @@ void discardAbortedMessage(Board& board) {
   discardAbortedText(board);
 }
 
-// STAND-IN: groups are not merged yet; every list is the whole list.
 int askReadGroup(Board& board) {
-  (void)board;
-  return -1;
+  return askReadingGroup(board);
 }
 
 }  // namespace varx

@@ -29,8 +29,9 @@ void discardAbortedMessage(Board& board);
 // A caller whose login matched no account.
 void newUserPolicy(Board& board, std::string_view initials, std::string_view password);
 
-// The group question of group-only reading: the group slot, -1 for an
-// empty answer, -2 when the group is unknown or the caller may not read it.
+// The group question of group-only reading (askReadingGroup): the group
+// slot, -1 for an empty answer, -2 when the group is unknown or the caller
+// may not read it.
 int askReadGroup(Board& board);
 
 }  // namespace varx
