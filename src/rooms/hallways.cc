@@ -64,11 +64,17 @@ void printHallsHolding(Board& board, Holds holds) {
 
 }  // namespace
 
-int findHall(const Board& board, std::string_view text) {
+int findHallNamed(const Board& board, std::string_view name) {
   for (int h = 0; h < kMaxHalls; ++h) {
     const HallRecord& hall = board.hallTable[h];
-    if (hall.inUse && sameIgnoringCase(hall.name.view(), text)) return h;
+    if (hall.inUse && sameIgnoringCase(hall.name.view(), name)) return h;
   }
+  return -1;
+}
+
+int findHall(const Board& board, std::string_view text) {
+  int named = findHallNamed(board, text);
+  if (named >= 0) return named;
   for (int h = 0; h < kMaxHalls; ++h) {
     const HallRecord& hall = board.hallTable[h];
     if (!hall.inUse || !hallAccessible(board, h)) continue;

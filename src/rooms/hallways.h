@@ -8,6 +8,8 @@ namespace varx {
 
 class Board;
 
+// The first hall in use named exactly `name` (case ignored), or -1.
+int findHallNamed(const Board& board, std::string_view name);
 // A hall by name: an exact name first, else the first accessible hall whose
 // name (colour codes skipped) begins with `text`; -1 when none.
 int findHall(const Board& board, std::string_view text);
