@@ -1,5 +1,7 @@
 #include "admin/menu_links.h"
 
+#include "halls/group_admin.h"
+#include "halls/hall_admin.h"
 #include "main/board.h"
 
 namespace varx {
@@ -37,70 +39,54 @@ void resetFileInfoCommand(Board& board) {
   (void)board;
 }
 
-// STAND-IN: group membership by an aide is not merged yet.
 void groupMembershipCommand(Board& board) {
-  (void)board;
+  setMembership(board);
 }
-// STAND-IN: the group lists are not merged yet.
 void listGroupCommand(Board& board) {
-  (void)board;
+  listGroup(board);
 }
-// STAND-IN: global group membership is not merged yet.
 void groupAllUsersCommand(Board& board) {
-  (void)board;
+  globalGroupMembership(board);
 }
-// STAND-IN: a user's membership of every group is not merged yet.
 void userAllGroupsCommand(Board& board) {
-  (void)board;
+  globalUserMembership(board);
 }
-// STAND-IN: creating groups is not merged yet.
 void newGroupCommand(Board& board) {
-  (void)board;
+  newGroup(board);
 }
-// STAND-IN: renaming groups is not merged yet.
 void renameGroupCommand(Board& board) {
-  (void)board;
+  renameGroup(board);
 }
-// STAND-IN: killing groups is not merged yet.
 void killGroupCommand(Board& board) {
-  (void)board;
+  killGroup(board);
 }
-// STAND-IN: new-user verification is not merged yet.
 void verifyUsersCommand(Board& board) {
-  (void)board;
+  verifyUsers(board);
 }
 
-// STAND-IN: putting a room into a hallway is not merged yet.
 void hallRoomChangeCommand(Board& board) {
-  (void)board;
+  hallRoomChange(board);
 }
-// STAND-IN: window rooms are not merged yet.
 void toggleWindowCommand(Board& board) {
-  (void)board;
+  toggleWindow(board);
 }
-// STAND-IN: forcing hallway access is not merged yet.
 void forceAccessCommand(Board& board) {
-  (void)board;
+  forceAccess(board);
 }
-// STAND-IN: the global hallway functions are not merged yet.
 void globalHallCommand(Board& board) {
-  (void)board;
+  globalHallFunc(board);
 }
-// STAND-IN: killing hallways is not merged yet.
 void killHallCommand(Board& board) {
-  (void)board;
+  killHall(board);
 }
-// STAND-IN: the list of all hallways is not merged yet.
 void listAllHallsCommand(Board& board) {
-  (void)board;
+  listAllHalls(board);
 }
-// STAND-IN: creating hallways is not merged yet.
 void newHallCommand(Board& board) {
-  (void)board;
+  newHall(board);
 }
-// STAND-IN: renaming hallways is not merged yet.
 void renameHallCommand(Board& board) {
-  (void)board;
+  renameHall(board);
 }
 
 // STAND-IN: showing another user's account is not merged yet.

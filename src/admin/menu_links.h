@@ -26,7 +26,7 @@ void unlinkFilesCommand(Board& board);
 // Drops the file information of files that are gone.
 void resetFileInfoCommand(Board& board);
 
-// Groups.
+// Groups: the operations of halls/group_admin.h.
 void groupMembershipCommand(Board& board);
 void listGroupCommand(Board& board);
 void groupAllUsersCommand(Board& board);
@@ -37,7 +37,7 @@ void killGroupCommand(Board& board);
 // The unverified accounts, one by one.
 void verifyUsersCommand(Board& board);
 
-// Hallways.
+// Hallways: the operations of halls/hall_admin.h.
 void hallRoomChangeCommand(Board& board);
 void toggleWindowCommand(Board& board);
 void forceAccessCommand(Board& board);

@@ -93,13 +93,13 @@ TEST_F(Menus, AideKeys) {
       {.keys = "a", .texts = {"\bAttributes \n Not a directory room."}},
       {.keys = "A", .texts = {"\bAttributes "}, .directory = true},
       {.keys = "F", .texts = {"\bFile set\n  \n"}},
-      {.keys = "G", .texts = {"\bGroup membership\n  \n"}},
+      {.keys = "G", .texts = {"\bGroup membership\n  \n"}, .exact = false},
       {.keys = "H", .texts = {"\bHallway changes\n  \n Must be a Sysop!\n"}},
-      {.keys = "H", .texts = {"\bHallway changes\n  \n"}, .aideHall = true},
-      {.keys = "h", .texts = {"\bHallway changes\n  \n"}, .sysop = true},
+      {.keys = "H", .texts = {"\bHallway changes\n  \n"}, .aideHall = true, .exact = false},
+      {.keys = "h", .texts = {"\bHallway changes\n  \n"}, .sysop = true, .exact = false},
       {.keys = "I", .texts = {"\bInsert message\n "}, .exact = false},
       {.keys = "K", .texts = {"\bKill room\n "}, .exact = false},
-      {.keys = "L", .texts = {"\bList group"}},
+      {.keys = "L", .texts = {"\bList group"}, .exact = false},
       {.keys = "M", .texts = {"\bMove file "}},
       {.keys = "R", .texts = {"\bRename file ? "}, .expert = true},
       {.keys = "R", .texts = {"\bRename file "}, .directory = true},
@@ -109,7 +109,7 @@ TEST_F(Menus, AideKeys) {
       {.keys = "U", .texts = {"\bUnlink file\n "}, .directory = true},
       {.keys = "V", .texts = {"\bView Help Text File\n "}, .exact = false},
       {.keys = "W", .texts = {"\bWindow into hallway\n  Must be a Sysop!\n"}},
-      {.keys = "W", .texts = {"\bWindow into hallway\n "}, .sysop = true},
+      {.keys = "W", .texts = {"\bWindow into hallway\n "}, .sysop = true, .exact = false},
       {.keys = "Q", .texts = {" ?\n "}, .expert = true},
       {.keys = "q", .texts = {"\n '?' for menu.\n "}},
       {.keys = "?", .texts = {""}, .exact = false},
@@ -136,12 +136,14 @@ TEST_F(Menus, PresetKeyIsShownAndUsedWithoutReadingOne) {
   run([&](Board& b) {
     std::string want = bytesOf([](Board& board) {
       printText(board, "%s", kAidePrompt);
-      echoKey(board, 'L');
-      printText(board, "\bList group");
+      echoKey(board, 'W');
+      printText(board, "\bWindow into hallway\n  Must be a Sysop!\n");
     });
+    b.config.aideHall = false;
+    b.session.sysop = false;
     startLine();
     type("K");  // must stay unread
-    aideMenu(b, 'L');
+    aideMenu(b, 'W');
     EXPECT_EQ(sent(), want);
     EXPECT_TRUE(b.line.received());
   });
@@ -149,21 +151,21 @@ TEST_F(Menus, PresetKeyIsShownAndUsedWithoutReadingOne) {
 
 TEST_F(Menus, GroupAndHallKeys) {
   const KeyCase groupCases[] = {
-      {.keys = "G", .texts = {"\bGlobal Group membership\n  \n"}},
-      {.keys = "K", .texts = {"\bKill group"}},
-      {.keys = "n", .texts = {"\bNew group"}},
-      {.keys = "R", .texts = {"\bRename group"}},
-      {.keys = "U", .texts = {"\bGlobal user membership\n  \n"}},
+      {.keys = "G", .texts = {"\bGlobal Group membership\n  \n"}, .exact = false},
+      {.keys = "K", .texts = {"\bKill group"}, .exact = false},
+      {.keys = "n", .texts = {"\bNew group"}, .exact = false},
+      {.keys = "R", .texts = {"\bRename group"}, .exact = false},
+      {.keys = "U", .texts = {"\bGlobal user membership\n  \n"}, .exact = false},
       {.keys = "X", .texts = {" ?\n "}, .expert = true},
       {.keys = "X", .texts = {"\n '?' for menu.\n "}},
   };
   const KeyCase hallCases[] = {
-      {.keys = "F", .texts = {"\bForce access"}},
-      {.keys = "g", .texts = {"\bGlobal Hall func"}, .lineEnd = true},
-      {.keys = "K", .texts = {"\bKill hallway"}},
-      {.keys = "L", .texts = {"\bList halls"}},
-      {.keys = "N", .texts = {"\bNew hall"}},
-      {.keys = "R", .texts = {"\bRename hall"}},
+      {.keys = "F", .texts = {"\bForce access"}, .exact = false},
+      {.keys = "g", .texts = {"\bGlobal Hall func"}, .lineEnd = true, .exact = false},
+      {.keys = "K", .texts = {"\bKill hallway"}, .exact = false},
+      {.keys = "L", .texts = {"\bList halls"}, .exact = false},
+      {.keys = "N", .texts = {"\bNew hall"}, .exact = false},
+      {.keys = "R", .texts = {"\bRename hall"}, .exact = false},
       {.keys = "Z", .texts = {" ?\n "}, .expert = true},
       {.keys = "Z", .texts = {"\n '?' for menu.\n "}},
   };
@@ -207,13 +209,13 @@ TEST_F(Menus, SysopKeys) {
        .texts = {"\bEnter ", "  <C>onfig.vrx\n  <E>xternal.vrx\n  <G>rpdata.vrx\n "},
        .lineEnd = true},
       {.keys = "Ex", .texts = {"\bEnter ", "\b\n "}},
-      {.keys = "FL", .texts = {kAidePrompt, "\bList group"}},
-      {.keys = "GN", .texts = {"\bGroup special: ", "\bNew group"}},
-      {.keys = "HL", .texts = {"\bHallway special: ", "\bList halls"}},
+      {.keys = "FL", .texts = {kAidePrompt, "\bList group"}, .exact = false},
+      {.keys = "GN", .texts = {"\bGroup special: ", "\bNew group"}, .exact = false},
+      {.keys = "HL", .texts = {"\bHallway special: ", "\bList halls"}, .exact = false},
       {.keys = "K", .texts = {"\bKill account\n "}, .exact = false},
       {.keys = "L", .texts = {"\bLogin enabled\n "}},
       {.keys = "M", .texts = {"\bMass delete\n "}, .exact = false},
-      {.keys = "N", .texts = {"\bNewUser Verification\n "}},
+      {.keys = "N", .texts = {"\bNewUser Verification\n "}, .exact = false},
       {.keys = "O", .texts = {"\bOff hook\n "}},
       {.keys = "R", .texts = {"\bReset file info\n \n Not a directory room."}},
       {.keys = "R", .texts = {"\bReset file info\n "}, .directory = true},
