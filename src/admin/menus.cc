@@ -10,6 +10,7 @@
 #include "admin/menu_links.h"
 #include "device/modem.h"
 #include "doors/applications.h"
+#include "halls/groups.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -176,14 +177,6 @@ void editUser(Board& board) {
   editAccountCommand(board, who);
 }
 
-int groupSlot(const Board& board, std::string_view name) {
-  for (int slot = 0; slot < kMaxGroups; ++slot) {
-    const GroupRecord& group = board.groupTable[slot];
-    if (group.inUse && sameIgnoringCase(group.name.view(), name)) return slot;
-  }
-  return -1;
-}
-
 // Enter: one of the setting files is read again. A file that cannot be read
 // ends the board as it would at start-up.
 void enterSettingFile(Board& board) {
@@ -201,7 +194,7 @@ void enterSettingFile(Board& board) {
       stopOnSettingsFailure(
           board,
           readGrpdataFile(board,
-                          [&board](std::string_view name) { return groupSlot(board, name); }),
+                          [&board](std::string_view name) { return findGroup(board, name); }),
           1);
       break;
     case '?':

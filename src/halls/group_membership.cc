@@ -16,6 +16,7 @@
 #include "rooms/access.h"
 #include "rooms/room_admin.h"
 #include "store/record_files.h"
+#include "users/account_commands.h"
 #include "users/login.h"
 #include "users/password_hash.h"
 
@@ -69,17 +70,6 @@ Offer offerChange(Board& board, LogRecord& account, int group, bool join, TrapCa
 
 // The account is freed as the sysop's Kill account frees it: its logTab
 // entry stays in place with no hashes, the record keeps nothing that opens it.
-void freeAccount(Board& board, std::size_t position, LogRecord& account) {
-  LogTabEntry& entry = board.logTab[position];
-  entry.passwordHash = entry.initialsHash = entry.nameHash = 0;
-  entry.permanent = false;
-  account.name.raw()[0] = 0;
-  account.initials.raw()[0] = 0;
-  setPassword(account, "");
-  account.inUse = account.permanent = false;
-  putLog(board, account, entry.slot);
-}
-
 void verifyAccount(Board& board, LogRecord& account, int slot) {
   std::string name = account.name.str();
   account.unverified = false;

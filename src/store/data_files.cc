@@ -1,5 +1,6 @@
 #include "store/data_files.h"
 
+#include "halls/groups.h"
 #include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
@@ -75,14 +76,8 @@ void writeHallAndGroupTables(Board& board) {
 
 void readSideSettingFiles(Board& board) {
   if (board.config.accounting) {
-    auto findGroup = [&board](std::string_view name) {
-      for (int slot = 0; slot < kMaxGroups; ++slot) {
-        const GroupRecord& group = board.groupTable[slot];
-        if (group.inUse && sameIgnoringCase(group.name.view(), name)) return slot;
-      }
-      return -1;
-    };
-    stopOnSettingsFailure(board, readGrpdataFile(board, findGroup), 1);
+    auto byName = [&board](std::string_view name) { return findGroup(board, name); };
+    stopOnSettingsFailure(board, readGrpdataFile(board, byName), 1);
   }
   stopOnSettingsFailure(board, readExternalFile(board), 1);
 }

@@ -107,6 +107,11 @@ void killAccount(Board& board) {
   getLog(board, account, entry.slot);
   printText(board, "'%s' terminated.\n ", account.name.c_str());
   trap(board, kTrapSysop, "User %s terminated", account.name.c_str());
+  freeAccount(board, static_cast<std::size_t>(position), account);
+}
+
+void freeAccount(Board& board, std::size_t position, LogRecord& account) {
+  LogTabEntry& entry = board.logTab[position];
   entry.passwordHash = entry.initialsHash = entry.nameHash = 0;
   entry.permanent = false;
   account.name.raw()[0] = 0;
