@@ -1,5 +1,7 @@
 #include "users/new_user.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +39,8 @@ bool callerPresent(const Board& board) {
   return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
 }
 
+constexpr char kColourCode = 1;  // Ctrl-A and the code after it
+
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -46,15 +50,35 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A name is what others see and type: colour codes would let "Sysop" or an
+// existing name be registered again in disguise.
+std::string withoutColourCodes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kColourCode)
+      ++i;
+    else
+      out += text[i];
+  }
+  normalize(out);
+  return out;
+}
+
+// Mail to "Sysop" and to "Aide" is read by sysops and aides, so no account
+// may bear those names.
+bool reservedName(std::string_view name) {
+  return sameNameIgnoringCase(name, "Sysop") || sameNameIgnoringCase(name, "Aide");
+}
+
 std::string askName(Board& board) {
   for (;;) {
-    std::string name = askString(board, "your 'nym", kNameField, Echo::kNormal);
+    std::string name = withoutColourCodes(askString(board, "your 'nym", kNameField, Echo::kNormal));
     if (!callerPresent(board)) return {};
     if (name.empty()) {
       printText(board, "Blank names are not allowed\n");
       continue;
     }
-    if (findUserPosition(board, name) >= 0 || sameNameIgnoringCase(name, "Sysop")) {
+    if (findUserPosition(board, name) >= 0 || reservedName(name)) {
       printText(board, "We already have a %s, try again\n", name.c_str());
       continue;
     }
@@ -66,17 +90,16 @@ bool goodPassword(const Board& board, std::string_view password) {
   return password.size() >= 2 && !passwordHashTaken(board, password);
 }
 
-// The password of one pass: `offered` (when there is one) first, then the
-// hidden prompt until one is good.
-std::string askPassword(Board& board, std::string offered) {
-  bool tried = !offered.empty();
-  while (!goodPassword(board, offered)) {
-    if (tried) printText(board, "\n Poor password\n ");
+// The password of one pass: the one `offered` with it (the login's on the
+// first pass), then the hidden prompt until one is good.
+std::string askPassword(Board& board, std::string password, bool offered) {
+  while (!offered || !goodPassword(board, password)) {
+    if (offered) printText(board, "\n Poor password\n ");
     if (!callerPresent(board)) return {};
-    offered = askString(board, "password", kNameField, Echo::kSecret);
-    tried = true;
+    password = askString(board, "password", kNameField, Echo::kSecret);
+    offered = true;
   }
-  return offered;
+  return password;
 }
 
 // The new account in logBuf: nothing of the slot's former account is kept.
@@ -315,6 +338,7 @@ void newUserDialogue(Board& board, std::string_view initials, std::string_view p
     std::string name = askName(board);
     if (!callerPresent(board)) return;
     LoginText login;
+    bool offered = true;
     if (firstPass) {
       login = {std::string(initials), std::string(password)};
     } else {
@@ -326,9 +350,10 @@ void newUserDialogue(Board& board, std::string_view initials, std::string_view p
         login.initials = typed.substr(0, kNameField);
         normalize(login.initials);
       }
+      offered = !login.password.empty();
     }
     firstPass = false;
-    login.password = askPassword(board, login.password);
+    login.password = askPassword(board, login.password, offered);
     if (!callerPresent(board)) return;
     showLogin(board, name, login.initials, login.password);
     int answer = askYesNo(board, "OK", 2);
