@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kNameField = 30;
 constexpr int kHiddenLoginField = 62;
-constexpr std::size_t kApplicationText = 2048;
+constexpr std::uint16_t kApplicationText = 2048;
 constexpr int kWrapColumn = 74;
 
 bool callerPresent(const Board& board) {
@@ -166,15 +166,18 @@ void writeWrapped(std::FILE* file, std::string_view text) {
   }
 }
 
-void runApplicationProgram(Board& board) {
+// The #NEWUSERAPP program, run as an application with the door files
+// around it; false when the application directory cannot be entered.
+bool runApplicationProgram(Board& board) {
   std::string dir = board.config.application.str();
   if (!changeDir(board, dir)) {
     printText(board, "  -- Can't find application directory.\n\n");
     goHome(board);
-    return;
+    return false;
   }
   runProgram(board, board.config.newUserApp.view());
   goHome(board);
+  return true;
 }
 
 void goodBye(Board& board) {
@@ -188,10 +191,13 @@ void privateMailToSysop(Board& board) {
   makeMessage(board, options);
 }
 
-// Balance and last call of an account just registered.
+// Balance and last call of an account just registered. The login time is
+// taken now as well, so that a call whose later steps are skipped still
+// leaves a true last call at logout.
 void startAccount(Board& board) {
   board.logBuf.balance = board.config.newBal;
   board.logBuf.lastCall = static_cast<std::int32_t>(board.clock.now());
+  board.loginState.stats.loginTime = board.clock.now();
 }
 
 // What a closed board offers a caller who asked for access.
@@ -258,17 +264,22 @@ ModeSteps stepsOf(int mode) {
   return s;
 }
 
-// The steps of a closed board's mode after the caller asked for access.
-void runModeSteps(Board& board, const ModeSteps& steps, std::string_view initials,
+// The steps of a closed board's mode after the caller asked for access;
+// false when a missing application directory cut them short (no good-bye
+// then either).
+bool runModeSteps(Board& board, const ModeSteps& steps, std::string_view initials,
                   std::string_view password) {
   if (steps.registration) {
     newUserDialogue(board, initials, password);
-    if (!board.flags.loggedIn) return;
+    if (!board.flags.loggedIn) return true;
     board.logBuf.unverified = !steps.verified;
     startAccount(board);
+    // On disk at once: an account waiting for verification must never be
+    // found verified after a board stopped during the application.
+    putLogBuf(board);
   }
   if (steps.application) userApplication(board);
-  if (steps.program) runApplicationProgram(board);
+  if (steps.program && !runApplicationProgram(board)) return false;
   if (steps.registration) {
     board.loginState.stats.loginTime = board.clock.now();
     ++board.config.callCount;
@@ -277,14 +288,18 @@ void runModeSteps(Board& board, const ModeSteps& steps, std::string_view initial
   if (steps.loggedOnAfter) {
     if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board)) {
       endCall(board);
-      return;
+      return true;
     }
     countMessages(board);
     knownRooms(board, kKnownAll, false, false);
-    finishLogin(board);
+    // The last login step, without counting the call a second time. A new
+    // account has no capture to start.
+    board.loginState.stats.loginTime = board.clock.now();
+    putLogBuf(board);
   }
   if (steps.logoutAfter) logout(board, false, 0);
   if (steps.mail) privateMailToSysop(board);
+  return true;
 }
 
 void closedBoard(Board& board, std::string_view initials, std::string_view password) {
@@ -292,11 +307,12 @@ void closedBoard(Board& board, std::string_view initials, std::string_view passw
   int mode = board.config.privateMode;
   if (mode != 8 && mode != 15) showBlurb(board, "userinfo");
   ModeSteps steps = stepsOf(mode);
+  bool finished = true;
   if (steps.closedBlurb)
     showBlurb(board, "closesys");
   else
-    runModeSteps(board, steps, initials, password);
-  if (steps.goodBye && !board.flags.carrierLost) goodBye(board);
+    finished = runModeSteps(board, steps, initials, password);
+  if (steps.goodBye && finished && !board.flags.carrierLost) goodBye(board);
 }
 
 void openBoard(Board& board, std::string_view initials, std::string_view password) {
@@ -399,7 +415,7 @@ int userApplication(Board& board) {
   msg.recipient = board.config.sysop.str();
   msg.author = board.flags.loggedIn ? board.logBuf.name.str() : std::string();
   std::uint16_t maxText = board.config.maxText;
-  board.config.maxText = kApplicationText;
+  board.config.maxText = std::min<std::uint16_t>(maxText, kApplicationText);
   enterText(board, false);
   board.config.maxText = maxText;
 
