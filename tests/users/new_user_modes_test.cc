@@ -60,7 +60,8 @@ TEST_F(ClosedBoard, ModeFourAppendsTheApplicationWithAnEmptyName) {
 }
 
 // The Baud line gives the speed the call connected at, not the speed the
-// modem is set up with; with surnames on, the Nym line carries the surname.
+// modem is set up with; with surnames on, the Nym line carries the surname
+// as the answers are tidied: a control byte ends one.
 TEST(ApplicationForm, TheBaudLineShowsTheSpeedOfTheCall) {
   struct Case {
     const char* dumbModem;
@@ -91,7 +92,7 @@ TEST(ApplicationForm, TheBaudLineShowsTheSpeedOfTheCall) {
         .expect("the title you desire")
         .send("Dr\r")
         .expect("the surname you desire")
-        .send("Smith\r")
+        .send("\tSmith  Jones\x07junk\r")
         .expect("your REAL name")
         .send("\r")
         .expect("Use an empty line to end.")
@@ -102,10 +103,90 @@ TEST(ApplicationForm, TheBaudLineShowsTheSpeedOfTheCall) {
     s.start();
     ASSERT_TRUE(s.ok()) << s.failure() << rendered(s.callerSaw());
     std::string log = s.home().read("newuser.log");
-    EXPECT_TRUE(has(log, " Nym:       [Smith] Newbie\n Real name: \n Phone:     \n")) << log;
+    EXPECT_TRUE(has(log, " Nym:       [Smith Jones] Newbie\n Real name: \n Phone:     \n")) << log;
     EXPECT_TRUE(has(log, c.baud)) << log;
     EXPECT_TRUE(has(log, "\nA fast line.\n")) << log;
   }
+}
+
+// The modes without registration, by what the caller meets after asking
+// for access.
+TEST_F(ClosedBoard, ModesWithoutRegistrationOfferWhatTheirRowSays) {
+  struct Row {
+    int mode;
+    bool userinfo, closesys, mail, goodBye;
+  } rows[] = {
+      {1, true, false, true, true},   {8, false, true, false, false},
+      {9, true, false, false, false}, {10, true, false, true, false},
+      {15, false, true, false, true}, {31, true, false, true, false},
+  };
+  std::string userinfo = s.home().read("help/userinfo.blb").substr(3, 30);
+  std::string closesys = s.home().read("help/closesys.blb").substr(3, 30);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    Scenario sc;
+    sc.home().setKeyword("#PRIVATE", std::to_string(row.mode));
+    std::uint32_t before = 0, after = 0;
+    sc.script()
+        .expectConsole("Welcome to")
+        .then([&](Scenario& x) { before = x.board().config.newestMessage; })
+        .connect()
+        .expect("initials")
+        .send("nb;newpass\r")
+        .expect("Request access")
+        .send("Y");
+    if (row.mail)
+      sc.script()
+          .expect(" Private mail to 'Sysop'")
+          .expect("Use an empty line to end.")
+          .send("Let me in, please.\r\r")
+          .expect("Entry command:")
+          .send("S");
+    sc.script().pause(5000);
+    sc.script().then([&](Scenario& x) {
+      after = x.board().config.newestMessage;
+      EXPECT_FALSE(x.board().flags.loggedIn);
+      EXPECT_EQ(x.board().flags.onLine == 0, row.goodBye);
+    });
+    sc.start();
+    ASSERT_TRUE(sc.ok()) << sc.failure() << rendered(sc.callerSaw());
+    std::string saw = rendered(sc.callerSaw());
+    EXPECT_EQ(has(saw, userinfo), row.userinfo) << saw;
+    EXPECT_EQ(has(saw, closesys), row.closesys) << saw;
+    EXPECT_EQ(has(saw, "Thank you, Good-Bye."), row.goodBye) << saw;
+    EXPECT_EQ(after - before, row.mail ? 1u : 0u);
+    EXPECT_FALSE(has(saw, "your 'nym")) << saw;
+  }
+}
+
+// With the sysop's leave for this caller a closed board registers as an
+// open one would: no request for access, no verification.
+TEST_F(ClosedBoard, LoginEnabledRegistersAsAnOpenBoardWould) {
+  closeWith(6);
+  answer({"Y", "\n", "Newbie\n", "Y"});
+  std::string out = onBoard({}, [](Board& b) {
+    b.loginState.loginEnabled = true;
+    newUserPolicy(b, "nb", "newpass");
+    EXPECT_TRUE(b.flags.loggedIn);
+    EXPECT_FALSE(storedAccount(b, b.thisLog).unverified);
+  });
+  EXPECT_TRUE(allAnswered()) << out;
+  EXPECT_TRUE(has(out, " No record: Enter as new user? (Y/N)[N]: Yes")) << out;
+  EXPECT_FALSE(has(out, "Request access")) << out;
+}
+
+// The sysop at the console who declines to register ends the local session.
+TEST_F(ClosedBoard, NoAtTheConsoleEndsTheLocalSession) {
+  closeWith(6);
+  s.run([this](Board& b) {
+    s.clock().onWait = nullptr;
+    b.flags.localSession = b.flags.consoleMode = 1;
+    s.consoleKeys().type("N");
+    newUserPolicy(b, "nb", "newpass");
+    EXPECT_FALSE(b.flags.localSession || b.flags.consoleMode || b.flags.loggedIn);
+    EXPECT_TRUE(has(s.consoleText(), "No record: Enter as new user? (Y/N)[N]: No"))
+        << s.consoleText();
+  });
 }
 
 class UnverifiedMode : public ClosedBoard, public ::testing::WithParamInterface<int> {};
