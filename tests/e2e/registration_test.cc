@@ -79,7 +79,8 @@ class NewCaller {
         type("\r");
         continue;
       }
-      if (!endsWith("\nLobby> ")) return false;
+      // Quiet elsewhere: the board may be busy (hashing a password).
+      if (!endsWith("\nLobby> ")) continue;
       mark_ = peer_->data.size();
       type(keys);
       return true;
@@ -117,6 +118,16 @@ TEST(Registration, ANewCallerRegistersWritesAndComesBack) {
   home.write("ports.vrx",
              "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n#TELNET on\n#CONNECT_SPEED 2400\n");
   VarxProcess varx({}, home.path());
+  // What the board said, when something went wrong.
+  struct Report {
+    VarxProcess& varx;
+    ~Report() {
+      if (!::testing::Test::HasFailure()) return;
+      varx.signal(SIGTERM);
+      varx.wait(20000);
+      ADD_FAILURE() << "board output:\n" << varx.output();
+    }
+  } report{varx};
 
   {
     NewCaller c;
