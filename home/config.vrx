@@ -83,8 +83,10 @@
 ; register; other values close the board to new callers and offer an
 ; application form, an application program, mail to the sysop or nothing.
 #PRIVATE        0
-; The program that the application modes of #PRIVATE run, at most 12
-; characters, in #APPLICATION.  Not used with #PRIVATE 0.
+; The program that the application modes of #PRIVATE (3, 5, 7, 12, 14)
+; run in #APPLICATION, at most 12 characters.  It starts as a door: the
+; door files there describe the caller, and its line takes no % letters.
+; Not used with #PRIVATE 0.
 #NEWUSERAPP     ""
 ; Flags every new account gets: any of PROBLEM_USER PERMANENT NO_ACCOUNTING
 ; NETWORK NO_MAIL.  None here.

@@ -4,10 +4,11 @@
 
 namespace varx {
 
-// STAND-IN: the serial driver keeps no speed of its own yet; the start speed
-// is the speed of every call.
+// The modem layer sets the speed index when a call connects (the result
+// code, or #DUMB_MODEM's way of learning it) and sets #INIT_BAUD again at
+// every reset, so during a call it is that call's speed.
 int callSpeedIndex(const Board& board) {
-  return board.config.initBaud;
+  return board.modem.speedIndex;
 }
 
 // STAND-IN: the serial driver keeps no counters yet.

@@ -1,5 +1,7 @@
 #include "users/new_user.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -29,13 +31,15 @@ namespace {
 
 constexpr int kNameField = 30;
 constexpr int kHiddenLoginField = 62;
-constexpr std::size_t kApplicationText = 2048;
+constexpr std::uint16_t kApplicationText = 2048;
 constexpr int kWrapColumn = 74;
 
 bool callerPresent(const Board& board) {
   const SessionFlags& f = board.flags;
   return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
 }
+
+constexpr char kColourCode = 1;  // Ctrl-A and the code after it
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -46,15 +50,35 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A name is what others see and type: colour codes would let "Sysop" or an
+// existing name be registered again in disguise.
+std::string withoutColourCodes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kColourCode)
+      ++i;
+    else
+      out += text[i];
+  }
+  normalize(out);
+  return out;
+}
+
+// Mail to "Sysop" and to "Aide" is read by sysops and aides, so no account
+// may bear those names.
+bool reservedName(std::string_view name) {
+  return sameNameIgnoringCase(name, "Sysop") || sameNameIgnoringCase(name, "Aide");
+}
+
 std::string askName(Board& board) {
   for (;;) {
-    std::string name = askString(board, "your 'nym", kNameField, Echo::kNormal);
+    std::string name = withoutColourCodes(askString(board, "your 'nym", kNameField, Echo::kNormal));
     if (!callerPresent(board)) return {};
     if (name.empty()) {
       printText(board, "Blank names are not allowed\n");
       continue;
     }
-    if (findUserPosition(board, name) >= 0 || sameNameIgnoringCase(name, "Sysop")) {
+    if (findUserPosition(board, name) >= 0 || reservedName(name)) {
       printText(board, "We already have a %s, try again\n", name.c_str());
       continue;
     }
@@ -66,17 +90,16 @@ bool goodPassword(const Board& board, std::string_view password) {
   return password.size() >= 2 && !passwordHashTaken(board, password);
 }
 
-// The password of one pass: `offered` (when there is one) first, then the
-// hidden prompt until one is good.
-std::string askPassword(Board& board, std::string offered) {
-  bool tried = !offered.empty();
-  while (!goodPassword(board, offered)) {
-    if (tried) printText(board, "\n Poor password\n ");
+// The password of one pass: the one `offered` with it (the login's on the
+// first pass), then the hidden prompt until one is good.
+std::string askPassword(Board& board, std::string password, bool offered) {
+  while (!offered || !goodPassword(board, password)) {
+    if (offered) printText(board, "\n Poor password\n ");
     if (!callerPresent(board)) return {};
-    offered = askString(board, "password", kNameField, Echo::kSecret);
-    tried = true;
+    password = askString(board, "password", kNameField, Echo::kSecret);
+    offered = true;
   }
-  return offered;
+  return password;
 }
 
 // The new account in logBuf: nothing of the slot's former account is kept.
@@ -143,15 +166,18 @@ void writeWrapped(std::FILE* file, std::string_view text) {
   }
 }
 
-void runApplicationProgram(Board& board) {
+// The #NEWUSERAPP program, run as an application with the door files
+// around it; false when the application directory cannot be entered.
+bool runApplicationProgram(Board& board) {
   std::string dir = board.config.application.str();
   if (!changeDir(board, dir)) {
     printText(board, "  -- Can't find application directory.\n\n");
     goHome(board);
-    return;
+    return false;
   }
   runProgram(board, board.config.newUserApp.view());
   goHome(board);
+  return true;
 }
 
 void goodBye(Board& board) {
@@ -165,10 +191,13 @@ void privateMailToSysop(Board& board) {
   makeMessage(board, options);
 }
 
-// Balance and last call of an account just registered.
+// Balance and last call of an account just registered. The login time is
+// taken now as well, so that a call whose later steps are skipped still
+// leaves a true last call at logout.
 void startAccount(Board& board) {
   board.logBuf.balance = board.config.newBal;
   board.logBuf.lastCall = static_cast<std::int32_t>(board.clock.now());
+  board.loginState.stats.loginTime = board.clock.now();
 }
 
 // What a closed board offers a caller who asked for access.
@@ -235,17 +264,22 @@ ModeSteps stepsOf(int mode) {
   return s;
 }
 
-// The steps of a closed board's mode after the caller asked for access.
-void runModeSteps(Board& board, const ModeSteps& steps, std::string_view initials,
+// The steps of a closed board's mode after the caller asked for access;
+// false when a missing application directory cut them short (no good-bye
+// then either).
+bool runModeSteps(Board& board, const ModeSteps& steps, std::string_view initials,
                   std::string_view password) {
   if (steps.registration) {
     newUserDialogue(board, initials, password);
-    if (!board.flags.loggedIn) return;
+    if (!board.flags.loggedIn) return true;
     board.logBuf.unverified = !steps.verified;
     startAccount(board);
+    // On disk at once: an account waiting for verification must never be
+    // found verified after a board stopped during the application.
+    putLogBuf(board);
   }
   if (steps.application) userApplication(board);
-  if (steps.program) runApplicationProgram(board);
+  if (steps.program && !runApplicationProgram(board)) return false;
   if (steps.registration) {
     board.loginState.stats.loginTime = board.clock.now();
     ++board.config.callCount;
@@ -254,14 +288,18 @@ void runModeSteps(Board& board, const ModeSteps& steps, std::string_view initial
   if (steps.loggedOnAfter) {
     if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board)) {
       endCall(board);
-      return;
+      return true;
     }
     countMessages(board);
     knownRooms(board, kKnownAll, false, false);
-    finishLogin(board);
+    // The last login step, without counting the call a second time. A new
+    // account has no capture to start.
+    board.loginState.stats.loginTime = board.clock.now();
+    putLogBuf(board);
   }
   if (steps.logoutAfter) logout(board, false, 0);
   if (steps.mail) privateMailToSysop(board);
+  return true;
 }
 
 void closedBoard(Board& board, std::string_view initials, std::string_view password) {
@@ -269,11 +307,12 @@ void closedBoard(Board& board, std::string_view initials, std::string_view passw
   int mode = board.config.privateMode;
   if (mode != 8 && mode != 15) showBlurb(board, "userinfo");
   ModeSteps steps = stepsOf(mode);
+  bool finished = true;
   if (steps.closedBlurb)
     showBlurb(board, "closesys");
   else
-    runModeSteps(board, steps, initials, password);
-  if (steps.goodBye && !board.flags.carrierLost) goodBye(board);
+    finished = runModeSteps(board, steps, initials, password);
+  if (steps.goodBye && finished && !board.flags.carrierLost) goodBye(board);
 }
 
 void openBoard(Board& board, std::string_view initials, std::string_view password) {
@@ -315,6 +354,7 @@ void newUserDialogue(Board& board, std::string_view initials, std::string_view p
     std::string name = askName(board);
     if (!callerPresent(board)) return;
     LoginText login;
+    bool offered = true;
     if (firstPass) {
       login = {std::string(initials), std::string(password)};
     } else {
@@ -326,9 +366,10 @@ void newUserDialogue(Board& board, std::string_view initials, std::string_view p
         login.initials = typed.substr(0, kNameField);
         normalize(login.initials);
       }
+      offered = !login.password.empty();
     }
     firstPass = false;
-    login.password = askPassword(board, login.password);
+    login.password = askPassword(board, login.password, offered);
     if (!callerPresent(board)) return;
     showLogin(board, name, login.initials, login.password);
     int answer = askYesNo(board, "OK", 2);
@@ -374,7 +415,7 @@ int userApplication(Board& board) {
   msg.recipient = board.config.sysop.str();
   msg.author = board.flags.loggedIn ? board.logBuf.name.str() : std::string();
   std::uint16_t maxText = board.config.maxText;
-  board.config.maxText = kApplicationText;
+  board.config.maxText = std::min<std::uint16_t>(maxText, kApplicationText);
   enterText(board, false);
   board.config.maxText = maxText;
 

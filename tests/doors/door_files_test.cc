@@ -41,7 +41,7 @@ class DoorFilesTest : public DoorTest {
     b.session.nulls = 3;
     b.session.screenLines = 24;
     b.config.mData = 2;
-    b.config.initBaud = 2;  // 2400
+    b.modem.speedIndex = 2;  // a call at 2400
     b.session.linefeeds = false;
     b.output.consoleBell = false;
   }

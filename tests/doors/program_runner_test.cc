@@ -90,7 +90,7 @@ TEST_F(RunnerTest, ExternalTemplateLetters) {
   inBoard([&](Board& b) {
     caller(b, "Ann Other");
     b.config.mData = 3;
-    b.config.initBaud = 5;
+    b.modem.speedIndex = 5;  // a call at 19200
     b.session.sysop = true;
     b.output.debugMode = true;
     ProgramCommand command = expandProgramTemplate(b, "x %f %p %b %a %n %s %z", "DORINFO3.DEF");

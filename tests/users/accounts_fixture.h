@@ -140,8 +140,13 @@ class AccountsTest : public ::testing::Test {
     std::string sent;
     s.run([&](Board& b) {
       s.clock().onWait = [this, &b] {
-        if (answers_.empty() || b.line.received() || b.flags.inputContext == 0) return;
-        s.line().type(answers_.front());
+        if (answers_.empty() || b.line.received()) return;
+        const Answer& next = answers_.front();
+        if (next.prompt.empty() ? b.flags.inputContext == 0 : !screenEndsWith(next.prompt)) return;
+        if (next.hangUp)
+          s.line().dcd = false;
+        else
+          s.line().type(next.keys);
         answers_.pop_front();
       };
       for (const AccountSpec& a : accounts) addAccount(b, a);
@@ -158,9 +163,18 @@ class AccountsTest : public ::testing::Test {
   void answer(std::initializer_list<std::string> texts) {
     for (std::string text : texts) {
       std::replace(text.begin(), text.end(), '\n', '\r');
-      answers_.push_back(text);
+      answers_.push_back({{}, text, false});
     }
   }
+  // One key after another, each typed once the caller's screen ends with
+  // `prompt` (for one-key questions outside the prompts of the input layer).
+  void keysAt(const std::string& prompt, const std::string& keys) {
+    for (char key : keys) answers_.push_back({prompt, std::string(1, key), false});
+  }
+  // Every answer was given: the board asked all that the test expected.
+  bool allAnswered() const { return answers_.empty(); }
+  // The caller hangs up once the screen ends with `prompt`.
+  void hangUpAt(const std::string& prompt) { answers_.push_back({prompt, {}, true}); }
   // Keys already waiting when the board next looks.
   void type(const std::string& keys) { s.line().type(keys); }
   // What the caller was sent since the last look.
@@ -169,7 +183,17 @@ class AccountsTest : public ::testing::Test {
   Scenario s;
 
  private:
-  std::deque<std::string> answers_;
+  struct Answer {
+    std::string prompt;  // empty: at the next prompt of the input layer
+    std::string keys;
+    bool hangUp;
+  };
+  bool screenEndsWith(const std::string& text) {
+    std::string shown = rendered(s.line().sentBytes);
+    return shown.size() >= text.size() &&
+           shown.compare(shown.size() - text.size(), text.size(), text) == 0;
+  }
+  std::deque<Answer> answers_;
 };
 
 }  // namespace varx::test
