@@ -60,13 +60,18 @@ class Caller {
     }
     return -1;
   }
-  // The board has gone quiet at the room prompt, every More prompt on the
-  // way answered.
+  // The board has gone quiet at the Lobby's prompt, every More prompt on
+  // the way answered. Quiet elsewhere is waited out: the board may be busy
+  // (hashing a password, say).
   bool atRoomPrompt() {
-    while (seesOneOf({kMore}, 700) == 0) type("\r");
-    mark_ = peer_->data.size();
-    std::string tail = peer_->data.substr(peer_->data.size() > 24 ? peer_->data.size() - 24 : 0);
-    return tail.find("Lobby>") != std::string::npos;
+    for (std::int64_t end = steadyMillis() + kWaitMs; steadyMillis() < end;) {
+      while (seesOneOf({kMore}, 700) == 0) type("\r");
+      if (peer_->closedByFarSide) return false;
+      mark_ = peer_->data.size();
+      std::string tail = peer_->data.substr(mark_ > 24 ? mark_ - 24 : 0);
+      if (tail.find("Lobby>") != std::string::npos) return true;
+    }
+    return false;
   }
   // Waits for `text`, going on at every More prompt on the way.
   bool seesPaging(const std::string& text) {
@@ -75,6 +80,13 @@ class Caller {
       if (what != 1) return what == 0;
       type("\r");
     }
+  }
+  // Types `keys` once `prompt` has been shown (prompts drop keys typed
+  // ahead of them).
+  bool answers(const std::string& prompt, const std::string& keys) {
+    if (!seesPaging(prompt)) return false;
+    type(keys);
+    return true;
   }
   void type(const std::string& keys) { peer_->type(keys); }
   bool hungUp() { return peer_->waitClosed(kWaitMs); }
