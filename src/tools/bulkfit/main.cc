@@ -307,9 +307,8 @@ int BulkFit::run() {
   }
 
   if (int failure = rewrite(out, keep, newK); failure != kDone) return failure;
-  std::string failed;
-  if (!removeTables(failed)) {
-    std::printf("\nCould not delete %s - msg.dat is left as it was\a\n", failed.c_str());
+  if (auto failed = removeTables()) {
+    std::printf("\nCould not delete %s - msg.dat is left as it was\a\n", failed->c_str());
     return kCopyFailed;
   }
   if (!out.install(msgDat, msgOld)) {

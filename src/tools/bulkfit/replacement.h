@@ -3,6 +3,7 @@
 // afterwards it is kept as msg.old.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -35,8 +36,8 @@ class Replacement {
 // Deletes the board's saved tables in the current directory (etc.tab,
 // log.tab, msg.tab, room.tab, and etc.dat of older versions), whatever the
 // case of their names, so the board rebuilds its indexes from the new file.
-// cron.tab holds the timed events' state, not an index, and stays. On
-// failure `failed` names the file that would not go.
-bool removeTables(std::string& failed);
+// cron.tab holds the timed events' state, not an index, and stays. Returns
+// the name of a file that would not go.
+std::optional<std::string> removeTables();
 
 }  // namespace varx::bulkfit

@@ -249,9 +249,8 @@ int RosTrim::run() {
     std::printf("\nWrite error on %s - log.dat is left as it was\a\n", kNewName);
     return kFailed;
   }
-  std::string failed;
-  if (!removeTables(failed)) {
-    std::printf("\nCould not delete %s - log.dat is left as it was\a\n", failed.c_str());
+  if (auto failed = removeTables()) {
+    std::printf("\nCould not delete %s - log.dat is left as it was\a\n", failed->c_str());
     return kFailed;
   }
   if (!out.install(logDat, kOldName)) {

@@ -66,13 +66,10 @@ bool Replacement::install(const std::string& current, const std::string& saved) 
   return true;
 }
 
-bool removeTables(std::string& failed) {
+std::optional<std::string> removeTables() {
   static const char* const kTables[] = {"etc.dat", "etc.tab", "log.tab", "msg.tab", "room.tab"};
   DIR* dir = ::opendir(".");
-  if (dir == nullptr) {
-    failed = ".";
-    return false;
-  }
+  if (dir == nullptr) return std::string(".");
   std::vector<std::string> found;
   while (dirent* entry = ::readdir(dir)) {
     for (const char* table : kTables) {
@@ -81,13 +78,10 @@ bool removeTables(std::string& failed) {
   }
   ::closedir(dir);
   for (const std::string& name : found) {
-    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      failed = name;
-      return false;
-    }
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) return name;
   }
   syncDirectory(".");
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace varx::rostrim
