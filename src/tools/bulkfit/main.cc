@@ -129,6 +129,12 @@ long BulkFit::askNewSize() {
 }
 
 int BulkFit::readRing(RecordFile& in) {
+  const auto capacity =
+      static_cast<long>(static_cast<double>(settings_.nMessages) * options_.fudge);
+  if (options_.debug) {
+    std::printf("%ld bytes used for %ld table entries\n",
+                capacity * static_cast<long>(sizeof(MessageSpan)), capacity);
+  }
   std::printf("\nReading all message data . . .\n");
   for (int i = 0; i < kRulerWidth / 10; ++i) std::printf("__________");
   std::printf("\n^");
@@ -139,12 +145,6 @@ int BulkFit::readRing(RecordFile& in) {
   }
   ring_ = Ring(std::move(bytes));
 
-  const auto capacity =
-      static_cast<long>(static_cast<double>(settings_.nMessages) * options_.fudge);
-  if (options_.debug) {
-    std::printf("%ld bytes used for %ld table entries\n",
-                capacity * static_cast<long>(sizeof(MessageSpan)), capacity);
-  }
   long count = 0;
   int caret = 0;
   RingContents found = walkRing(ring_, [&](const MessageSpan& m) {
@@ -170,7 +170,7 @@ int BulkFit::readRing(RecordFile& in) {
   for (; caret < kRulerWidth - 1; ++caret) std::printf("\b ^");
   std::printf("\n%ld messages read\n", count);
   if (found.damaged + found.duplicates > 0) {
-    std::printf("%ld damaged or repeated message headers passed over (they stay in msg.old)\n",
+    std::printf("%ld damaged or repeated message headers passed over (msg.old keeps them)\n",
                 found.damaged + found.duplicates);
   }
   table_ = std::move(found.messages);
