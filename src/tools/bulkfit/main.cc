@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "tools/bulkfit/date_stamp.h"
 #include "tools/bulkfit/keyboard.h"
-#include "tools/bulkfit/replacement.h"
 #include "tools/bulkfit/ring.h"
 #include "tools/bulkfit/settings.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tools/rostrim/keyboard.h"
 #include "tools/rostrim/log_record.h"
-#include "tools/rostrim/replacement.h"
 #include "tools/rostrim/trim_order.h"
 
 namespace varx::rostrim {

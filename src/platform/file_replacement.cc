@@ -1,4 +1,4 @@
-#include "tools/rostrim/replacement.h"
+#include "platform/file_replacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace varx::rostrim {
+namespace varx {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::optional<std::string> removeTables() {
   return std::nullopt;
 }
 
-}  // namespace varx::rostrim
+}  // namespace varx

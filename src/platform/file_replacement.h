@@ -1,6 +1,6 @@
-// The new log.dat is written beside the old one and put in its place only
-// once it is whole and on disk; until then the old file is untouched, and
-// afterwards it is kept as log.old.
+// A data file rewritten by a tool: the new file is written beside the old
+// one and put in its place only once it is whole and on disk; until then
+// the old file is untouched, and afterwards it is kept under another name.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 
-namespace varx::rostrim {
+namespace varx {
 
 class Replacement {
  public:
@@ -40,4 +40,4 @@ class Replacement {
 // the name of a file that would not go.
 std::optional<std::string> removeTables();
 
-}  // namespace varx::rostrim
+}  // namespace varx
