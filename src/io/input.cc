@@ -183,11 +183,21 @@ void serveChat(Board& board) {
 
 // The warning a minute before the time-out, once in each idle period (only
 // when the limit leaves a minute of warning), and the time-out itself.
+// The idle warnings are shown straight through: a More prompt of their own
+// would wait for a key and so start the idle time again.
+void showIdleBlurb(Board& board, const char* name, bool onNewLine) {
+  std::uint8_t state = board.flags.outputState;
+  board.flags.outputState = kOutputUninterruptible;
+  if (onNewLine) newLine(board);
+  showBlurb(board, name);
+  board.flags.outputState = state;
+}
+
 void watchIdle(Board& board) {
   InputLayerState& in = board.input;
   if (!timeOutApplies(board)) return;
   if (idleTimedOut(board, in.idleStart)) {
-    showBlurb(board, "sleep");
+    showIdleBlurb(board, "sleep", false);
     if (board.commandLine.shellMode)
       board.flags.exitRequest = 1;
     else
@@ -198,8 +208,7 @@ void watchIdle(Board& board) {
   int limit = idleLimit(board);
   if (!in.sleepyShown && limit >= 2 && minutesSince(board, in.idleStart) >= limit - 1) {
     in.sleepyShown = true;
-    newLine(board);
-    showBlurb(board, "sleepy");
+    showIdleBlurb(board, "sleepy", true);
     showPromptAgain(board);
   }
 }

@@ -394,6 +394,16 @@ TEST_F(TimeOut, LoggedInCallersHaveTheLongerLimitAndAWarningFirst) {
   EXPECT_EQ(warnedAt / 60000, 9);
 }
 
+// The warning comes while the caller sits at a full page: it must not open
+// a More prompt of its own, whose wait would start the idle time again.
+TEST_F(TimeOut, AFullPageDoesNotHoldOffTheTimeOut) {
+  board.flags.loggedIn = 1;
+  board.session.screenLines = 4;
+  board.output.pageLines = 3;
+  EXPECT_EQ(minutesUntilEnd(), 10);
+  EXPECT_GE(io.line.dtrDrops, 1);
+}
+
 TEST_F(TimeOut, ConsoleModeAndZeroLimitsNeverTimeOut) {
   board.flags.consoleMode = 1;
   EXPECT_EQ(minutesUntilEnd(), 60);
