@@ -13,6 +13,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
+#include "platform/text.h"
 #include "messages/aide_spool.h"
 #include "messages/editor.h"
 #include "messages/message_ops.h"
@@ -41,15 +42,6 @@ bool callerPresent(const Board& board) {
 
 constexpr char kColourCode = 1;  // Ctrl-A and the code after it
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // A name is what others see and type: colour codes would let "Sysop" or an
 // existing name be registered again in disguise.
 std::string withoutColourCodes(std::string_view text) {
@@ -65,9 +57,11 @@ std::string withoutColourCodes(std::string_view text) {
 }
 
 // Mail to "Sysop" and to "Aide" is read by sysops and aides, so no account
-// may bear those names.
-bool reservedName(std::string_view name) {
-  return sameNameIgnoringCase(name, "Sysop") || sameNameIgnoringCase(name, "Aide");
+// may bear those names. Mail to "Sysop" also goes to the #SYSOP account:
+// that name is taken only at the console, where the sysop registers.
+bool reservedName(const Board& board, std::string_view name) {
+  if (sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide")) return true;
+  return !board.flags.localSession && sameIgnoringCase(name, board.config.sysop.view());
 }
 
 std::string askName(Board& board) {
@@ -78,7 +72,7 @@ std::string askName(Board& board) {
       printText(board, "Blank names are not allowed\n");
       continue;
     }
-    if (findUserPosition(board, name) >= 0 || reservedName(name)) {
+    if (findUserPosition(board, name) >= 0 || reservedName(board, name)) {
       printText(board, "We already have a %s, try again\n", name.c_str());
       continue;
     }

@@ -60,6 +60,38 @@ TEST_F(NewUser, RefusedNamesAndPoorPasswordsAreAskedAgain) {
   EXPECT_TRUE(loggedIn) << out;
 }
 
+// Mail to "Sysop" reaches the #SYSOP account: a caller may not take its
+// name before the sysop has registered it at the console.
+TEST_F(NewUser, TheSysopsNameIsRefusedToCallers) {
+  std::string out = registers({"Y", "\n", "joe board\n", "Joe Walker\n", "Y"}, {},
+                              [](Board& b) { b.config.sysop = "Joe Board"; });
+  EXPECT_TRUE(has(out, "We already have a joe board, try again")) << out;
+}
+
+TEST(SysopsName, IsTakenAtTheConsole) {
+  Scenario sc;
+  sc.home().setKeyword("#SYSOP", "Joe Board");
+  std::string console;
+  sc.script()
+      .expectConsole("Lobby>")
+      .console("L")
+      .expectConsole("initials")
+      .console("jb;sysopspw\r")
+      .expectConsole("Enter as new user")
+      .console("Y")
+      .expectConsole("Is this OK")
+      .console("Y")
+      .expectConsole("your 'nym")
+      .console("Joe Board\r")
+      .expectConsole("OK? (Y/N/A)")
+      .console("Y")
+      .pause(2000)
+      .then([&](Scenario& x) { console = x.board().logBuf.name.str(); });
+  sc.start();
+  ASSERT_TRUE(sc.ok()) << sc.failure() << sc.consoleText();
+  EXPECT_EQ(console, "Joe Board");
+}
+
 TEST_F(NewUser, EnterAtOkCreatesNothing) {
   bool loggedIn = true;
   std::string out = registers({"Y", "\n", "Newbie\n", "\n"}, {}, nullptr,
