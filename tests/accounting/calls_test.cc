@@ -160,6 +160,33 @@ TEST_F(Calls, ThePromptWarnsAndEndsTheCallWhenTimeIsUp) {
   });
 }
 
+// The same through the command loop: the time spent on a command is
+// charged at the next prompt.
+TEST_F(Calls, ACallerWhoseTimeRunsOutIsSaidGoodbye) {
+  s.expectSeconds = 900;
+  caller({kAlice},
+         [this](Board& b) {
+           nullRules(b, rules(0, 1000));
+           setAccount(b, aliceSlot(b), 6, thursday(9));
+           at(thursday(10));
+         })
+      .send("ab;secret\r")
+      .expect("Lobby>")
+      .pause(7 * kMinute)
+      .send("K")
+      .expect(" Only -1 minutes left today!")
+      .expect(kGoodbye)
+      .expect("Alice logged out")
+      .pause(20000)  // the hang-up and the modem's set-up
+      .then([](Scenario& sc) {
+        EXPECT_FALSE(sc.board().flags.loggedIn);
+        EXPECT_FALSE(sc.line().dcd);
+        Board& b = sc.board();
+        EXPECT_LT(storedAccount(b, aliceSlot(b)).balance, 0);
+      });
+  run();
+}
+
 TEST_F(Calls, AnHourTheGroupMayNotCallEndsTheCallAtTheNextCommand) {
   onBoard({kAlice}, [&](Board& b) {
     nullRules(b, rules(0, 1000, 9, 17));
@@ -234,6 +261,27 @@ TEST_F(Calls, ALoginInAFreeHourHasUnlimitedTime) {
     EXPECT_TRUE(accountingUnlimited(b));
   });
   EXPECT_TRUE(has(saw, "You have unlimited time.")) << saw;
+}
+
+// The sample's grpdata.vrx: an hour of credit a day up to two, free hours
+// in the night. The second call is dated before the first: the clock went
+// back, and a day is credited.
+TEST_F(Calls, TheSampleBoardsRulesAreInForce) {
+  std::string saw = onBoard({kAlice}, [&](Board& b) {
+    ASSERT_TRUE(b.accounts[0].active);
+    setAccount(b, aliceSlot(b), 20, thursday(10) - 86400 / 2);
+    at(thursday(10));
+    login(b, "AB;secret");
+    ASSERT_TRUE(b.flags.loggedIn);
+    EXPECT_FALSE(accountingUnlimited(b));
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 50);
+    logout(b, false, 0);
+    at(thursday(3));
+    login(b, "AB;secret");
+    EXPECT_TRUE(accountingUnlimited(b));
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 110);
+  });
+  EXPECT_TRUE(has(saw, "[Date correction made.]")) << saw;
 }
 
 // After a logout the caller who stays on line runs on the unlogged balance
