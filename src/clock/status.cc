@@ -127,7 +127,7 @@ void showMachine(Board& board, const MachineFacts& machine) {
 void showHallway(Board& board) {
   const HallRecord& hall = board.hallTable[board.nav.thisHall];
   printText(board, " Hallway %s", hall.name.c_str());
-  if (hall.groupOnly)
+  if (hall.groupOnly && hall.owner < kMaxGroups)
     printText(board, ", owned by group %s", board.groupTable[hall.owner].name.c_str());
 }
 

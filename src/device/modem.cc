@@ -208,15 +208,13 @@ bool terminalKey(Board& board, std::uint8_t key) {
   return true;
 }
 
-}  // namespace
-
-namespace {
 // A count handed back by a door, kept within the 32-bit counters.
 std::uint32_t countOf(long count) {
   if (count < 0) return 0;
   return static_cast<unsigned long>(count) > UINT32_MAX ? UINT32_MAX
                                                         : static_cast<std::uint32_t>(count);
 }
+
 }  // namespace
 
 long charactersSent(const Board& board) {
