@@ -11,10 +11,13 @@
 ;   #MAX_BAL   the largest balance
 ;   #DL_MULT   balance per minute of download (negative: charged)
 ;   #UL_MULT   balance per minute of upload (positive: credited)
-;   #PRIORITY  when a user is in several groups, the group with the highest
-;              priority gives the days and hours
+;   #PRIORITY  when a user is in several groups, only the groups of the
+;              highest priority count: the last of them gives the days and
+;              hours, and the most generous of their other values win
 ;
-; A group this file does not name plays no part in the accounting.
+; A group this file does not name plays no part in the accounting.  A user in
+; no group named here gets no daily credit and a maximum balance of 0, so
+; with #ACCOUNTING on keep the Null group (every user's) in this file.
 
 #GROUP Null
 #DAYS Any

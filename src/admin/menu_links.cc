@@ -1,5 +1,7 @@
 #include "admin/menu_links.h"
 
+#include "clock/accounting.h"
+#include "clock/date_time.h"
 #include "halls/group_admin.h"
 #include "halls/hall_admin.h"
 #include "main/board.h"
@@ -102,13 +104,11 @@ void editAccountCommand(Board& board, std::string_view name) {
 void cronMenuCommand(Board& board) {
   (void)board;
 }
-// STAND-IN: setting the date and time is not merged yet.
 void changeDateAndTime(Board& board) {
-  (void)board;
+  showDateTime(board, true);
 }
-// STAND-IN: time accounting is not merged yet; nothing is charged.
 void restartAccountingClock(Board& board) {
-  (void)board;
+  restartChargeClock(board);
 }
 
 }  // namespace varx

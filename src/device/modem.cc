@@ -1,5 +1,6 @@
 #include "device/modem.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "device/sysop_console.h"
@@ -207,7 +208,31 @@ bool terminalKey(Board& board, std::uint8_t key) {
   return true;
 }
 
+// A count handed back by a door, kept within the 32-bit counters.
+std::uint32_t countOf(long count) {
+  if (count < 0) return 0;
+  return static_cast<unsigned long>(count) > UINT32_MAX ? UINT32_MAX
+                                                        : static_cast<std::uint32_t>(count);
+}
+
 }  // namespace
+
+long charactersSent(const Board& board) {
+  return static_cast<long>(board.modem.written);
+}
+long charactersReceived(const Board& board) {
+  return static_cast<long>(board.input.inputCount);
+}
+void setCharactersSent(Board& board, long count) {
+  board.modem.written = countOf(count);
+}
+void setCharactersReceived(Board& board, long count) {
+  board.input.inputCount = countOf(count);
+}
+void clearLineCounts(Board& board) {
+  board.modem.written = 0;
+  board.input.inputCount = 0;
+}
 
 long speedOfIndex(int speedIndex) {
   return speedIndex >= 0 && speedIndex < kSpeedCount ? kSpeedTable[speedIndex].bitsPerSecond : 300;

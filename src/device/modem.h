@@ -85,6 +85,15 @@ bool readResult(Board& board, std::string& line);
 // The sysop's terminal to the modem, until Ctrl-Q at the console.
 void dialOut(Board& board);
 
+// The counts of this call shown by Read Status and handed to doors:
+// characters written to the modem, and keys read by the input layer (from
+// the modem or the console).
+long charactersSent(const Board& board);
+long charactersReceived(const Board& board);
+void setCharactersSent(Board& board, long count);
+void setCharactersReceived(Board& board, long count);
+void clearLineCounts(Board& board);
+
 // Bits per second of a speed index 0..6 (300 for any other).
 long speedOfIndex(int speedIndex);
 

@@ -60,10 +60,6 @@ constexpr int kAlertRounds = 120;
 constexpr int kAlertPauseMs = 800;
 constexpr int kPasswordLength = 30;
 
-// STAND-IN: the balance step of PgUp and PgDn belongs to the time
-// accounting; it moves there when the accounting is built.
-constexpr float kAccountingStep = 10.0f;
-
 bool sameWord(std::string_view a, const char* b) {
   return ::strcasecmp(std::string(a).c_str(), b) == 0;
 }
@@ -357,22 +353,13 @@ void togglePrinter(Board& board) {
   out.printerOn = out.printerFile != nullptr;
 }
 
-// STAND-IN: the console's accounting keys act on the logged-in user's
-// record here until the time accounting is built.
+// Home and End make the logged-in user subject to accounting or exempt;
+// PgUp and PgDn move the balance by one step.
 void accountingKey(Board& board, std::uint8_t scanCode) {
-  if (!board.config.accounting || !board.flags.loggedIn) return;
-  LogRecord& log = board.logBuf;
-  if (scanCode == scan::kHome) {
-    log.noAccounting = false;
-  } else if (scanCode == scan::kEnd) {
-    log.noAccounting = true;
-  } else if (log.noAccounting) {
-    return;
-  } else if (scanCode == scan::kPgUp) {
-    if (log.balance + kAccountingStep <= board.config.maxBalance) log.balance += kAccountingStep;
-  } else if (scanCode == scan::kPgDn) {
-    if (log.balance - kAccountingStep > 0) log.balance -= kAccountingStep;
-  }
+  if (scanCode == scan::kHome || scanCode == scan::kEnd)
+    setNoAccounting(board, scanCode == scan::kEnd);
+  else
+    stepBalance(board, scanCode == scan::kPgUp);
 }
 
 // Free stack: from here down to the lowest address of the main stack.

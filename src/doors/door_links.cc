@@ -11,22 +11,6 @@ int callSpeedIndex(const Board& board) {
   return board.modem.speedIndex;
 }
 
-// STAND-IN: the serial driver keeps no counters yet.
-long charactersSent(const Board& board) {
-  (void)board;
-  return 0;
-}
-long charactersReceived(const Board& board) {
-  (void)board;
-  return 0;
-}
-void setCharactersSent(Board& board, long count) {
-  (void)board, (void)count;
-}
-void setCharactersReceived(Board& board, long count) {
-  (void)board, (void)count;
-}
-
 bool consoleChatOff(const Board& board) {
   return board.sysopConsole.chatOff;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/accounting.h"
 #include "cron/cron_files.h"
 #include "device/modem.h"
 #include "device/sysop_console_state.h"
@@ -58,6 +59,9 @@ class Board {
   Line& line;
   Speaker& speaker;
 
+  // When the board came up, for the up time of Read Status.
+  std::time_t startTime = clock.now();
+
   // The directory the board was started in; #HOMEPATH once configured.
   std::string homeDir;
   DriveTable drives;
@@ -69,6 +73,8 @@ class Board {
   ExternalSettings external;  // external.vrx
   AccountTable accounts;      // grpdata.vrx, by group slot
   CronTable cron;             // cron.vrx and cron.tab
+  // The accounting of this call: the rules in force and the charge time.
+  AccountingState accounting;
 
   // The record files, their buffers and the indexes built from them.
   DataFiles dataFiles;

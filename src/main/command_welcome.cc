@@ -1,6 +1,7 @@
 // The greeting of a new caller and the Login command.
 #include <string>
 
+#include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
@@ -17,11 +18,6 @@
 namespace varx {
 
 namespace {
-
-// Time accounting for a caller not logged in is not built yet.
-void accountingUnlogged(Board& board) {
-  (void)board;
-}
 
 // Nobody logged in belongs to no group.
 void clearGroupMemberships(Board& board) {

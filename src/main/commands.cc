@@ -8,6 +8,7 @@
 
 #include "admin/chat.h"
 #include "admin/menus.h"
+#include "clock/accounting.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "doors/applications.h"
@@ -27,10 +28,6 @@ namespace {
 
 // Work of parts not built yet. Each later part wires its own.
 
-// Time accounting: the time-left check before each command.
-void accountingPrompt(Board& board) {
-  (void)board;
-}
 // File transfers.
 void download(Board& board) {
   (void)board;

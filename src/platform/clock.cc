@@ -10,7 +10,9 @@ std::tm Clock::localTime(std::time_t t) {
   return out;
 }
 
-std::time_t RealClock::now() { return std::time(nullptr); }
+std::time_t RealClock::machineTime() {
+  return std::time(nullptr);
+}
 
 std::int64_t RealClock::millis() {
   using namespace std::chrono;

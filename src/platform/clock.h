@@ -15,8 +15,14 @@ class Clock {
  public:
   virtual ~Clock() = default;
 
-  // Wall time in seconds since 1970.
-  virtual std::time_t now() = 0;
+  // Wall time in seconds since 1970 as the board keeps it: the machine's
+  // time plus the board's own correction. The sysop's date change moves only
+  // the board's time, never the machine's clock.
+  std::time_t now() { return machineTime() + offset_; }
+  void setBoardTime(std::time_t t) { offset_ = t - machineTime(); }
+  std::time_t boardOffset() const { return offset_; }
+  // The machine's own wall time.
+  virtual std::time_t machineTime() = 0;
   // Broken-down local time of `t`.
   virtual std::tm localTime(std::time_t t);
   // Monotonic milliseconds, for intervals.
@@ -26,11 +32,14 @@ class Clock {
   virtual int wait(std::span<pollfd> fds, int ms) = 0;
 
   void sleep(int ms) { wait({}, ms); }
+
+ private:
+  std::time_t offset_ = 0;
 };
 
 class RealClock final : public Clock {
  public:
-  std::time_t now() override;
+  std::time_t machineTime() override;
   std::int64_t millis() override;
   int wait(std::span<pollfd> fds, int ms) override;
 };
@@ -42,7 +51,7 @@ class FakeClock final : public Clock {
  public:
   explicit FakeClock(std::time_t start = 1'700'000'000) : wall_(start) {}
 
-  std::time_t now() override { return wall_ + millis_ / 1000; }
+  std::time_t machineTime() override { return wall_ + millis_ / 1000; }
   std::tm localTime(std::time_t t) override;
   std::int64_t millis() override { return millis_; }
   int wait(std::span<pollfd> fds, int ms) override;

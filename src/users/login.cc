@@ -125,10 +125,8 @@ void enterAccount(Board& board, int position, std::string_view typed) {
     trap(board, kTrapNetwork, "NetLogin %s", log.name.c_str());
   else
     trap(board, kTrapLogin, "Login %s", log.name.c_str());
-  if (board.config.accounting && !log.noAccounting && !accountingLogin(board)) {
-    endCall(board);
-    return;
-  }
+  // A refusal has logged the caller out and hung up already.
+  if (board.config.accounting && !log.noAccounting && !accountingLogin(board)) return;
   if (log.unverified && !board.flags.localSession) {
     showBlurb(board, "verified");
     endCall(board);
@@ -204,7 +202,6 @@ void closeAccount(Board& board, bool connected) {
     trap(board, kTrapNetwork, "NetLogout %s", log.name.c_str());
   else
     trap(board, kTrapLogin, "Logout %s", log.name.c_str());
-  if (board.config.accounting) accountingLogout(board);
   discardAbortedMessage(board);
 }
 
@@ -463,6 +460,8 @@ void logout(Board& board, bool hangUp, int level) {
   clearCallerChat(board);
   bool connected = !flags.exitRequest && (board.line.carrier() || flags.localSession);
   if (hangUp || !connected) board.loginState.loginEnabled = false;
+  if (flags.loggedIn && board.config.accounting && !board.logBuf.noAccounting)
+    chargeCallingTime(board);
   float balance = board.logBuf.balance;
   bool node = board.logBuf.node;
 
@@ -483,6 +482,8 @@ void logout(Board& board, bool hangUp, int level) {
 
   board.session.ansi = board.session.ibmGraphics = false;
   setNobodyLoggedIn(board);
+  // After the reset of logBuf, which would wipe the unlogged balance.
+  if (board.config.accounting) accountingLogout(board);
   getRoom(board, kLobbySlot);
   trapCallTotals(board, node, balance);
 }

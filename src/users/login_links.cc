@@ -6,23 +6,6 @@
 
 namespace varx {
 
-// STAND-IN: time accounting is not merged yet; nobody is refused.
-bool accountingLogin(Board& board) {
-  (void)board;
-  return true;
-}
-void accountingLogout(Board& board) {
-  (void)board;
-}
-bool accountingUnlimited(Board& board) {
-  (void)board;
-  return true;
-}
-
-// STAND-IN: the serial driver keeps no counters yet.
-void clearLineCounts(Board& board) {
-  (void)board;
-}
 void clearCallerChat(Board& board) {
   board.sysopConsole.callerWantsChat = false;
 }

@@ -1,6 +1,7 @@
-// What login and logout need from parts of the board that are not built
-// yet: time accounting, the serial counters, the chat request, the message
-// editor's aborted text and the new-user policy.
+// What login and logout need from other parts of the board: the chat
+// request, the message editor's aborted text and the new-user policy. Time
+// accounting (accountingLogin, accountingLogout, accountingUnlimited) is the
+// clock's, the line counters the modem layer's.
 //
 // STAND-IN: each forwards to its part once that part is merged; until then
 // they keep login and logout whole and testable.
@@ -8,19 +9,13 @@
 
 #include <string_view>
 
+#include "clock/accounting.h"
+#include "device/modem.h"
+
 namespace varx {
 
 class Board;
 
-// The accounting step of a login; false when it refuses the call (the
-// user's group may not call now or has no time left).
-bool accountingLogin(Board& board);
-void accountingLogout(Board& board);
-// The accounting found no time limit for the user's group.
-bool accountingUnlimited(Board& board);
-
-// The counts of characters sent and received on the line.
-void clearLineCounts(Board& board);
 // The caller's own request to chat with the sysop.
 void clearCallerChat(Board& board);
 // Forgets the text of an aborted message entry.

@@ -201,7 +201,7 @@ TEST_F(Menus, SysopKeys) {
       {.keys = "*", .texts = {"\bUnlink file(s)\n \n Not a directory room."}},
       {.keys = "*", .texts = {"\bUnlink file(s)\n "}, .directory = true},
       {.keys = "c", .texts = {"\bCron special: "}},
-      {.keys = "D", .texts = {"\bDate change\n "}},
+      {.keys = "D", .texts = {"\bDate change\n "}, .exact = false},
       {.keys = "EC", .texts = {"\bEnter ", "\bConfig.vrx\n "}},
       {.keys = "ee", .texts = {"\bEnter ", "\bExternal.vrx\n "}},
       {.keys = "EG", .texts = {"\bEnter ", "\bGrpdata.vrx\n "}},

@@ -11,7 +11,7 @@ namespace varx::test {
 
 class HookedClock final : public Clock {
  public:
-  std::time_t now() override { return real_.now(); }
+  std::time_t machineTime() override { return real_.machineTime(); }
   std::int64_t millis() override { return real_.millis(); }
   int wait(std::span<pollfd> fds, int ms) override {
     if (onWait) onWait();

@@ -1,0 +1,75 @@
+// The console's accounting keys: PgUp and PgDn move the balance of a user
+// subject to accounting by one step, Home and End switch the accounting for
+// the user.
+#include <gtest/gtest.h>
+
+#include "accounting/accounting_fixture.h"
+#include "console/console_fixture.h"
+
+namespace varx::test {
+namespace {
+
+struct KeyCase {
+  const char* what;
+  std::uint8_t key;
+  float balance;
+  float expected;
+  bool accounting = true;
+  bool loggedIn = true;
+  bool exempt = false;
+};
+
+using BalanceKeys = ConsoleTest;
+
+TEST_F(BalanceKeys, StepTheBalanceWithinItsLimits) {
+  const KeyCase cases[] = {
+      {"PgUp adds a step", scan::kPgUp, 3, 13},
+      {"up to #MAXBALANCE itself", scan::kPgUp, 15, 25},
+      {"never past it", scan::kPgUp, 16, 16},
+      {"PgDn takes a step", scan::kPgDn, 13, 3},
+      {"never down to 0", scan::kPgDn, 10, 10},
+      {"just above it", scan::kPgDn, 10.5f, 0.5f},
+      {"an exempt user's balance stays", scan::kPgUp, 3, 3, true, true, true},
+      {"nobody logged in", scan::kPgUp, 3, 3, true, false},
+      {"accounting off", scan::kPgUp, 3, 3, false},
+  };
+  onBoard([&](Board& b) {
+    b.config.maxBalance = 25;
+    for (const KeyCase& c : cases) {
+      b.config.accounting = c.accounting;
+      b.flags.loggedIn = c.loggedIn;
+      b.logBuf.noAccounting = c.exempt;
+      b.logBuf.balance = c.balance;
+      press(b, c.key);
+      EXPECT_FLOAT_EQ(b.logBuf.balance, c.expected) << c.what;
+    }
+  });
+}
+
+// A user made subject to accounting again is charged from that moment, by
+// the rules of the user's groups, not for the time spent exempt.
+TEST_F(BalanceKeys, HomeChargesFromNowByTheGroupRules) {
+  onBoard([&](Board& b) {
+    b.config.accounting = true;
+    b.accounts.fill(AccountRecord{});
+    b.accounts[0] = rules(7, 100);
+    loginAtConsole(b, kAlice);
+    ASSERT_TRUE(b.flags.loggedIn);
+    press(b, scan::kEnd);
+    EXPECT_TRUE(b.logBuf.noAccounting);
+    b.accounting.chargeTime = 0;
+    b.accounting.rules = AccountingRules{};
+    b.logBuf.balance = 20;
+    s->clock().advance(60 * kMinute);
+    press(b, scan::kHome);
+    EXPECT_FALSE(b.logBuf.noAccounting);
+    EXPECT_EQ(b.accounting.chargeTime, b.clock.now());
+    EXPECT_FLOAT_EQ(b.accounting.rules.dayIncrement, 7);
+    s->clock().advance(3 * kMinute);
+    accountingPrompt(b);
+    EXPECT_FLOAT_EQ(b.logBuf.balance, 17);
+  });
+}
+
+}  // namespace
+}  // namespace varx::test
