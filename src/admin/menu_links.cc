@@ -1,40 +1,33 @@
 #include "admin/menu_links.h"
 
+#include "files/file_commands.h"
 #include "main/board.h"
 
 namespace varx {
 
-// STAND-IN: the file commands of directory rooms are not merged yet.
 void changeFileAttributes(Board& board) {
-  (void)board;
+  changeAttributesCommand(board);
 }
-// STAND-IN: registering files with their comments is not merged yet.
 void registerFilesAsking(Board& board) {
-  (void)board;
+  fileSetCommand(board);
 }
-// STAND-IN: moving a file between directory rooms is not merged yet.
 void moveFileCommand(Board& board) {
-  (void)board;
+  moveFileToCommand(board);
 }
-// STAND-IN: renaming a file is not merged yet.
 void renameFileCommand(Board& board) {
-  (void)board;
+  renameInRoomCommand(board);
 }
-// STAND-IN: fileinfo.vrx comments are not merged yet.
 void setFileInfoCommand(Board& board) {
-  (void)board;
+  setCommentsCommand(board);
 }
-// STAND-IN: deleting one file is not merged yet.
 void unlinkFileCommand(Board& board) {
-  (void)board;
+  unlinkOneCommand(board);
 }
-// STAND-IN: deleting files by pattern is not merged yet.
 void unlinkFilesCommand(Board& board) {
-  (void)board;
+  unlinkPatternCommand(board);
 }
-// STAND-IN: the reset of fileinfo.vrx is not merged yet.
 void resetFileInfoCommand(Board& board) {
-  (void)board;
+  resetInfoCommand(board);
 }
 
 // STAND-IN: group membership by an aide is not merged yet.
