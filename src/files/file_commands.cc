@@ -136,7 +136,9 @@ bool moveFile(Board& board, const std::string& source, const std::string& destin
   std::string infoPath = fileInfoPath(destination);
   bool hadInfo = hasFileInfo(destination);
   RecordFile info;
-  if (!info.openUpdate(infoPath) && !info.create(infoPath)) {
+  bool writable =
+      hadInfo ? info.openUpdate(infoPath) : !findExisting(infoPath) && info.create(infoPath);
+  if (!writable) {
     printText(board, "\n Not a %s directory!\n", Varnox);
     return false;
   }

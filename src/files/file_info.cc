@@ -120,7 +120,7 @@ bool hasFileInfo(const std::string& dir) {
 
 std::optional<FileInfoRecord> findFileInfo(const std::string& dir, std::string_view name) {
   RecordFile file;
-  if (!file.openRead(fileInfoPath(dir))) return std::nullopt;
+  if (!hasFileInfo(dir) || !file.openRead(fileInfoPath(dir))) return std::nullopt;
   for (std::int64_t index = 0;; ++index) {
     FileInfoRecord record;
     if (!readRecord(file, index, record)) return std::nullopt;
@@ -131,14 +131,17 @@ std::optional<FileInfoRecord> findFileInfo(const std::string& dir, std::string_v
 bool putFileInfo(const std::string& dir, const FileInfoRecord& record) {
   std::string path = fileInfoPath(dir);
   RecordFile file;
-  if (!file.openUpdate(path) && !file.create(path)) return false;
+  bool present = hasFileInfo(dir);
+  if (!present && findExisting(path)) return false;  // a name taken by something else
+  if (!(present ? file.openUpdate(path) : file.create(path))) return false;
   return writeRecord(file, placeFor(file, record.name.view()), record);
 }
 
 std::optional<std::vector<FileInfoRecord>> readFileInfo(const std::string& dir) {
   std::vector<FileInfoRecord> records;
   RecordFile file;
-  if (!file.openRead(fileInfoPath(dir))) return records;
+  // Only a plain file: opening a pipe of that name would wait for a writer.
+  if (!hasFileInfo(dir) || !file.openRead(fileInfoPath(dir))) return records;
   std::int64_t size = file.size();
   if (size < 0 || size > kLargestFileInfo) return std::nullopt;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));

@@ -128,6 +128,14 @@ TEST_F(FileInfo, ATooLargeFileIsNotTakenIn) {
   EXPECT_EQ(home.read("fileinfo.vrx").size(), big.size() + 109) << "left as it was";
 }
 
+TEST_F(FileInfo, SomethingElseOfThatNameHoldsNoRecords) {
+  ASSERT_EQ(::mkfifo(home.file("fileinfo.vrx").c_str(), 0644), 0);
+  EXPECT_FALSE(hasFileInfo(dir()));
+  EXPECT_TRUE(readFileInfo(dir()).value().empty()) << "and no wait for a writer";
+  EXPECT_FALSE(findFileInfo(dir(), "a.zip"));
+  EXPECT_FALSE(putFileInfo(dir(), infoRecord("a.zip", "", "")));
+}
+
 using Registration = FilesRoom;
 
 TEST_F(Registration, EveryFileWithoutARecordGetsOneOnce) {
