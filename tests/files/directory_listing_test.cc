@@ -9,6 +9,7 @@
 #include "files/file_info.h"
 #include "files/file_listings.h"
 #include "files_fixture.h"
+#include "main/commands.h"
 #include "platform/files.h"
 
 namespace varx::test {
@@ -136,6 +137,31 @@ TEST_F(Listings, InformationBriefAndVerbose) {
               " notes.txt    92Aug13   14400      1.00 \n"
               " readme       91Jul10    1800      0.12 \n"
               "        2 Files    # bytes free");
+  });
+}
+
+TEST_F(Listings, TheReadCommandReachesEachListing) {
+  run(kRemote, [&](Board& b) {
+    fillRoom(b);
+    addFileWith("games.zip", std::string(30, 'x'));
+    struct Case {
+      const char* keys;
+      const char* shows;
+    } cases[] = {
+        {"VD", "Read Verbose Directory: \n \n Filename     Date      Size   D/L Time\n"},
+        {"D", "Read Directory: \n\ngames.zip    notes.txt    readme       "},
+        {"I", "Read Info file(s): \n\ngames.zip    notes.txt    readme       "},
+        {"Z", "Read ZIP-file(s): \n\n Contents of: games.zip\n Can't find End"},
+    };
+    for (const Case& c : cases) {
+      std::vector<std::string> batches;
+      for (const char* k = c.keys; *k != 0; ++k) batches.push_back(std::string(1, *k));
+      batches.push_back("\n");
+      keys(batches);
+      dispatchCommand(b, true, 'R');
+      std::string got = sent();
+      EXPECT_TRUE(has(got, c.shows)) << c.keys << "\n" << got;
+    }
   });
 }
 
