@@ -2,43 +2,36 @@
 
 #include "clock/accounting.h"
 #include "clock/date_time.h"
+#include "files/file_commands.h"
 #include "halls/group_admin.h"
 #include "halls/hall_admin.h"
 #include "main/board.h"
 
 namespace varx {
 
-// STAND-IN: the file commands of directory rooms are not merged yet.
 void changeFileAttributes(Board& board) {
-  (void)board;
+  changeAttributesCommand(board);
 }
-// STAND-IN: registering files with their comments is not merged yet.
 void registerFilesAsking(Board& board) {
-  (void)board;
+  fileSetCommand(board);
 }
-// STAND-IN: moving a file between directory rooms is not merged yet.
 void moveFileCommand(Board& board) {
-  (void)board;
+  moveFileToCommand(board);
 }
-// STAND-IN: renaming a file is not merged yet.
 void renameFileCommand(Board& board) {
-  (void)board;
+  renameInRoomCommand(board);
 }
-// STAND-IN: fileinfo.vrx comments are not merged yet.
 void setFileInfoCommand(Board& board) {
-  (void)board;
+  setCommentsCommand(board);
 }
-// STAND-IN: deleting one file is not merged yet.
 void unlinkFileCommand(Board& board) {
-  (void)board;
+  unlinkOneCommand(board);
 }
-// STAND-IN: deleting files by pattern is not merged yet.
 void unlinkFilesCommand(Board& board) {
-  (void)board;
+  unlinkPatternCommand(board);
 }
-// STAND-IN: the reset of fileinfo.vrx is not merged yet.
 void resetFileInfoCommand(Board& board) {
-  (void)board;
+  resetInfoCommand(board);
 }
 
 void groupMembershipCommand(Board& board) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "clock/format_time.h"
 #include "main/board.h"
 
 namespace varx {
@@ -70,36 +71,53 @@ std::string lowerName(std::string_view name) {
   return out;
 }
 
+// Hidden files, everything that is not a plain file, and the directory
+// entries "." and "..".
 bool hiddenOrSpecial(const std::string& dir, const char* name) {
-  if (name[0] == '.') return true;  // hidden, and the directory entries . and ..
+  std::string path = joinPath(dir, name);
   struct stat st;
-  return ::stat(joinPath(dir, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+  if (name[0] == '.' || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  std::optional<DosAttributes> attributes = fileAttributes(path);
+  return !attributes || attributes->hidden;
 }
 
-std::string formatEntry(Board& board, const std::string& dir, const std::string& onDisk,
-                        const std::string& shown, FileDirForm form, int speedIndex) {
+// A time as DOS packs it for a file: two-second steps.
+std::uint16_t dosTime(const std::tm& when) {
+  return static_cast<std::uint16_t>(when.tm_hour << 11 | when.tm_min << 5 | when.tm_sec / 2);
+}
+
+FileDirEntry makeEntry(Board& board, const std::string& dir, const std::string& onDisk,
+                       const std::string& shown, FileDirForm form, int speedIndex) {
+  FileDirEntry entry;
+  entry.name = onDisk;
+  entry.shown = shown;
   char line[90];
   if (form == FileDirForm::kBrief) {
     std::snprintf(line, sizeof line, "%-12s ", shown.c_str());
-    return line;
+    entry.line = line;
+    return entry;
   }
   struct stat st;
   if (::stat(joinPath(dir, onDisk).c_str(), &st) != 0) st = {};
   std::tm when = board.clock.localTime(st.st_mtime);
-  char time[40];
-  // DOS keeps the seconds in two-second steps.
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", when.tm_hour, when.tm_min,
-                when.tm_sec / 2 * 2);
+  entry.size = static_cast<long>(st.st_size);
+  entry.date = fileDateText(when);
+  entry.time = dosTimeText(dosTime(when));
   double minutes =
       static_cast<double>(st.st_size) / static_cast<double>(bytesPerMinute(speedIndex));
-  std::snprintf(line, sizeof line, " %-12s %s %7ld %9.2f %s ", shown.c_str(),
-                fileDateText(when).c_str(), static_cast<long>(st.st_size), minutes, time);
-  return line;
+  std::snprintf(line, sizeof line, "%.2f", minutes);
+  entry.minutes = line;
+  std::snprintf(line, sizeof line, " %-12s %s %7ld %9.2f %s ", shown.c_str(), entry.date.c_str(),
+                entry.size, minutes, entry.time.c_str());
+  entry.line = line;
+  return entry;
 }
 
 }  // namespace
 
 bool checkFileName(std::string_view name, bool batchProtocol) {
+  // Both are directories, the second the one above the room's.
+  if (name == "." || name == "..") return false;
   for (char c : name) {
     if (static_cast<unsigned char>(c) < 32) return false;
     if (c == ' ' && batchProtocol) continue;
@@ -167,15 +185,11 @@ long bytesPerMinute(int speedIndex) {
 }
 
 std::string fileDateText(const std::tm& when) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char text[24];
   int year = when.tm_year + 1900;
   // DOS dates run from 1980 to 2107.
-  if (year < 1980 || year > 2107 || when.tm_mon < 0 || when.tm_mon > 11 || when.tm_mday < 1)
-    return "80Jan01";
-  std::snprintf(text, sizeof text, "%d%s%02d", when.tm_year, kMonths[when.tm_mon], when.tm_mday);
-  return text;
+  if (year < 1980 || year > 2107) return dosDateText(0);
+  return dosDateText(
+      static_cast<std::uint16_t>((year - 1980) << 9 | (when.tm_mon + 1) << 5 | when.tm_mday));
 }
 
 FileDir buildFileDir(Board& board, const std::string& dir, std::string_view pattern,
@@ -191,7 +205,7 @@ FileDir buildFileDir(Board& board, const std::string& dir, std::string_view patt
     std::string forMatch = shown.find('.') == std::string::npos ? shown + "." : shown;
     if (hiddenOrSpecial(dir, e->d_name) || !wildMatch(forMatch, pattern) || shown == "fileinfo.vrx")
       continue;
-    list.push_back({e->d_name, formatEntry(board, dir, e->d_name, shown, form, speedIndex)});
+    list.push_back(makeEntry(board, dir, e->d_name, shown, form, speedIndex));
   }
   ::closedir(d);
   std::sort(list.begin(), list.end(),

@@ -16,7 +16,8 @@ class Board;
 // False for a name with a control character or DOS punctuation, a device
 // name (con.txt, nul, LPT1...) or one of the board's own data files. A blank
 // is allowed when the name is for a batch protocol, whose programs take
-// several names at once.
+// several names at once. A valid name never leaves its directory: it holds
+// no separator or drive and is not "." or "..".
 bool checkFileName(std::string_view name, bool batchProtocol = false);
 bool hasWildcards(std::string_view name);
 // True when `pattern` matches the whole of `name`: '*' any run, '?' one
@@ -27,8 +28,13 @@ bool wildMatch(std::string_view name, std::string_view pattern);
 enum class FileDirForm { kBrief, kFull };
 
 struct FileDirEntry {
-  std::string name;  // the name as it is on disk, for opening the file
-  std::string line;  // the formatted entry, at most 89 characters
+  std::string name;   // the name as it is on disk, for opening the file
+  std::string shown;  // the name in lower case, as the listings show it
+  std::string line;   // the formatted entry, at most 89 characters
+  long size = 0;
+  std::string date;     // "91Jul10"
+  std::string time;     // "08:40:14"
+  std::string minutes;  // the download time, "1.00"
 };
 
 // FILEDIR: one entry per file, sorted by its formatted line.

@@ -4,6 +4,7 @@
 
 #include "clock/status.h"
 #include "doors/applications.h"
+#include "files/file_listings.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -22,16 +23,7 @@ namespace {
 
 // Work of parts not built yet. Each later part wires its own.
 
-// Directory rooms: the listings and the text transfers.
-void listDirectory(Board& board, bool verbose) {
-  (void)board, (void)verbose;
-}
-void listFileInfo(Board& board, bool verbose) {
-  (void)board, (void)verbose;
-}
-void listZip(Board& board, bool verbose) {
-  (void)board, (void)verbose;
-}
+// Directory rooms: the text transfers.
 void typeTextFile(Board& board) {
   (void)board;
 }

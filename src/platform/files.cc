@@ -5,10 +5,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 
 namespace varx {
 
@@ -188,6 +190,62 @@ std::int64_t freeDiskSpace(const std::string& path) {
   struct statvfs st;
   if (::statvfs(path.c_str(), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.f_bavail) * st.f_frsize;
+}
+
+namespace {
+
+constexpr const char* kHiddenMark = "user.varx.hidden";
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool dotName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return start < path.size() && path[start] == '.';
+}
+
+bool hasHiddenMark(const std::string& path) {
+  return ::getxattr(path.c_str(), kHiddenMark, nullptr, 0) >= 0;
+}
+
+bool markHidden(const std::string& path, bool hidden) {
+  if (hidden) return ::setxattr(path.c_str(), kHiddenMark, "1", 1, 0) == 0;
+  return ::removexattr(path.c_str(), kHiddenMark) == 0 || errno == ENODATA;
+}
+
+}  // namespace
+
+std::optional<DosAttributes> fileAttributes(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  DosAttributes attributes;
+  attributes.readOnly = (st.st_mode & S_IWUSR) == 0;
+  attributes.hidden = dotName(path) || hasHiddenMark(path);
+  return attributes;
+}
+
+bool setFileAttributes(const std::string& path, DosAttributes attributes) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!attributes.hidden && dotName(path)) return false;
+  mode_t before = st.st_mode & 07777;
+  mode_t after = attributes.readOnly ? before & ~kWriteBits : before | S_IWUSR;
+  // The mark can only be changed while the file may be written.
+  if (::chmod(path.c_str(), before | S_IWUSR) != 0) return false;
+  bool marked = dotName(path) || markHidden(path, attributes.hidden);
+  if (!marked || ::chmod(path.c_str(), after) != 0) {
+    ::chmod(path.c_str(), before);
+    return false;
+  }
+  return true;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link cannot replace anything
+  // either, and then the old name goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  return ::unlink(from.c_str()) == 0;
 }
 
 }  // namespace varx

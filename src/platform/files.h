@@ -76,4 +76,21 @@ bool writeWholeFile(const std::string& path, std::string_view text);
 // Free bytes on the file system that holds `path`, or -1.
 std::int64_t freeDiskSpace(const std::string& path);
 
+// The two DOS attributes a file keeps here. Read-only is a file nobody may
+// write to (its owner's write bit tells); hidden is a name that starts with
+// a dot, or a file that carries the board's mark as an extended attribute,
+// so that hiding a file leaves its name alone.
+struct DosAttributes {
+  bool readOnly = false;
+  bool hidden = false;
+};
+std::optional<DosAttributes> fileAttributes(const std::string& path);
+// False when the file system refuses either, or when a dot name is to be
+// shown; a failed change leaves the file as it was.
+bool setFileAttributes(const std::string& path, DosAttributes attributes);
+
+// Renames `from` to `to` only while nothing is called `to`, as a DOS
+// rename does; false otherwise or when the rename fails.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
 }  // namespace varx
