@@ -113,21 +113,21 @@ class Queue : public NetTest {
 TEST_F(Queue, MailIsAppendedToTheNextNodesMailFile) {
   mailTo("Faraway");
   ASSERT_TRUE(queueMail(board()));
-  mailTo("Faraway", "Alpha!Varxx");  // "Varxx!" is another node's name
+  mailTo("Faraway", "OldVarx!Beta");  // "OldVarx" is another node
   ASSERT_TRUE(queueMail(board()));
   EXPECT_EQ(
       home().read("beta.tmp"),
       bytes("\xFF\x00"
             "42\0AAnn\0D1700000000\0OVarx\0oLinux\0PVarx\0S42\0TBob\0ZFaraway\0MHello\nthere\0"
             "\xFF\x00"
-            "42\0AAnn\0D1700000000\0OVarx\0oLinux\0PAlpha!Varxx!Varx\0S42\0TBob\0ZFaraway\0"
+            "42\0AAnn\0D1700000000\0OVarx\0oLinux\0POldVarx!Beta!Varx\0S42\0TBob\0ZFaraway\0"
             "MHello\nthere\0"));
   EXPECT_EQ(spooled(), "");
   EXPECT_FALSE(board().net.exchangeError);
 
   NetReader in;
   ASSERT_TRUE(in.open(home().file("beta.tmp")));
-  for (const char* path : {"Varx", "Alpha!Varxx!Varx"}) {
+  for (const char* path : {"Varx", "OldVarx!Beta!Varx"}) {
     ASSERT_TRUE(readNetMessage(board(), in));
     EXPECT_EQ(board().msgBuf.path, path);
     EXPECT_EQ(board().msgBuf.recipient, "Bob");
