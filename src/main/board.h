@@ -21,6 +21,7 @@
 #include "messages/message_ops.h"
 #include "messages/msg_tab.h"
 #include "messages/trap.h"
+#include "net/net_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -109,6 +110,7 @@ class Board {
   MessageOpsState messageOps;  // the aborted text, the marked message
   ModemState modem;
   SysopConsoleState sysopConsole;
+  NetState net;  // the current node, the default route, the exchange's error flag
 
   // The program runner and its door files.
   DoorState doors;

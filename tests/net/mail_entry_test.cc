@@ -1,0 +1,60 @@
+// A caller on the whole board enters mail for a user at another node: the
+// alias is resolved, the route followed, and the message waits in the next
+// node's mail file; a node that cannot be reached is refused.
+#include <gtest/gtest.h>
+
+#include "net/net_messages.h"
+#include "support/scenario.h"
+#include "users/accounts_fixture.h"
+
+namespace varx::test {
+namespace {
+
+class MailEntry : public AccountsTest {};
+
+TEST_F(MailEntry, MailForAUserAtAnotherNode) {
+  s.home().write("nodes.vrx", "#NODE Beta South\n#MAIL_TMP beta.tmp\n");
+  s.home().write("route.vrx", "#ALIAS far Faraway\n#ROUTE Faraway Beta\n");
+  caller({{"Ann", "an", "annpass"}})
+      .send("an;annpass\r")
+      .expect("Lobby>")
+      .send(".")
+      .send("E")
+      .expect("Enter")
+      .send("E")
+      .expect("recipient")
+      .send("Bob @ far\r")
+      .expect("Use an empty line to end.")
+      .send("Greetings from afar.\r\r")
+      .expect("Entry command:")
+      .send("S")
+      .expect("Lobby>")
+      .send(".")
+      .send("E")
+      .expect("Enter")
+      .send("E")
+      .expect("recipient")
+      .send("Bob@nowhere\r")
+      .expect("Don't know how to reach 'nowhere'")
+      .expect("Lobby>");
+  run();
+
+  Board& b = s.board();
+  NetReader in;
+  ASSERT_TRUE(in.open(s.home().file("beta.tmp")));
+  ASSERT_TRUE(readNetMessage(b, in));
+  const MessageBuffer& m = b.msgBuf;
+  EXPECT_EQ(m.author, "Ann");
+  EXPECT_EQ(m.recipient, "Bob");
+  EXPECT_EQ(m.destNode, "Faraway");
+  EXPECT_EQ(m.originNode, "Varx");
+  EXPECT_EQ(m.originRegion, "Linux");
+  EXPECT_EQ(m.path, "Varx");
+  EXPECT_EQ(m.sourceId, m.number.view());
+  EXPECT_EQ(m.number, std::to_string(b.config.newestMessage));  // as stored here
+  EXPECT_TRUE(has(m.text, "Greetings from afar.")) << m.text;
+  EXPECT_FALSE(readNetMessage(b, in));
+}
+
+}  // namespace
+}  // namespace varx::test
