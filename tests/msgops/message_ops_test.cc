@@ -133,6 +133,8 @@ TEST_F(Messages, MailToAideAndSysopByWhoReadsIt) {
 }
 
 TEST_F(Messages, RecipientsThatCannotBeReached) {
+  // No default route: a node that no route names cannot be reached.
+  s.home().write("route.vrx", "#ROUTE Harbor Harbor\n");
   run([&](Board&) {
     addUser("Writer");
     loginAs("Writer");
