@@ -11,6 +11,7 @@
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
+#include "device/sysop_console.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "main/version.h"
@@ -205,6 +206,32 @@ void showStatus(Board& board, const MachineFacts& machine) {
     printText(board, " %s", notice);
     newLine(board);
   }
+}
+
+void showBanner(Board& board) {
+  // Six lines of ornament between the title and the notices.
+  static constexpr const char* kOrnament[6] = {
+      "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+      "\xBA                                    \xBA",
+      "\xBA Rooms \xFA Mail \xFA Files \xFA Doors \xFA Net \xBA",
+      "\xBA        one caller at a time        \xBA",
+      "\xBA                                    \xBA",
+      "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+  };
+  clearConsole(board);
+  Screen& screen = board.console.screen();
+  auto centredOn = [&](int row, const std::string& text) {
+    screen.cursorRow = row;
+    screen.cursorColumn = 0;
+    consoleCentred(board, "%s", text.c_str());
+  };
+  centredOn(5, std::string(Varnox) + " v" + kVersion);
+  centredOn(6, "Beta Test Site");
+  for (int i = 0; i < 6; ++i) centredOn(9 + i, kOrnament[i]);
+  for (int i = 0; i < 2; ++i) centredOn(19 + i, kBannerNotices[i]);
+  consolePrint(board, "\n");
 }
 
 }  // namespace varx

@@ -5,6 +5,10 @@ namespace varx {
 
 class Board;
 
+// The start-up banner on the console: the name and version, an ornament
+// and the two notice lines, centred on their rows.
+void showBanner(Board& board);
+
 // The two notice lines of the start-up banner, shown again at the end of the
 // status report.
 inline constexpr const char* kBannerNotices[2] = {

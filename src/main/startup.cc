@@ -6,6 +6,7 @@
 
 #include "admin/chat.h"
 #include "admin/menus.h"
+#include "clock/status.h"
 #include "cron/cron.h"
 #include "device/modem.h"
 #include "device/sound.h"
@@ -29,17 +30,6 @@ namespace {
 
 // 13 June 1991: a clock before this has not been set.
 constexpr std::time_t kEarliestClock = 676847063;
-
-void showBanner(Board& board) {
-  setUpConsoleScreen(board);
-  clearConsole(board);
-  consolePrint(board, "%s v%s\n", Varnox, kVersion);
-  consolePrint(board, "Beta Test Site\n\n");
-  consolePrint(board, "A single-line bulletin board for callers by modem and telnet.\n");
-  consolePrint(board, "Free software, without warranty of any kind.\n\n");
-  consolePrint(board, "Function keys work at the console; Alt-X at the prompt ends the board.\n");
-  consolePrint(board, "Callers reach the board through its modem line.\n\n");
-}
 
 void rewritePrompt(Board& board) {
   const char* old = std::getenv("PROMPT");
@@ -160,6 +150,7 @@ void commandLoop(Board& board) {
 
 int runBoard(Board& board) {
   board.output.consoleAttr = 7;
+  setUpConsoleScreen(board);
   showBanner(board);
   if (board.clock.now() < kEarliestClock) {
     consolePrint(board, "\n\nPlease set your time and date!\n");

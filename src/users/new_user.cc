@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
 #include "doors/door_links.h"
@@ -13,11 +14,11 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
-#include "platform/text.h"
 #include "messages/aide_spool.h"
 #include "messages/editor.h"
 #include "messages/message_ops.h"
 #include "messages/trap.h"
+#include "platform/text.h"
 #include "rooms/known_rooms.h"
 #include "rooms/room_counts.h"
 #include "store/data_files.h"
@@ -189,8 +190,7 @@ void privateMailToSysop(Board& board) {
 // taken now as well, so that a call whose later steps are skipped still
 // leaves a true last call at logout.
 void startAccount(Board& board) {
-  board.logBuf.balance = board.config.newBal;
-  board.logBuf.lastCall = static_cast<std::int32_t>(board.clock.now());
+  accountingNewUser(board);
   board.loginState.stats.loginTime = board.clock.now();
 }
 
@@ -280,10 +280,9 @@ bool runModeSteps(Board& board, const ModeSteps& steps, std::string_view initial
     putLogBuf(board);
   }
   if (steps.loggedOnAfter) {
-    if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board)) {
-      endCall(board);
+    // A refused login has hung up already.
+    if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board))
       return true;
-    }
     countMessages(board);
     knownRooms(board, kKnownAll, false, false);
     // The last login step, without counting the call a second time. A new
