@@ -379,6 +379,9 @@ bool makeMessage(Board& board, const EntryOptions& options) {
   noteMail(board, m);
   if (options.reply && options.replyNumber != 0)
     setAttributeBits(board, options.replyNumber, kAttrReplied);
+  // What went wrong on the way to the network (no route, a default route
+  // taken) reaches the aides now that the message itself is written.
+  if (toOtherNode(board, m) && board.aideSpool.file != nullptr) postAideMessage(board);
   return true;
 }
 

@@ -56,5 +56,35 @@ TEST_F(MailEntry, MailForAUserAtAnotherNode) {
   EXPECT_FALSE(readNetMessage(b, in));
 }
 
+// Mail that went by the default route is written; the aides hear of the
+// detour in a notice of its own.
+TEST_F(MailEntry, ADetourIsReportedToTheAides) {
+  s.home().write("nodes.vrx", "#NODE Beta South\n#MAIL_TMP beta.tmp\n");
+  s.home().write("route.vrx", "#DEFAULT_ROUTE Beta\n");
+  std::string notice;
+  caller({{"Ann", "an", "annpass"}})
+      .send("an;annpass\r")
+      .expect("Lobby>")
+      .send(".")
+      .send("E")
+      .expect("Enter")
+      .send("E")
+      .expect("recipient")
+      .send("Bob@faraway\r")
+      .expect("Use an empty line to end.")
+      .send("By the long way.\r\r")
+      .expect("Entry command:")
+      .send("S")
+      .expect("Lobby>")
+      .then([&](Scenario& x) {
+        notice = x.board().msgBuf.text;
+        EXPECT_EQ(x.board().msgBuf.room, kAideSlot);
+        EXPECT_EQ(x.board().aideSpool.file, nullptr);
+      });
+  run();
+  EXPECT_TRUE(has(notice, "Defaulting mail route to Beta")) << notice;
+  EXPECT_TRUE(s.home().exists("beta.tmp"));
+}
+
 }  // namespace
 }  // namespace varx::test
