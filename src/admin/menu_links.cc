@@ -1,5 +1,6 @@
 #include "admin/menu_links.h"
 
+#include "cron/cron.h"
 #include "main/board.h"
 
 namespace varx {
@@ -112,9 +113,8 @@ void editAccountCommand(Board& board, std::string_view name) {
   (void)board, (void)name;
 }
 
-// STAND-IN: the timed events' menu is not merged yet.
 void cronMenuCommand(Board& board) {
-  (void)board;
+  cronMenu(board);
 }
 // STAND-IN: setting the date and time is not merged yet.
 void changeDateAndTime(Board& board) {
