@@ -1,5 +1,7 @@
-; cron.vrx - timed events, run between callers when the room prompt has been
-; quiet for #IDLE_WAIT minutes (config.vrx).  At most 30 events.
+; cron.vrx - timed events, run between callers: an event runs when it is due
+; and the room prompt has been quiet for #IDLE_WAIT minutes (config.vrx), one
+; event at a time, in turn.  At most 30 events.  "varx -v" runs the events
+; that are due, each once, and ends.
 ;
 ; #DO type argument   starts an event; the type is one of
 ;                       NETWORK  call the node named by the argument (nodes.vrx)
@@ -10,9 +12,10 @@
 ;                       EXIT     end the board with the argument as exit status
 ; #HOURS words        when it may run: Any, an hour or hour:minutes (that
 ;                     quarter hour), or start-end (up to, not including, the
-;                     end; 22-2 is 22:00 to 1:45).  No #HOURS: never.
+;                     end; 22-2 is 22:00 to 2:00).  No #HOURS: never.
 ; #DAYS words         Sun Mon Tue Wed Thu Fri Sat, or Any.  No #DAYS: never.
-; #REDO_TIME minutes  the least time between two runs that worked
+; #REDO_TIME minutes  the least time between two runs that worked (a call
+;                     that failed does not count, an EXIT does)
 ; #RETRY_TIME minutes the least time between two tries
 ;
 ; The state of the events (when each last ran) is kept in cron.tab while the

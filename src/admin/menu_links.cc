@@ -2,6 +2,7 @@
 
 #include "clock/accounting.h"
 #include "clock/date_time.h"
+#include "cron/cron.h"
 #include "files/file_commands.h"
 #include "halls/group_admin.h"
 #include "halls/hall_admin.h"
@@ -93,9 +94,8 @@ void editAccountCommand(Board& board, std::string_view name) {
   (void)board, (void)name;
 }
 
-// STAND-IN: the timed events' menu is not merged yet.
 void cronMenuCommand(Board& board) {
-  (void)board;
+  cronMenu(board);
 }
 void changeDateAndTime(Board& board) {
   showDateTime(board, true);

@@ -149,16 +149,23 @@ ModemEvent modemByte(Board& board, std::uint8_t& key) {
   return board.flags.onLine && !board.flags.consoleMode ? ModemEvent::kKey : ModemEvent::kNone;
 }
 
-// Idle work while nothing is typed; true when the wait must end.
+// Timed events run at the command prompt with nobody logged in (and no
+// carrier, which is looked at last: looking moves the line's own work on).
+bool eventsMayRun(const Board& board) {
+  return !board.flags.loggedIn && board.flags.inputContext == 1;
+}
+
+// Idle work while nothing is typed; true when the wait must end. An event
+// runs once the line has been quiet for #IDLE_WAIT minutes and one is due.
 bool idleWork(Board& board) {
   SessionFlags& f = board.flags;
   InputLayerState& in = board.input;
   const ConfigRecord& config = board.config;
   std::time_t now = board.clock.now();
-  if (minutesSince(board, in.idleStart) >= config.idleWait && !f.loggedIn &&
-      !board.line.carrier() && f.inputContext == 1) {
+  if (eventsMayRun(board) && minutesSince(board, in.idleStart) >= config.idleWait &&
+      anyEventDue(board) && !board.line.carrier()) {
     in.idleStart = now;
-    if (runDueEvent(board)) return true;
+    if (runScheduler(board) || f.exitRequest) return true;
   } else if (config.adTime != 0 && now - in.adStart >= config.adTime && f.loggedIn &&
              f.inputContext == 1) {
     in.adStart = now;
@@ -233,8 +240,8 @@ int idleTimeout(Board& board) {
     if (when > now) best = std::min<std::int64_t>(best, (when - now) * 1000);
   };
   dueAt(now - now % 60 + 60);
-  if (!board.flags.loggedIn && board.flags.inputContext == 1)
-    dueAt(in.idleStart + config.idleWait * 60);
+  if (eventsMayRun(board))
+    dueAt(nextEventTime(board, std::max<std::time_t>(now, in.idleStart + config.idleWait * 60)));
   if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
   if (std::time_t saver = screenSaverDue(board); saver != 0) dueAt(saver);
   if (timeOutApplies(board)) {

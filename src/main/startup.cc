@@ -131,7 +131,7 @@ void commandLoop(Board& board) {
     flags.outputState = kOutputUninterruptible;
     if (flags.chatRequest) chatMode(board);
     if (flags.eventRequest && !flags.onLine) {
-      runDueEvent(board);
+      runScheduler(board);
       flags.eventRequest = 0;
     }
     bool notUnderstood = false;
@@ -170,12 +170,10 @@ int runBoard(Board& board) {
   autoLogin(board);
   if (board.commandLine.shellMode) takeShellModeResults(board);
   activityStep(board);
-  if (board.commandLine.eventsOnly) {
-    while (runDueEvent(board)) {
-    }
-  } else {
+  if (board.commandLine.eventsOnly)
+    runEventsOnly(board);
+  else
     commandLoop(board);
-  }
   systemDown(board);
   return board.flags.exitRequest > 0 ? board.flags.exitRequest - 1 : 0;
 }

@@ -200,7 +200,7 @@ TEST_F(Menus, SysopKeys) {
       {.keys = "*", .texts = {"\bUnlink file(s)\n ? "}, .expert = true},
       {.keys = "*", .texts = {"\bUnlink file(s)\n \n Not a directory room."}},
       {.keys = "*", .texts = {"\bUnlink file(s)\n "}, .directory = true, .exact = false},
-      {.keys = "c", .texts = {"\bCron special: "}},
+      {.keys = "c", .texts = {"\bCron special: "}, .exact = false},
       {.keys = "D", .texts = {"\bDate change\n "}, .exact = false},
       {.keys = "EC", .texts = {"\bEnter ", "\bConfig.vrx\n "}},
       {.keys = "ee", .texts = {"\bEnter ", "\bExternal.vrx\n "}},
