@@ -20,11 +20,7 @@ class AdminBoard : public ::testing::Test {
  protected:
   void run(const std::function<void(Board&)>& body) {
     s.run([&](Board& b) {
-      s.line().open();
-      s.line().dtr = true;
-      s.line().dcd = true;
-      b.flags.onLine = b.flags.carrierSeen = 1;
-      b.flags.consoleMode = b.flags.localSession = 0;
+      s.callerOnLine();
       b.session.echoMode = 2;
       b.session.linefeeds = true;
       b.session.screenWidth = 80;

@@ -19,9 +19,7 @@ class CronMenu : public CronBoard {
   void run(const std::string& text, const std::function<void(Board&)>& body) {
     events(text);
     s.run([&](Board& b) {
-      s.line().dtr = s.line().dcd = true;
-      b.flags.onLine = b.flags.carrierSeen = 1;
-      b.flags.consoleMode = b.flags.localSession = 0;
+      s.callerOnLine();
       b.session.sysop = true;
       b.session.echoMode = 2;
       b.session.linefeeds = true;

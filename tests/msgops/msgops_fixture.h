@@ -28,11 +28,7 @@ class MsgBoard : public ::testing::Test {
   // Runs `body` on the board brought up, with a caller on line.
   void run(const std::function<void(Board&)>& body) {
     s.run([&](Board& b) {
-      s.line().open();
-      s.line().dtr = true;
-      s.line().dcd = true;
-      b.flags.onLine = b.flags.carrierSeen = 1;
-      b.flags.consoleMode = 0;
+      s.callerOnLine();
       b.session.echoMode = 2;
       body(b);
     });

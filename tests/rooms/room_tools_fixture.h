@@ -60,11 +60,7 @@ class RoomTools : public ::testing::Test {
       };
       for (const AccountSpec& a : {kAide, kSysop, kUser}) addAccount(b, a);
       if (where == kRemote) {
-        s.line().open();
-        s.line().dtr = true;
-        s.line().dcd = true;
-        b.flags.onLine = b.flags.carrierSeen = 1;
-        b.flags.consoleMode = b.flags.localSession = 0;
+        s.callerOnLine();
       } else {
         s.line().dcd = false;
         b.flags.onLine = b.flags.carrierSeen = 0;

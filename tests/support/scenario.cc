@@ -117,4 +117,13 @@ void Scenario::drive() {
   while (!script_.steps_.empty()) clock_.sleep(10);
 }
 
+void Scenario::callerOnLine() {
+  line_.open();
+  line_.dtr = true;
+  line_.dcd = true;
+  SessionFlags& flags = board_->flags;
+  flags.onLine = flags.carrierSeen = 1;
+  flags.consoleMode = flags.localSession = 0;
+}
+
 }  // namespace varx::test

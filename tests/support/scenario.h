@@ -72,6 +72,9 @@ class Scenario {
   void run(const std::function<void(Board&)>& body);
   // Drives the script until it is done (for tests calling single functions).
   void drive();
+  // A caller already connected, for tests calling single functions: the
+  // line open with DTR and carrier, the board on line for the caller.
+  void callerOnLine();
 
   bool ok() const { return failure_.empty(); }
   const std::string& failure() const { return failure_; }
