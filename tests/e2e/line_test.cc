@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "device/line_support.h"
 #include "platform/files.h"
@@ -138,12 +140,18 @@ TEST(Line, MessagesWrittenBeforeAKillSurviveTheNextStart) {
   std::unique_ptr<TelnetPeer> caller = callUntilWelcomed(port, 30000);
   ASSERT_TRUE(caller) << second.output();
   EXPECT_NE(caller->data.find("  0 messages"), std::string::npos) << caller->data;
-  for (const char* step : {"E", "Written before the crash\r", "\r", "S"}) {
-    caller->type(step);
-    ::usleep(300 * 1000);
-  }
+  // Each answer once the board has asked for it.
+  const std::pair<const char*, const char*> steps[] = {
+      {"E", "Use an empty line to end."},
+      {"Written before the crash\r\r", "Entry command:"},
+      {"S", "\nLobby> "},
+  };
   std::size_t mark = caller->data.size();
-  ASSERT_TRUE(caller->waitFor("\nLobby> ", 10000, mark)) << caller->data;
+  for (const auto& [keys, reply] : steps) {
+    caller->type(keys);
+    ASSERT_TRUE(caller->waitFor(reply, 10000, mark)) << caller->data;
+    mark = caller->data.find(reply, mark) + std::string_view(reply).size();
+  }
   second.signal(SIGKILL);
   second.wait(5000);
   caller.reset();
