@@ -7,6 +7,8 @@
 #include "halls/group_admin.h"
 #include "halls/hall_admin.h"
 #include "main/board.h"
+#include "users/account_editor.h"
+#include "users/user_settings.h"
 
 namespace varx {
 
@@ -85,13 +87,11 @@ void renameHallCommand(Board& board) {
   renameHall(board);
 }
 
-// STAND-IN: showing another user's account is not merged yet.
 void showOtherUserCommand(Board& board) {
-  (void)board;
+  showOtherUser(board);
 }
-// STAND-IN: the sysop's account editor is not merged yet.
 void editAccountCommand(Board& board, std::string_view name) {
-  (void)board, (void)name;
+  editAccount(board, name);
 }
 
 void cronMenuCommand(Board& board) {

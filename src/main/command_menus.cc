@@ -111,33 +111,6 @@ void enterRoom(Board& board, const EntryOptions& options) {
   }
 }
 
-void replaceName(Board& board, const char* what, FixedString<31>& field) {
-  std::string answer = askLine(board, what, 30, false, Echo::kNormal, field.c_str());
-  normalize(answer);
-  if (!answer.empty()) field = answer;
-}
-
-void enterSurname(Board& board) {
-  if (!board.config.surnames) {
-    printText(board, "\b\n\nSurnames & Titles are not allowed on this system.\n");
-    newLine(board);
-    return;
-  }
-  if (!board.session.sysop) {
-    if (!board.config.enterSur) {
-      printText(board, "\b\n\n  --Users can't enter their surname.\n ");
-      return;
-    }
-    if (board.logBuf.locked) {
-      printText(board, "\b\n\n  --Your surname has been locked!\n ");
-      return;
-    }
-  }
-  printText(board, "\bSurname / Title\n ");
-  replaceName(board, "title", board.logBuf.title);
-  replaceName(board, "surname", board.logBuf.surname);
-}
-
 void excludeRoom(Board& board) {
   printText(board, "\bExclude Room ");
   LogRoomEntry& entry = board.logBuf.rooms[board.thisRoom];
@@ -223,7 +196,7 @@ bool enterSubKey(Board& board, std::uint8_t key, EntryOptions& options) {
       enterRoom(board, options);
       return false;
     case 'S':
-      enterSurname(board);
+      setSurname(board);
       return false;
     case 'T':
       printText(board, "\bTextfile ");

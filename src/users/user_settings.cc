@@ -1,12 +1,164 @@
 #include "users/user_settings.h"
 
+#include <string>
+#include <string_view>
+
+#include "halls/groups.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
+#include "platform/text.h"
+#include "rooms/access.h"
+#include "users/login.h"
 
 namespace varx {
 
-// User settings are not built yet.
+namespace {
+
+constexpr int kNameField = 30;
+
+void showName(Board& board, const LogRecord& user) {
+  bool surnames = board.config.surnames;
+  if (surnames && !user.title.empty())
+    printText(board, "\n User [%s] %s", user.title.c_str(), user.name.c_str());
+  else {
+    printText(board, "\n User ");
+    printColour(board, '3', "%s", user.name.c_str());
+  }
+  if (surnames && !user.surname.empty()) printText(board, " [%s]", user.surname.c_str());
+}
+
+void showFlags(Board& board, const LogRecord& user) {
+  if (!(user.unlisted || user.sysop || user.node || user.netUser || user.dungeoned ||
+        user.moderator || user.aide))
+    return;
+  newLine(board);
+  struct Flag {
+    bool set;
+    const char* word;
+  };
+  const Flag flags[] = {{user.sysop, " Sysop"},        {user.aide, " Aide"},
+                        {user.unlisted, " Unlisted"},  {user.node, " Node"},
+                        {user.netUser, " Netuser"},    {user.moderator, " Moderator"},
+                        {user.dungeoned, " Dungeoned"}};
+  for (const Flag& flag : flags)
+    if (flag.set) printText(board, "%s", flag.word);
+}
+
+void showForwarding(Board& board, const LogRecord& user) {
+  if (user.forwardTo.empty()) return;
+  newLine(board);
+  printText(board, " Private mail forwarded to ");
+  if (findUserPosition(board, user.forwardTo.view()) >= 0)
+    printText(board, "%s", user.forwardTo.c_str());
+}
+
+void showDefaultHall(Board& board, const LogRecord& user) {
+  if (user.defaultHall == 0) return;
+  newLine(board);
+  printText(board, " Default hallway: ");
+  for (int h = 1; h < kMaxHalls; ++h) {
+    const HallRecord& hall = board.hallTable[h];
+    if (hall.inUse && nameHash(hall.name.view()) == user.defaultHall && hallAccessible(board, h))
+      printText(board, "%s", hall.name.c_str());
+  }
+}
+
+void showGroups(Board& board, const LogRecord& user) {
+  newLine(board);
+  printText(board, " Groups: ");
+  for (int g = 0; g < kMaxGroups; ++g)
+    if (isMember(board, user, g)) printText(board, "%s ", board.groupTable[g].name.c_str());
+}
+
+void showBalance(Board& board, const LogRecord& user) {
+  if (!board.config.accounting || user.noAccounting) return;
+  newLine(board);
+  printText(board, " Number of %s%s remaining %.0f", board.config.creditName.c_str(),
+            user.balance == 1 ? "" : "s", static_cast<double>(user.balance));
+}
+
+void showTerminal(Board& board, const LogRecord& user, bool loggedIn) {
+  printText(board, "\n Width %d, ", user.width);
+  if (user.upperCase) printText(board, "UPPERCASE ONLY, ");
+  if (!user.linefeeds) printText(board, "No ");
+  printText(board, "Linefeeds, ");
+  printText(board, "%d nulls, ", user.nulls);
+  if (!user.tabs) printText(board, "No ");
+  printText(board, "Tabs");
+  printText(board, user.oldToo ? "\n Print" : "\n Do not print");
+  printText(board, " last Old message on N>ew Message request.");
+  if (loggedIn) printText(board, "\n Terminal type: %s", user.termType.c_str());
+  if (user.autoNextHall) printText(board, "\n Auto-next hall on.");
+  if (board.config.roomTell && loggedIn) {
+    printText(board, user.roomDescriptions ? "\n Display" : "\n Do not display");
+    printText(board, " room descriptions.");
+  }
+  newLine(board);
+}
+
+// `loggedIn`: the display of a logged-in caller, with the account part.
+void showAccount(Board& board, const LogRecord& user, bool loggedIn) {
+  if (&user == &board.logBuf) sessionIntoLogBuf(board);
+  if (loggedIn) {
+    showName(board, user);
+    showFlags(board, user);
+    showForwarding(board, user);
+    showDefaultHall(board, user);
+    showGroups(board, user);
+    showBalance(board, user);
+  }
+  showTerminal(board, user, loggedIn);
+}
+
+void replaceName(Board& board, const char* what, FixedString<31>& field) {
+  std::string answer = askLine(board, what, kNameField, false, Echo::kNormal, field.c_str());
+  normalize(answer);
+  if (!answer.empty()) field = answer;
+}
+
+}  // namespace
+
+void sessionIntoLogBuf(Board& board) {
+  bool sysop = board.logBuf.sysop;
+  copySessionToLog(board);
+  board.logBuf.sysop = sysop;
+}
+
 void showUser(Board& board, const LogRecord& user) {
-  (void)board, (void)user;
+  showAccount(board, user, board.flags.loggedIn != 0);
+}
+
+void showOtherUser(Board& board) {
+  std::string name = askString(board, "who", kNameField, Echo::kNormal);
+  if (board.flags.loggedIn && !name.empty() && sameIgnoringCase(name, board.logBuf.name.view())) {
+    showAccount(board, board.logBuf, true);
+  } else if (name.empty() || findUser(board, name, board.logScratch) < 0) {
+    printText(board, "No '%s' known. \n ", name.c_str());
+  } else {
+    showAccount(board, board.logScratch, true);
+  }
+}
+
+void setSurname(Board& board) {
+  if (!board.config.surnames) {
+    printText(board, "\b\n\nSurnames & Titles are not allowed on this system.\n");
+    newLine(board);
+    return;
+  }
+  if (!board.session.sysop) {
+    if (!board.config.enterSur) {
+      printText(board, "\b\n\n  --Users can't enter their surname.\n ");
+      return;
+    }
+    if (board.logBuf.locked) {
+      printText(board, "\b\n\n  --Your surname has been locked!\n ");
+      return;
+    }
+  }
+  printText(board, "\bSurname / Title\n ");
+  replaceName(board, "title", board.logBuf.title);
+  replaceName(board, "surname", board.logBuf.surname);
 }
 
 }  // namespace varx

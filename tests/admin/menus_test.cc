@@ -219,7 +219,7 @@ TEST_F(Menus, SysopKeys) {
       {.keys = "O", .texts = {"\bOff hook\n "}},
       {.keys = "R", .texts = {"\bReset file info\n \n Not a directory room."}},
       {.keys = "R", .texts = {"\bReset file info\n "}, .directory = true, .exact = false},
-      {.keys = "S", .texts = {"\bShow user\n "}},
+      {.keys = "S", .texts = {"\bShow user\n "}, .exact = false},
       {.keys = "U", .texts = {"\bUserlog edit\n "}, .exact = false},
       {.keys = "V", .texts = {"\bView Help Text File\n "}, .exact = false},
       {.keys = "X", .texts = {"\bExit to MS-DOS\n "}, .lineEnd = true},
