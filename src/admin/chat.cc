@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/menu_links.h"
+#include "clock/accounting.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
@@ -238,7 +238,7 @@ void chatMode(Board& board) {
     chatCharacter(board, word, in.key);
   }
 
-  restartAccountingClock(board);
+  restartChargeClock(board);
   setColour(board, '0');
   newLine(board);
   f.outputState = kOutputNormal;

@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "admin/chat.h"
-#include "admin/menu_links.h"
+#include "clock/date_time.h"
+#include "cron/cron.h"
 #include "device/modem.h"
 #include "doors/applications.h"
+#include "files/file_commands.h"
+#include "halls/group_admin.h"
 #include "halls/groups.h"
+#include "halls/hall_admin.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -23,6 +27,8 @@
 #include "store/configure.h"
 #include "store/external_files.h"
 #include "users/account_commands.h"
+#include "users/account_editor.h"
+#include "users/user_settings.h"
 
 namespace varx {
 
@@ -103,21 +109,21 @@ void aideChat(Board& board) {
 
 constexpr MenuKey kAideKeys[] = {
     {'?', nullptr, Needs::kNothing, [](Board& b) { showHelpFile(b, "aide.mnu", true); }},
-    {'A', "\bAttributes ", Needs::kDirectoryRoom, changeFileAttributes},
+    {'A', "\bAttributes ", Needs::kDirectoryRoom, changeAttributesCommand},
     {'C', "\bChat\n ", Needs::kNothing, aideChat},
     {'E', "\bEdit room\n  \n", Needs::kNothing, [](Board& b) { editRoom(b); }},
-    {'F', "\bFile set\n  \n", Needs::kNothing, registerFilesAsking},
-    {'G', "\bGroup membership\n  \n", Needs::kNothing, groupMembershipCommand},
-    {'H', "\bHallway changes\n  \n", Needs::kHallRights, hallRoomChangeCommand},
+    {'F', "\bFile set\n  \n", Needs::kNothing, fileSetCommand},
+    {'G', "\bGroup membership\n  \n", Needs::kNothing, setMembership},
+    {'H', "\bHallway changes\n  \n", Needs::kHallRights, hallRoomChange},
     {'I', "\bInsert message\n ", Needs::kNothing, insertMessage},
     {'K', "\bKill room\n ", Needs::kNothing, killRoom},
-    {'L', "\bList group", Needs::kNothing, listGroupCommand},
-    {'M', "\bMove file ", Needs::kNothing, moveFileCommand},
-    {'R', "\bRename file ", Needs::kDirectoryRoom, renameFileCommand},
-    {'S', "\bSet file info\n ", Needs::kDirectoryRoom, setFileInfoCommand},
-    {'U', "\bUnlink file\n ", Needs::kDirectoryRoom, unlinkFileCommand},
+    {'L', "\bList group", Needs::kNothing, listGroup},
+    {'M', "\bMove file ", Needs::kNothing, moveFileToCommand},
+    {'R', "\bRename file ", Needs::kDirectoryRoom, renameInRoomCommand},
+    {'S', "\bSet file info\n ", Needs::kDirectoryRoom, setCommentsCommand},
+    {'U', "\bUnlink file\n ", Needs::kDirectoryRoom, unlinkOneCommand},
     {'V', "\bView Help Text File\n ", Needs::kNothing, [](Board& b) { showBlurb(b, "aide"); }},
-    {'W', "\bWindow into hallway\n ", Needs::kHallRights, toggleWindowCommand},
+    {'W', "\bWindow into hallway\n ", Needs::kHallRights, toggleWindow},
 };
 
 // ------------------------------------------------- Group and hall menus
@@ -132,11 +138,11 @@ void listGroupKeys(Board& board) {
 
 constexpr MenuKey kGroupKeys[] = {
     {'?', nullptr, Needs::kNothing, listGroupKeys},
-    {'G', "\bGlobal Group membership\n  \n", Needs::kNothing, groupAllUsersCommand},
-    {'K', "\bKill group", Needs::kNothing, killGroupCommand},
-    {'N', "\bNew group", Needs::kNothing, newGroupCommand},
-    {'R', "\bRename group", Needs::kNothing, renameGroupCommand},
-    {'U', "\bGlobal user membership\n  \n", Needs::kNothing, userAllGroupsCommand},
+    {'G', "\bGlobal Group membership\n  \n", Needs::kNothing, globalGroupMembership},
+    {'K', "\bKill group", Needs::kNothing, killGroup},
+    {'N', "\bNew group", Needs::kNothing, newGroup},
+    {'R', "\bRename group", Needs::kNothing, renameGroup},
+    {'U', "\bGlobal user membership\n  \n", Needs::kNothing, globalUserMembership},
 };
 
 void listHallKeys(Board& board) {
@@ -147,16 +153,16 @@ void listHallKeys(Board& board) {
 
 constexpr MenuKey kHallKeys[] = {
     {'?', nullptr, Needs::kNothing, listHallKeys},
-    {'F', "\bForce access", Needs::kNothing, forceAccessCommand},
+    {'F', "\bForce access", Needs::kNothing, forceAccess},
     {'G', "\bGlobal Hall func", Needs::kNothing,
      [](Board& b) {
        newLine(b);
-       globalHallCommand(b);
+       globalHallFunc(b);
      }},
-    {'K', "\bKill hallway", Needs::kNothing, killHallCommand},
-    {'L', "\bList halls", Needs::kNothing, listAllHallsCommand},
-    {'N', "\bNew hall", Needs::kNothing, newHallCommand},
-    {'R', "\bRename hall", Needs::kNothing, renameHallCommand},
+    {'K', "\bKill hallway", Needs::kNothing, killHall},
+    {'L', "\bList halls", Needs::kNothing, listAllHalls},
+    {'N', "\bNew hall", Needs::kNothing, newHall},
+    {'R', "\bRename hall", Needs::kNothing, renameHall},
 };
 
 // ----------------------------------------------------------- Sysop menu
@@ -172,9 +178,14 @@ void exitToDos(Board& board) {
   if (atConsole(board) && askYesNo(board, "Confirm", 0) == kYes) board.flags.exitRequest = 1;
 }
 
+// The date and time are asked for, set and shown again.
+void changeDate(Board& board) {
+  showDateTime(board, true);
+}
+
 void editUser(Board& board) {
   std::string who = askString(board, "who", kNameLength, Echo::kNormal);
-  editAccountCommand(board, who);
+  editAccount(board, who);
 }
 
 // Enter: one of the setting files is read again. A file that cannot be read
@@ -213,10 +224,10 @@ constexpr MenuKey kSysopKeys[] = {
     {'!', "\b ", Needs::kNothing, [](Board& b) { shell(b, false); }},
     {'@', "\b ", Needs::kNothing, [](Board& b) { shell(b, true); }},
     {'#', "\bRead by message number\n ", Needs::kNothing, readByNumber},
-    {'*', "\bUnlink file(s)\n ", Needs::kDirectoryRoom, unlinkFilesCommand},
+    {'*', "\bUnlink file(s)\n ", Needs::kDirectoryRoom, unlinkPatternCommand},
     {'?', nullptr, Needs::kNothing, [](Board& b) { showHelpFile(b, "sysop.mnu", true); }},
-    {'C', "\bCron special: ", Needs::kNothing, cronMenuCommand},
-    {'D', "\bDate change\n ", Needs::kNothing, changeDateAndTime},
+    {'C', "\bCron special: ", Needs::kNothing, cronMenu},
+    {'D', "\bDate change\n ", Needs::kNothing, changeDate},
     {'E', "\bEnter ", Needs::kNothing, enterSettingFile},
     {'F', nullptr, Needs::kNothing, [](Board& b) { aideMenu(b, 0); }},
     {'G', "\bGroup special: ", Needs::kNothing, groupSpecial},
@@ -225,13 +236,13 @@ constexpr MenuKey kSysopKeys[] = {
     {'L', "\bLogin enabled\n ", Needs::kNothing,
      [](Board& b) { b.loginState.loginEnabled = true; }},
     {'M', "\bMass delete\n ", Needs::kNothing, deleteAllFrom},
-    {'N', "\bNewUser Verification\n ", Needs::kNothing, verifyUsersCommand},
+    {'N', "\bNewUser Verification\n ", Needs::kNothing, verifyUsers},
     {'O', "\bOff hook\n ", Needs::kNothing,
      [](Board& b) {
        if (atConsole(b)) modemOffHook(b);
      }},
-    {'R', "\bReset file info\n ", Needs::kDirectoryRoom, resetFileInfoCommand},
-    {'S', "\bShow user\n ", Needs::kNothing, showOtherUserCommand},
+    {'R', "\bReset file info\n ", Needs::kDirectoryRoom, resetInfoCommand},
+    {'S', "\bShow user\n ", Needs::kNothing, showOtherUser},
     {'U', "\bUserlog edit\n ", Needs::kNothing, editUser},
     {'V', "\bView Help Text File\n ", Needs::kNothing, [](Board& b) { showBlurb(b, "sysop"); }},
     {'X', "\bExit to MS-DOS\n ", Needs::kNothing, exitToDos},

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "admin/menu_links.h"
 #include "halls/group_admin.h"
 #include "halls/groups.h"
 #include "io/input.h"
@@ -17,6 +16,7 @@
 #include "rooms/room_admin.h"
 #include "store/record_files.h"
 #include "users/account_commands.h"
+#include "users/account_editor.h"
 #include "users/login.h"
 #include "users/password_hash.h"
 
@@ -79,7 +79,7 @@ void verifyAccount(Board& board, LogRecord& account, int slot) {
   trap(board, kTrapSysop, "%s", text);
   aideMessage(board, " %s\n", text);
   putLog(board, account, slot);
-  if (askYesNo(board, "Edit account", 0) == kYes) editAccountCommand(board, name);
+  if (askYesNo(board, "Edit account", 0) == kYes) editAccount(board, name);
   if (askYesNo(board, "Add to groups", 0) == kYes) userAllGroups(board, name, MembershipMode::kAdd);
 }
 

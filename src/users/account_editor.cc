@@ -17,6 +17,7 @@
 #include "store/record_files.h"
 #include "users/login.h"
 #include "users/password_hash.h"
+#include "users/user_names.h"
 #include "users/user_settings.h"
 
 namespace varx {
@@ -26,7 +27,6 @@ namespace {
 constexpr std::uint8_t kEnter = 10;
 constexpr int kNameField = 30;
 constexpr int kSurnameField = 20;
-constexpr char kColourCode = 1;
 
 struct Edit {
   LogRecord& account;  // logScratch
@@ -164,28 +164,11 @@ void changeSurname(Board& board, Edit& edit) {
     askField(board, "New surname", kSurnameField, edit.account.surname);
 }
 
-// Names are what others see and type: colour codes would disguise one name
-// as another.
-std::string withoutColourCodes(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kColourCode)
-      ++i;
-    else
-      out += text[i];
-  }
-  normalize(out);
-  return out;
-}
-
-// Mail to "Sysop" and "Aide" goes to sysops and aides, and mail to "Sysop"
-// to the #SYSOP account too, so those names are taken as registration takes
-// them: the #SYSOP name only at the console. Another account's name would
+// The names registration refuses, and another account's name, which would
 // make one of the two unreachable by name.
 bool nameRefused(Board& board, const Edit& edit, std::string_view name) {
   if (sameIgnoringCase(name, edit.account.name.view())) return false;
-  if (sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide")) return true;
-  if (!board.flags.localSession && sameIgnoringCase(name, board.config.sysop.view())) return true;
+  if (reservedName(board, name)) return true;
   int position = findUserPosition(board, name);
   return position >= 0 && position != edit.position;
 }

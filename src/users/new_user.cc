@@ -26,6 +26,7 @@
 #include "users/config_dialogue.h"
 #include "users/login.h"
 #include "users/password_hash.h"
+#include "users/user_names.h"
 
 namespace varx {
 
@@ -39,30 +40,6 @@ constexpr int kWrapColumn = 74;
 bool callerPresent(const Board& board) {
   const SessionFlags& f = board.flags;
   return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
-}
-
-constexpr char kColourCode = 1;  // Ctrl-A and the code after it
-
-// A name is what others see and type: colour codes would let "Sysop" or an
-// existing name be registered again in disguise.
-std::string withoutColourCodes(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kColourCode)
-      ++i;
-    else
-      out += text[i];
-  }
-  normalize(out);
-  return out;
-}
-
-// Mail to "Sysop" and to "Aide" is read by sysops and aides, so no account
-// may bear those names. Mail to "Sysop" also goes to the #SYSOP account:
-// that name is taken only at the console, where the sysop registers.
-bool reservedName(const Board& board, std::string_view name) {
-  if (sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide")) return true;
-  return !board.flags.localSession && sameIgnoringCase(name, board.config.sysop.view());
 }
 
 std::string askName(Board& board) {

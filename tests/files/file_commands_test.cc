@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "admin/menu_links.h"
 #include "admin/menus.h"
+#include "files/file_commands.h"
 #include "files/file_info.h"
 #include "files_fixture.h"
 #include "platform/files.h"
@@ -303,7 +303,7 @@ TEST_F(FileCommands, TheSysopUnlinksByPatternAndResets) {
     ASSERT_TRUE(setFileAttributes(path("secret.txt"), {false, true}));
     for (const char* name : {"a.txt", "kept.txt", "secret.txt"})
       ASSERT_TRUE(putFileInfo(roomDir(), infoRecord(name, "", "")));
-    std::string got = command(unlinkFilesCommand, {"*.txt\n"});
+    std::string got = command(unlinkPatternCommand, {"*.txt\n"});
     EXPECT_TRUE(has(got, "*.txt\n\n(3) file(s) unlinked\n")) << got;
     EXPECT_FALSE(exists("a.txt") || exists("b.txt") || exists("notes.txt"));
     EXPECT_TRUE(exists("kept.txt") && exists("secret.txt") && exists("README"));
@@ -314,12 +314,12 @@ TEST_F(FileCommands, TheSysopUnlinksByPatternAndResets) {
     for (const FileInfoRecord& r : records) left.push_back(r.name.str());
     EXPECT_EQ(left, (std::vector<std::string>{"readme", "kept.txt", "secret.txt"}));
 
-    got = command(unlinkFilesCommand, {"../*\n"});
+    got = command(unlinkPatternCommand, {"../*\n"});
     EXPECT_TRUE(has(got, "(0) file(s) unlinked")) << got;
     EXPECT_TRUE(outsideIntact());
 
     std::remove(path("README").c_str());
-    command(resetFileInfoCommand, {});
+    command(resetInfoCommand, {});
     EXPECT_FALSE(findFileInfo(roomDir(), "readme"));
     EXPECT_TRUE(findFileInfo(roomDir(), "secret.txt")) << "hidden files keep theirs";
     expectHome();
