@@ -1,9 +1,6 @@
-// What the door files need from parts of the board that are not built yet:
-// the speed of the call, the console's chat switch and the printer capture.
-// The line counters are the modem layer's (device/modem.h).
-//
-// STAND-IN: each forwards to its part once that part is merged; until then
-// the door files stay whole and testable.
+// What the door files need from other parts of the board: the speed of the
+// call, the console's chat switch and the printer capture. The line
+// counters are the modem layer's (device/modem.h).
 #pragma once
 
 namespace varx {

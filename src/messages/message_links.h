@@ -1,9 +1,7 @@
-// What the message base needs from parts of the board that are still to
-// come: the per-room message counts of the room navigation and the
-// visibility test of the message operations.
-//
-// STAND-IN: the bodies do nothing (or the least) until those parts land;
-// the calls sit where the counts must follow every write, move and trim.
+// What the message base needs from the rooms and the message operations:
+// the per-room message counts of the room navigation and the visibility
+// test. The calls sit where the counts must follow every write, move and
+// trim.
 #pragma once
 
 #include <cstddef>

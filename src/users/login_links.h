@@ -2,9 +2,8 @@
 // request, the message editor's aborted text and the new-user policy. Time
 // accounting (accountingLogin, accountingLogout, accountingUnlimited) is the
 // clock's, the line counters the modem layer's.
-//
-// STAND-IN: each forwards to its part once that part is merged; until then
-// they keep login and logout whole and testable.
+// Each is a small seam that keeps login and logout free of those parts'
+// headers.
 #pragma once
 
 #include <string_view>
