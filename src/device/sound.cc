@@ -23,7 +23,8 @@ constexpr long kLargestNumber = 999999;
 // hours; the rest of such a string is read but not sounded.
 constexpr int kLongestStringMs = 180000;
 
-// Hz of the twelve notes from C upwards, by octave index.
+// Hz of the twelve notes from C upwards, by octave index. A sharp 4 and E 5
+// are in tune with their octaves (932 and 1319, not 923 and 1329).
 constexpr std::array<std::array<int, 12>, 7> kNoteHz = {{
     {33, 35, 37, 39, 41, 44, 46, 49, 52, 55, 58, 62},
     {66, 69, 73, 78, 82, 87, 93, 98, 104, 110, 117, 123},
