@@ -36,6 +36,24 @@ The TCP modem's phone book, for ATD (the network exchange dials with it):
       ATD NUMBER (or ATDT NUMBER) connects to HOST:PORT, with telnet unless
       "raw" follows. ATD HOST:PORT dials an address without an entry.
 
+The speaker, which sounds the console bell, the alerts, the chat bell and
+the music and sound effects of messages (while F7 leaves them on):
+
+  #SPEAKER none
+      No sound at all (also when this line is missing).
+  #SPEAKER wav FILE
+      Every tone is written into the WAV file FILE (44.1 kHz, 16-bit mono;
+      a name without a leading "/" is in the board's home directory), which
+      is emptied each time the board starts. Pauses are silence in the file,
+      tones above hearing too, so a tune can be played back or measured.
+  #SPEAKER console
+      The PC speaker of the Linux console the board runs on: the virtual
+      terminal's tone ioctls (the board must run on that console, or as
+      root) or the PC-speaker input device (write access to it). When
+      neither may be used, a warning is shown and the speaker is silent.
+
+#SPEAKER none
+
 #COM1 tcp 127.0.0.1:2323
 #TELNET on
 #CONNECT_SPEED 9600

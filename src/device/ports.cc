@@ -40,6 +40,12 @@ std::vector<std::string> splitWords(std::string_view line) {
   return words;
 }
 
+std::string warning(int line, const std::string& text) {
+  char head[40];
+  std::snprintf(head, sizeof head, "Ports.vrx (%d) Warning: ", line);
+  return head + text + "\n";
+}
+
 class Reader {
  public:
   explicit Reader(PortSettings& settings) : settings_(settings) {}
@@ -57,6 +63,8 @@ class Reader {
       connectSpeed(words);
     else if (sameIgnoringCase(keyword, "#PHONE"))
       phone(words);
+    else if (sameIgnoringCase(keyword, "#SPEAKER"))
+      speaker(words);
     else
       warn("Unknown variable " + keyword);
   }
@@ -64,11 +72,7 @@ class Reader {
   bool namedAnyPort() const { return namedAnyPort_; }
 
  private:
-  void warn(const std::string& text) {
-    char head[40];
-    std::snprintf(head, sizeof head, "Ports.vrx (%d) Warning: ", number_);
-    settings_.warnings += head + text + "\n";
-  }
+  void warn(const std::string& text) { settings_.warnings += warning(number_, text); }
 
   bool wordCount(const std::vector<std::string>& words, std::size_t least, std::size_t most,
                  const char* form) {
@@ -150,7 +154,29 @@ class Reader {
     settings_.phoneBook.push_back(std::move(entry));
   }
 
+  void speaker(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 3, "none, wav FILE or console")) return;
+    SpeakerSpec spec;
+    spec.line = number_;
+    const std::string& kind = words[1];
+    if (sameIgnoringCase(kind, "none") && words.size() == 2) {
+      spec.kind = SpeakerSpec::Kind::kNone;
+    } else if (sameIgnoringCase(kind, "console") && words.size() == 2) {
+      spec.kind = SpeakerSpec::Kind::kConsole;
+    } else if (sameIgnoringCase(kind, "wav") && words.size() == 3 && !words[2].empty()) {
+      spec.kind = SpeakerSpec::Kind::kWav;
+      spec.file = words[2];
+    } else {
+      warn("#SPEAKER wants none, wav FILE or console");
+      return;
+    }
+    if (speakerSet_) warn("#SPEAKER multiply defined!");
+    speakerSet_ = true;
+    settings_.speaker = std::move(spec);
+  }
+
   PortSettings& settings_;
+  bool speakerSet_ = false;
   PortSpec defaults_;
   PortSpec* current_ = nullptr;
   bool namedAnyPort_ = false;
@@ -182,9 +208,11 @@ PortSettings parsePortSettings(std::string_view text) {
   if (!reader.namedAnyPort()) {
     std::string warnings = std::move(settings.warnings);
     std::vector<PhoneEntry> phoneBook = std::move(settings.phoneBook);
+    SpeakerSpec speaker = std::move(settings.speaker);
     settings = defaultPortSettings();
     settings.warnings = std::move(warnings);
     settings.phoneBook = std::move(phoneBook);
+    settings.speaker = std::move(speaker);
   }
   return settings;
 }
@@ -194,6 +222,28 @@ PortSettings readPortSettings(const std::string& path) {
   if (!bytes) return defaultPortSettings();
   return parsePortSettings(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::unique_ptr<Speaker> makeSpeaker(PortSettings& settings, const std::string& home) {
+  const SpeakerSpec& spec = settings.speaker;
+  std::string why;
+  std::unique_ptr<Speaker> speaker;
+  switch (spec.kind) {
+    case SpeakerSpec::Kind::kWav: {
+      std::string path = spec.file.front() == '/' ? spec.file : home + "/" + spec.file;
+      speaker = WavSpeaker::create(path, why);
+      if (!speaker) why = "cannot write " + spec.file + ": " + why;
+      break;
+    }
+    case SpeakerSpec::Kind::kConsole:
+      speaker = openConsoleSpeaker(why);
+      break;
+    case SpeakerSpec::Kind::kNone:
+      break;
+  }
+  if (speaker) return speaker;
+  if (!why.empty()) settings.warnings += warning(spec.line, why + "; the speaker is silent");
+  return std::make_unique<SilentSpeaker>();
 }
 
 std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock& clock) {

@@ -1,6 +1,7 @@
 // ports.vrx: what the board's serial ports COM1 to COM4 are on this machine
 // (a TCP modem or a serial device), the modem's phone book and the TCP
-// modem's settings, and the line that stands for the port #MDATA names.
+// modem's settings, the line that stands for the port #MDATA names, and
+// what the speaker is.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/speaker.h"
 #include "platform/tcp_modem.h"
 
 namespace varx {
@@ -24,9 +26,18 @@ struct PortSpec {
   long connectSpeed = 9600;
 };
 
+// #SPEAKER none | wav FILE | console
+struct SpeakerSpec {
+  enum class Kind { kNone, kWav, kConsole };
+  Kind kind = Kind::kNone;
+  std::string file;  // the WAV file
+  int line = 0;      // where it was set, for warnings
+};
+
 struct PortSettings {
   std::array<PortSpec, 4> ports;
   std::vector<PhoneEntry> phoneBook;
+  SpeakerSpec speaker;
   // One "Ports.vrx (line) Warning: ..." line for each line that was not
   // understood.
   std::string warnings;
@@ -38,6 +49,10 @@ PortSettings defaultPortSettings();
 PortSettings parsePortSettings(std::string_view text);
 // Reads `path`; a missing file gives the defaults.
 PortSettings readPortSettings(const std::string& path);
+
+// The speaker ports.vrx asks for; a relative WAV file is in `home`. One that
+// cannot be had is silent, with a warning added to `settings.warnings`.
+std::unique_ptr<Speaker> makeSpeaker(PortSettings& settings, const std::string& home);
 
 // The line for one port, or nullptr for a port that is not set up.
 std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock& clock);

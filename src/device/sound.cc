@@ -1,17 +1,243 @@
 #include "device/sound.h"
 
+#include <array>
+#include <cstdint>
+
+#include "io/output.h"
 #include "main/board.h"
 
 namespace varx {
 
-// The music interpreter and the effect player are not built yet: strings are
-// taken and not played.
-void playMusic(Board& board, std::string_view music) { (void)board, (void)music; }
-void playEffect(Board& board, std::string_view effect) { (void)board, (void)effect; }
+namespace {
+
+constexpr char kCtrlN = 14;
+constexpr char kEsc = 27;
+constexpr int kHighestSilentHz = 18;
+constexpr int kHighestOctave = 6;
+constexpr int kStartOctave = 4;
+constexpr int kStartTempo = 120;
+// Numbers in sound strings stop growing here; no real string needs more.
+constexpr long kLargestNumber = 999999;
+// The longest one string may sound. Playing holds the whole board, so a
+// string of long notes or durations from a message must not hold it for
+// hours; the rest of such a string is read but not sounded.
+constexpr int kLongestStringMs = 180000;
+
+// Hz of the twelve notes from C upwards, by octave index. A sharp 4 and E 5
+// are in tune with their octaves (932 and 1319, not 923 and 1329).
+constexpr std::array<std::array<int, 12>, 7> kNoteHz = {{
+    {33, 35, 37, 39, 41, 44, 46, 49, 52, 55, 58, 62},
+    {66, 69, 73, 78, 82, 87, 93, 98, 104, 110, 117, 123},
+    {131, 139, 147, 156, 165, 175, 185, 196, 208, 220, 233, 247},
+    {262, 277, 294, 311, 330, 349, 370, 392, 415, 440, 466, 494},
+    {523, 554, 587, 622, 659, 698, 740, 784, 831, 880, 932, 988},
+    {1046, 1108, 1175, 1245, 1319, 1397, 1480, 1568, 1661, 1760, 1865, 1976},
+    {2093, 2217, 2349, 2489, 2637, 2794, 2960, 3136, 3322, 3520, 3729, 3951},
+}};
+
+// A captured string read from left to right, and the time it may still
+// sound. A NUL ends it as the end of the text does.
+class SoundText {
+ public:
+  SoundText(Board& board, std::string_view text) : board_(board), text_(text) {}
+
+  bool atEnd() const { return at_ >= text_.size() || text_[at_] == 0; }
+  char peek() const { return atEnd() ? '\0' : text_[at_]; }
+  std::size_t at() const { return at_; }
+  void skip() {
+    if (!atEnd()) ++at_;
+  }
+  bool digitNext() const { return peek() >= '0' && peek() <= '9'; }
+  // The digits at the reading position, or -1 when there are none.
+  long number() {
+    if (!digitNext()) return -1;
+    long value = 0;
+    for (; digitNext(); ++at_) {
+      value = value * 10 + (text_[at_] - '0');
+      if (value > kLargestNumber) value = kLargestNumber;
+    }
+    return value;
+  }
+  // A tone out of the string's allowance of time.
+  void sound(int hz, int ms) {
+    if (ms > msLeft_) ms = msLeft_;
+    if (ms <= 0) return;
+    msLeft_ -= ms;
+    tone(board_, hz, ms);
+  }
+
+ private:
+  Board& board_;
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int msLeft_ = kLongestStringMs;
+};
+
+class MusicPlayer {
+ public:
+  MusicPlayer(Board& board, std::string_view music) : board_(board), text_(board, music) {}
+
+  int play() {
+    if (debugging()) consolePrint(board_, "(Play Sound)");
+    int result = 0;
+    while (!text_.atEnd()) {
+      if (text_.peek() == kCtrlN) {
+        result = 1;
+        break;
+      }
+      std::size_t was = text_.at();
+      element();
+      if (text_.at() == was) {
+        consolePrint(board_, "Adjusting..\n");
+        text_.skip();
+      }
+    }
+    playPending();
+    board_.speaker.off();
+    return result;
+  }
+
+ private:
+  bool debugging() const { return board_.output.debugMode; }
+
+  void element() {
+    char c = text_.peek();
+    if (c >= 'A' && c <= 'G') return note(c);
+    text_.skip();
+    switch (c) {
+      case '.':
+        length_ = length_ * 3 / 2;
+        break;
+      case '<':
+        if (octave_ > 0) --octave_;
+        break;
+      case '>':
+        if (octave_ < kHighestOctave) ++octave_;
+        break;
+      case 'O':
+        setOctave();
+        break;
+      case 'L':
+        if (long n = text_.number(); n > 0) defaultLength_ = length_ = 1.0 / n;
+        break;
+      case 'P':
+        rest();
+        break;
+      case 'T':
+        if (long n = text_.number(); n >= 0) tempo_ = static_cast<int>(n);
+        break;
+      case 'M':
+        text_.skip();  // the mode letter
+        break;
+      case '"':
+      case ' ':
+      case '\n':
+      case kEsc:
+      case '[':
+        break;
+      default:
+        if (debugging())
+          consolePrint(board_, "Skipping \"%c\" at %d...", c, static_cast<int>(text_.at() - 1));
+        break;
+    }
+  }
+
+  void note(char letter) {
+    // Semitones above C; sharps and flats only where the note has them.
+    static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A to G
+    static constexpr std::string_view kHasSharp = "ACDFG", kHasFlat = "ABDEG";
+    playPending();
+    text_.skip();
+    int semitone = kSemitone[letter - 'A'];
+    char mark = text_.peek();
+    if ((mark == '#' || mark == '+') && kHasSharp.find(letter) != std::string_view::npos) {
+      ++semitone;
+      text_.skip();
+    } else if (mark == '-' && kHasFlat.find(letter) != std::string_view::npos) {
+      --semitone;
+      text_.skip();
+    }
+    long n = text_.number();
+    length_ = n > 0 ? 1.0 / n : defaultLength_;
+    hz_ = kNoteHz[octave_][semitone];
+    pending_ = true;
+  }
+
+  void rest() {
+    playPending();
+    long n = text_.number();
+    length_ = n > 0 ? 1.0 / n : defaultLength_;
+    hz_ = 0;
+    pending_ = true;
+  }
+
+  void setOctave() {
+    if (!text_.digitNext()) return;
+    int digit = text_.peek() - '0';
+    text_.skip();
+    if (digit > kHighestOctave) {
+      consolePrint(board_, "Octave out of range..");
+      digit = kStartOctave;
+    }
+    octave_ = digit;
+  }
+
+  void playPending() {
+    if (!pending_) return;
+    pending_ = false;
+    double ms = 240000.0 / (tempo_ == 0 ? kStartTempo : tempo_) * length_;
+    // Dots can grow a length without bound; no note outlasts the string.
+    int t = ms < kLongestStringMs ? static_cast<int>(ms) : kLongestStringMs;
+    if (debugging()) consolePrint(board_, "\nNote %d - D %3d  Len %f", hz_, t * 7 / 8, length_);
+    text_.sound(hz_, t * 7 / 8);
+    text_.sound(0, t / 8);
+  }
+
+  Board& board_;
+  SoundText text_;
+  int octave_ = kStartOctave;
+  int tempo_ = kStartTempo;
+  double defaultLength_ = 1;
+  double length_ = 1;
+  int hz_ = 0;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+void tone(Board& board, int hz, int ms) {
+  if (ms < 0) ms = 0;
+  board.speaker.tone(hz > kHighestSilentHz ? hz : 0, ms);
+  if (ms > 0) {
+    board.speaker.sounding = true;
+    board.clock.sleep(ms);
+    board.speaker.sounding = false;
+  }
+  board.speaker.off();
+}
+
+int playMusic(Board& board, std::string_view music) {
+  return MusicPlayer(board, music).play();
+}
+
+void playEffect(Board& board, std::string_view effect) {
+  if (board.output.debugMode) consolePrint(board, "(Sound Effect)");
+  SoundText text(board, effect);
+  int hz = 0;
+  while (!text.atEnd()) {
+    char c = text.peek();
+    text.skip();
+    if (c == 'F' && text.digitNext())
+      hz = static_cast<int>(text.number());
+    else if (c == 'D' && text.digitNext())
+      text.sound(hz, static_cast<int>(text.number()));
+  }
+  board.speaker.off();
+}
 
 void consoleBell(Board& board) {
-  board.speaker.tone(955, 240);
-  board.speaker.tone(32767, 250);
+  tone(board, 955, 240);
+  tone(board, 32767, 250);
 }
 
 }  // namespace varx

@@ -24,13 +24,15 @@ int main(int argc, char** argv) {
   RealClock clock;
   std::unique_ptr<Console> console = makeTerminalConsole();
   if (!console) console = std::make_unique<HeadlessConsole>();
-  SilentSpeaker speaker;
 
   char cwd[4096];
   std::string home = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
-  // The serial port: what ports.vrx makes of the port #MDATA names.
-  PortLine line(readPortSettings(home + "/ports.vrx"), clock);
-  Board board(Platform{clock, *console, line, speaker}, home);
+  // The speaker and the serial port (the port #MDATA names) as ports.vrx
+  // makes them; its warnings reach the console when the port opens.
+  PortSettings ports = readPortSettings(home + "/ports.vrx");
+  std::unique_ptr<Speaker> speaker = makeSpeaker(ports, home);
+  PortLine line(std::move(ports), clock);
+  Board board(Platform{clock, *console, line, *speaker}, home);
   board.commandLine = parsed.settings;
   return runBoard(board);
 }

@@ -66,7 +66,7 @@ TEST(PortsVrx, BadLinesAreReportedWithTheirLineNumbers) {
             "Ports.vrx (8) Warning: #TELNET wants on or off, not maybe\n"
             "Ports.vrx (9) Warning: #PHONE wants NUMBER HOST:PORT [raw]\n"
             "Ports.vrx (10) Warning: #PHONE ends in raw or telnet, not zmodem\n"
-            "Ports.vrx (11) Warning: Unknown variable #SPEAKER\n"
+            "Ports.vrx (11) Warning: #SPEAKER wants none, wav FILE or console\n"
             "Ports.vrx (12) Warning: COM1 multiply defined!\n");
   EXPECT_EQ(settings.ports[0].address, "127.0.0.1:2400");  // the later line wins
   EXPECT_EQ(settings.ports[2].address, "localhost");       // port 23

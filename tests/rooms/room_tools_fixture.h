@@ -47,7 +47,7 @@ class RoomTools : public ::testing::Test {
     where_ = where;
     s.run([&](Board& b) {
       s.clock().onWait = [this, &b] {
-        if (keysPending()) return;
+        if (keysPending() || b.speaker.sounding) return;
         if (!batches_.empty()) {
           typeNow(batches_.front());
           batches_.pop_front();

@@ -59,6 +59,7 @@ void Scenario::collect() {
 // One round of the script, run each time the board waits.
 void Scenario::step() {
   collect();
+  if (speaker_.sounding) return;
   while (!script_.steps_.empty()) {
     Script::Step& next = script_.steps_.front();
     if (stepStarted_ < 0) stepStarted_ = clock_.millis();
