@@ -7,6 +7,7 @@
 
 #include "clock/accounting.h"
 #include "device/modem.h"
+#include "device/sound.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
 #include "io/input.h"
@@ -65,8 +66,8 @@ std::uint8_t readWaitingKey(Board& board) {
 // ------------------------------------------------------------- Ringing
 
 void bellTone(Board& board, const ChatBellSettings& bell, int hz) {
-  board.speaker.tone(hz, bell.firstDelay);
-  board.speaker.tone(0, bell.secondDelay);
+  tone(board, hz, bell.firstDelay);
+  tone(board, 0, bell.secondDelay);
 }
 
 void sweepUp(Board& board, const ChatBellSettings& bell) {

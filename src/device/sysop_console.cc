@@ -15,6 +15,7 @@
 #include "clock/format_time.h"
 #include "device/console_writer.h"
 #include "device/modem.h"
+#include "device/sound.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
@@ -572,8 +573,8 @@ void systemAvailableAlert(Board& board) {
   activityStep(board);
   consoleWrite(board, "\n");
   for (int round = 0; round < kAlertRounds; ++round) {
-    board.speaker.tone(955, 322);
-    board.speaker.tone(32767, 10);
+    tone(board, 955, 322);
+    tone(board, 32767, 10);
     if (consoleKeyWithin(board, kAlertPauseMs)) {
       // The key that answers the alert is not a command.
       if (board.input.consoleKeyPending)

@@ -135,6 +135,7 @@ TEST(SystemAvailable, AfterTheCallerLeavesTheAlertRunsUntilAKey) {
   } cases[] = {{true, true}, {false, false}};
   for (const Case& c : cases) {
     Scenario s;
+    s.expectSeconds = 200;  // the unanswered alert takes over two minutes
     std::size_t closedAt = std::string::npos;
     std::size_t tonesAtKey = 0;
     s.script()
@@ -172,7 +173,8 @@ TEST(SystemAvailable, AfterTheCallerLeavesTheAlertRunsUntilAKey) {
             EXPECT_FALSE(sc.line().dtr);
           }
         })
-        .pause(c.answered ? 2000 : 100000)
+        // 120 rounds of a 332 ms beep and an 800 ms pause.
+        .pause(c.answered ? 2000 : 140000)
         .then([&](Scenario& sc) {
           tonesAtKey = alertTones(sc.speaker());
           if (c.answered) sc.consoleKeys().type("z");
