@@ -13,4 +13,4 @@ scripts/fuzz-smoke.sh
 # The optimised build that scripts/run.sh makes must compile too (the
 # optimiser finds warnings the debug build does not).
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF -DVARX_BENCH=OFF >/dev/null
-cmake --build build/release -j"$jobs" --target varx bulkfit rostrim
+cmake --build build/release -j"$jobs" --target varx bulkfit rostrim Trevask

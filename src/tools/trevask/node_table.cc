@@ -209,18 +209,16 @@ void applyLine(NodeSection& section, std::string_view text, const std::vector<st
   }
 }
 
-std::string escaped(std::string_view text) {
-  std::string out;
+// The text in double quotes; inside them a quote, a backslash or a caret
+// would end the word or start an escape, so each gets a backslash.
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
   for (char c : text) {
-    // Inside quotes these three would end the word or start an escape.
     if (c == '"' || c == '\\' || c == '^') out += '\\';
     out += c;
   }
+  out += '"';
   return out;
-}
-
-std::string quoted(std::string_view text) {
-  return "\"" + escaped(text) + "\"";
 }
 
 std::string padded(std::string text, std::size_t width) {
