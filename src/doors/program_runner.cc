@@ -230,8 +230,12 @@ ProgramCommand commandFromTemplate(std::string_view templ, std::string_view lett
   ProgramCommand command;
   command.options = takePrefixes(templ);
   command.text = expandLetters(templ, letters, filled);
+  bool listIsPath = listed && pathLetters.find(list.letter) != std::string_view::npos;
+  WordList items = list;
+  if (listIsPath)
+    for (std::string& item : items.words) item = guardPath(item);
   if (command.options.shell) {
-    command.shellLine = expandForShell(templ, letters, filled, listed ? &list : nullptr);
+    command.shellLine = expandForShell(templ, letters, filled, listed ? &items : nullptr);
     return command;
   }
   std::vector<std::string> guarded;
@@ -239,11 +243,9 @@ ProgramCommand commandFromTemplate(std::string_view templ, std::string_view lett
     bool path = i < letters.size() && pathLetters.find(letters[i]) != std::string_view::npos;
     guarded.push_back(path ? guardPath(filled[i]) : filled[i]);
   }
-  bool listIsPath = listed && pathLetters.find(list.letter) != std::string_view::npos;
   for (const std::string& word : splitArgs(templ)) {
     if (listed && word.size() == 2 && word[0] == '%' && word[1] == list.letter) {
-      for (const std::string& item : list.words)
-        command.words.push_back(listIsPath ? guardPath(item) : item);
+      command.words.insert(command.words.end(), items.words.begin(), items.words.end());
       continue;
     }
     bool guard = startsWithPathLetter(word, letters, pathLetters);
