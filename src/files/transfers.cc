@@ -409,6 +409,9 @@ ProgramCommand transferCommand(Board& board, std::string_view templ,
 }
 
 bool logoffCountdown(Board& board) {
+  // The seconds are shown straight through: a key typed meanwhile is the
+  // countdown's, not a pause of the output.
+  board.flags.outputState = kOutputUninterruptible;
   printText(board, "\n\nCountdown to %s, ESC to abort.\n\n%ld\a", "logoff",
             static_cast<long>(kCountdownSeconds));
   const std::int64_t end = board.clock.millis() + kCountdownSeconds * 1000;
