@@ -293,7 +293,10 @@ ProgramResult runProgram(Board& board, const ProgramCommand& command) {
   bool terminal = command.channel == ChildChannel::kTerminal;
   ProgramLinks links{board.clock, board.flags.onLine ? &board.line : nullptr, &board.console};
   links.mirror = links.consoleKeys = terminal;
+  // A transfer program's data is not typed text.
+  if (!terminal) board.line.setTransparent(true);
   ProgramResult result = board.doors.programs->run(request, links);
+  if (!terminal) board.line.setTransparent(false);
 
   if (!options.keepScreen) board.console.screen() = saved;
   board.console.refresh();
