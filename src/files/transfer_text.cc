@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -62,7 +61,7 @@ bool readText(Board& board, std::FILE* out) {
       if (!line.empty()) line.pop_back();
     } else if (c == kEnter) {
       line += "\r\n";
-      std::fputs(line.c_str(), out);
+      std::fwrite(line.data(), 1, line.size(), out);
       line.clear();
     } else {
       line += static_cast<char>(c);
@@ -105,26 +104,6 @@ bool captureText(Board& board, const std::string& name) {
   return true;
 }
 
-void recordTextUpload(Board& board, const std::string& name, const std::string& comments,
-                      bool hidden) {
-  if (hidden) setFileAttributes(joinPath(".", name), DosAttributes{false, true});
-  FileInfoRecord record;
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  record.name = lower;
-  record.uploader = board.logBuf.name.view();
-  record.comments = comments;
-  if (!putFileInfo(".", record)) printText(board, "\n Cannot write %s\n", kFileInfoName);
-  char text[160];
-  const char* caller = board.logBuf.name.c_str();
-  if (comments.empty())
-    std::snprintf(text, sizeof text, " %s uploaded by %s", name.c_str(), caller);
-  else
-    std::snprintf(text, sizeof text, " %s uploaded by %s\n Comments: %s", name.c_str(), caller,
-                  comments.c_str());
-  postRoomNotice(board, text);
-}
-
 void uploadText(Board& board, bool hidden) {
   std::string name = askString(board, "filename", 20, Echo::kNormal);
   if (hasWildcards(name)) return;
@@ -142,7 +121,9 @@ void uploadText(Board& board, bool hidden) {
   bool kept = captureText(board, name);
   trap(board, kTrapUpload, "Text upload of file %s in room %s]", name.c_str(),
        currentRoomName(board));
-  if (kept) recordTextUpload(board, name, comments, hidden);
+  if (!kept) return;
+  if (hidden) setFileAttributes(joinPath(".", name), DosAttributes{false, true});
+  recordUpload(board, name, comments, " ");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
 #include "files/file_dir.h"
+#include "files/file_info.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "messages/message_base.h"
@@ -106,6 +108,20 @@ void postRoomNotice(Board& board, const std::string& text) {
   message.room = static_cast<std::uint8_t>(board.thisRoom);
   message.text = text.substr(0, MessageBuffer::kTextArea - 1);
   writeMessage(board, message);
+}
+
+void recordUpload(Board& board, const std::string& name, const std::string& comments,
+                  const char* lead) {
+  FileInfoRecord record;
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  record.name = lower;
+  record.uploader = board.logBuf.name.view();
+  record.comments = comments;
+  if (!putFileInfo(".", record)) printText(board, "\n Cannot write %s\n", kFileInfoName);
+  std::string text = lead + name + " uploaded by " + board.logBuf.name.str();
+  if (!comments.empty()) text += "\n Comments: " + comments;
+  postRoomNotice(board, text);
 }
 
 }  // namespace varx

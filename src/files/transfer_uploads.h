@@ -48,5 +48,9 @@ bool placeUpload(const std::string& from, const std::string& dir, const std::str
 
 // `text` as a message of this node in the current room.
 void postRoomNotice(Board& board, const std::string& text);
+// The record of the file `name` just uploaded to the current directory by
+// the caller, and the notice of it in the room, which begins with `lead`.
+void recordUpload(Board& board, const std::string& name, const std::string& comments,
+                  const char* lead);
 
 }  // namespace varx

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <ctime>
 #include <optional>
 
@@ -303,24 +302,9 @@ void chargeUpload(Board& board, const TransferRun& run, bool keptAny) {
 }
 
 void recordSingleUpload(Board& board, const ProtocolEntry& protocol, const UploadAnswers& answers) {
-  FileInfoRecord record;
-  std::string name = answers.name;
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  record.name = name;
-  record.uploader = board.logBuf.name.view();
-  record.comments = answers.comments;
-  if (!putFileInfo(".", record)) printText(board, "\n Cannot write %s\n", kFileInfoName);
+  recordUpload(board, answers.name, answers.comments, "");
   trap(board, kTrapUpload, "%s upload of file %s in room %s]", protocol.name.c_str(),
        answers.name.c_str(), currentRoomName(board));
-  char text[160];
-  if (answers.comments.empty())
-    std::snprintf(text, sizeof text, "%s uploaded by %s", answers.name.c_str(),
-                  board.logBuf.name.c_str());
-  else
-    std::snprintf(text, sizeof text, "%s uploaded by %s\n Comments: %s", answers.name.c_str(),
-                  board.logBuf.name.c_str(), answers.comments.c_str());
-  postRoomNotice(board, text);
 }
 
 void recordBatchUpload(Board& board, const ProtocolEntry& protocol) {

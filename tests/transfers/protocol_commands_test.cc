@@ -165,7 +165,9 @@ TEST_F(TransferCommands, BatchDownloadShowsEachNamedFileAndSendsThemAll) {
     addFile("c1.zip", 1024);
     addFile("C2.ZIP", 10);
     b.modem.speedIndex = 0;  // 1800 bytes a minute
+    b.session.expert = false;
     std::string got = command(downloadCommand, {"z", "readme NOTES.TXT c?.zip\n", "n", "y"});
+    EXPECT_TRUE(has(got, "Start the download on your side now.")) << got;
     EXPECT_TRUE(has(got,
                     "\nreadme: \nFile Size: 2 blocks, 1800 bytes\nTransfer Time: 1 minutes\n"
                     "\nNOTES.TXT: \nFile Size: 1 block, 100 bytes\nTransfer Time: 0 minutes\n"))
@@ -238,6 +240,7 @@ TEST_F(TransferCommands, SingleUploadKeepsOnlyTheNamedFileUnderItsName) {
     prepare(b);
     std::uint32_t before = newestMessage();
     std::string got = command(uploadCommand, {"x", "New.Txt\n", "a fine file\n", "n", "y"});
+    EXPECT_FALSE(has(got, "Start the upload")) << "an expert sees no blurb";
     ASSERT_EQ(runs().size(), 1u);
     EXPECT_EQ(runs()[0].back(), "New.Txt");
     // The program wrote into a place of its own inside the room.
