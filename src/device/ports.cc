@@ -357,4 +357,8 @@ std::vector<int> PortLine::descriptors() const {
   return line != nullptr ? line->descriptors() : std::vector<int>{};
 }
 
+void PortLine::setTransparent(bool on) {
+  if (Line* line = current()) line->setTransparent(on);
+}
+
 }  // namespace varx

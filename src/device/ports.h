@@ -84,6 +84,7 @@ class PortLine final : public Line {
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;
   std::vector<int> descriptors() const override;
+  void setTransparent(bool on) override;
 
  private:
   Line* current() const { return open_ ? lines_[port_ - 1].get() : nullptr; }

@@ -127,10 +127,23 @@ std::string quotedFor(Quoting quoting, std::string_view value) {
   return out;
 }
 
+std::string joinWords(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The words of a list standing outside quotes: each quoted on its own.
+std::string quotedWords(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) out += (out.empty() ? "" : " ") + shellQuote(word);
+  return out;
+}
+
 // The template's letters replaced for the shell: the template is the
 // sysop's shell syntax, every value is quoted for where it stands.
 std::string expandForShell(std::string_view templ, std::string_view letters,
-                           const std::vector<std::string>& values) {
+                           const std::vector<std::string>& values, const WordList* list) {
   std::string out;
   Quoting quoting = Quoting::kNone;
   for (std::size_t i = 0; i < templ.size(); ++i) {
@@ -140,6 +153,8 @@ std::string expandForShell(std::string_view templ, std::string_view letters,
       std::size_t at = letters.find(templ[i]);
       if (templ[i] == '%')
         out += '%';
+      else if (list != nullptr && templ[i] == list->letter && quoting == Quoting::kNone)
+        out += quotedWords(list->words);
       else if (at != std::string_view::npos && at < values.size())
         out += quotedFor(quoting, values[at]);
       else
@@ -204,22 +219,37 @@ ProgramCommand commandFromLine(std::string_view line) {
 
 ProgramCommand commandFromTemplate(std::string_view templ, std::string_view letters,
                                    const std::vector<std::string>& values,
-                                   std::string_view pathLetters) {
+                                   std::string_view pathLetters, const WordList& list) {
+  std::vector<std::string> filled = values;
+  std::size_t listAt = list.letter != 0 ? letters.find(list.letter) : std::string_view::npos;
+  bool listed = listAt != std::string_view::npos;
+  if (listed) {
+    if (filled.size() <= listAt) filled.resize(listAt + 1);
+    filled[listAt] = joinWords(list.words);
+  }
   ProgramCommand command;
   command.options = takePrefixes(templ);
-  command.text = expandLetters(templ, letters, values);
+  command.text = expandLetters(templ, letters, filled);
+  bool listIsPath = listed && pathLetters.find(list.letter) != std::string_view::npos;
+  WordList items = list;
+  if (listIsPath)
+    for (std::string& item : items.words) item = guardPath(item);
   if (command.options.shell) {
-    command.shellLine = expandForShell(templ, letters, values);
+    command.shellLine = expandForShell(templ, letters, filled, listed ? &items : nullptr);
     return command;
   }
   std::vector<std::string> guarded;
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  for (std::size_t i = 0; i < filled.size(); ++i) {
     bool path = i < letters.size() && pathLetters.find(letters[i]) != std::string_view::npos;
-    guarded.push_back(path ? guardPath(values[i]) : values[i]);
+    guarded.push_back(path ? guardPath(filled[i]) : filled[i]);
   }
   for (const std::string& word : splitArgs(templ)) {
+    if (listed && word.size() == 2 && word[0] == '%' && word[1] == list.letter) {
+      command.words.insert(command.words.end(), items.words.begin(), items.words.end());
+      continue;
+    }
     bool guard = startsWithPathLetter(word, letters, pathLetters);
-    command.words.push_back(expandLetters(word, letters, guard ? guarded : values));
+    command.words.push_back(expandLetters(word, letters, guard ? guarded : filled));
   }
   return command;
 }
@@ -263,7 +293,10 @@ ProgramResult runProgram(Board& board, const ProgramCommand& command) {
   bool terminal = command.channel == ChildChannel::kTerminal;
   ProgramLinks links{board.clock, board.flags.onLine ? &board.line : nullptr, &board.console};
   links.mirror = links.consoleKeys = terminal;
+  // A transfer program's data is not typed text.
+  if (!terminal) board.line.setTransparent(true);
   ProgramResult result = board.doors.programs->run(request, links);
+  if (!terminal) board.line.setTransparent(false);
 
   if (!options.keepScreen) board.console.screen() = saved;
   board.console.refresh();

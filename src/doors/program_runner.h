@@ -42,13 +42,22 @@ ProgramOptions takePrefixes(std::string_view& line);
 // A plain command line: prefixes, then words by the line tokenizer.
 ProgramCommand commandFromLine(std::string_view line);
 
+// A letter that stands for several words, such as the files of a batch
+// transfer: a template word that is nothing but this letter becomes one word
+// for each (none for an empty list); anywhere else the words are joined by
+// blanks. In a shell line each is quoted on its own.
+struct WordList {
+  char letter = 0;
+  std::vector<std::string> words;
+};
+
 // A template whose "%" letters are replaced by `values` (letter i by value
 // i) after the words are split. Values of the letters in `pathLetters` that
 // would begin a word with '-' get "./" in front, so a file name never reads
-// as an option.
+// as an option. The letter of `list` takes its words in place of its value.
 ProgramCommand commandFromTemplate(std::string_view templ, std::string_view letters,
                                    const std::vector<std::string>& values,
-                                   std::string_view pathLetters = {});
+                                   std::string_view pathLetters = {}, const WordList& list = {});
 
 // The letters of #EXTERNAL commands and editors: f the file argument, p the
 // port, b the speed, a #APPLICATION, n the user name, s "1" for the sysop.

@@ -5,6 +5,7 @@
 #include "clock/status.h"
 #include "doors/applications.h"
 #include "files/file_listings.h"
+#include "files/transfers.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -20,16 +21,6 @@
 namespace varx {
 
 namespace {
-
-// Work of parts not built yet. Each later part wires its own.
-
-// Directory rooms: the text transfers.
-void typeTextFile(Board& board) {
-  (void)board;
-}
-void uploadTextFile(Board& board) {
-  (void)board;
-}
 
 bool loggedIn(Board& board) {
   return board.flags.loggedIn != 0;
@@ -202,7 +193,7 @@ bool enterSubKey(Board& board, std::uint8_t key, EntryOptions& options) {
       printText(board, "\bTextfile ");
       if (!inDirectoryRoom(board)) return false;
       if (loggedIn(board))
-        uploadTextFile(board);
+        uploadTextCommand(board, options.groupOnly);
       else
         printText(board, "\n --Must be logged in.\n ");
       return false;
@@ -304,7 +295,7 @@ ReadStep readSubKey(Board& board, std::uint8_t key, ReadOptions& options) {
       return ReadStep::kDone;
     case 'T':
       printText(board, "\bTextfile: ");
-      if (inDirectoryRoom(board)) typeTextFile(board);
+      if (inDirectoryRoom(board)) typeTextCommand(board);
       return ReadStep::kDone;
     case 'U':
       printText(board, "\bUser log ");

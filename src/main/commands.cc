@@ -12,6 +12,7 @@
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "doors/applications.h"
+#include "files/transfers.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -28,13 +29,6 @@ namespace {
 
 // Work of parts not built yet. Each later part wires its own.
 
-// File transfers.
-void download(Board& board) {
-  (void)board;
-}
-void upload(Board& board) {
-  (void)board;
-}
 // The network exchange with the caller as the partner node.
 void answerNode(Board& board) {
   (void)board;
@@ -181,7 +175,7 @@ bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
       requestChat(board);
       return false;
     case 'D':
-      download(board);
+      downloadCommand(board);
       return false;
     case 'E':
       enterCommand(board, dot, 'M');
@@ -222,7 +216,7 @@ bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
       terminateCommand(board, dot, 'Q');
       return false;
     case 'U':
-      upload(board);
+      uploadCommand(board);
       return false;
     case 'X':
       if (!dot) {

@@ -62,6 +62,9 @@ class Line {
   // Descriptors the next caller's program may inherit; the program runner
   // closes everything else.
   virtual std::vector<int> descriptors() const { return {}; }
+  // While a transfer program has the line, the caller's bytes come through
+  // as they were sent: no folding of CR LF or CR NUL into one Enter.
+  virtual void setTransparent(bool on) { (void)on; }
 };
 
 // A line with a scripted far side, for tests. What the board sends collects

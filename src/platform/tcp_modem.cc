@@ -314,11 +314,14 @@ struct TcpModem::Call {
     return true;
   }
 
-  // Enter arrives as CR, CR LF or CR NUL; the board gets one CR.
+  // Enter arrives as CR, CR LF or CR NUL; the board gets one CR. A
+  // transparent line keeps every byte, except the NUL that telnet puts
+  // after a CR outside binary mode.
   void takeData(const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       char c = bytes[i];
-      if (lastWasCr && (c == '\n' || c == '\0')) {
+      bool folded = transparent ? c == '\0' && !receiveBinary : c == '\n' || c == '\0';
+      if (lastWasCr && folded) {
         lastWasCr = false;
         continue;
       }
@@ -340,6 +343,11 @@ struct TcpModem::Call {
       case TELNET_EV_DONT:
         if (ev->neg.telopt == TELNET_TELOPT_BINARY) call->sendBinary = ev->type == TELNET_EV_DO;
         break;
+      case TELNET_EV_WILL:
+      case TELNET_EV_WONT:
+        if (ev->neg.telopt == TELNET_TELOPT_BINARY)
+          call->receiveBinary = ev->type == TELNET_EV_WILL;
+        break;
       case TELNET_EV_WARNING:
         if (++call->warnings > kMaxTelnetWarnings) call->failed = true;
         break;
@@ -358,6 +366,8 @@ struct TcpModem::Call {
   std::string data;
   bool lastWasCr = false;
   bool sendBinary = false;
+  bool receiveBinary = false;
+  bool transparent = false;
   bool failed = false;
   int warnings = 0;
 };
@@ -550,6 +560,13 @@ int TcpModem::nextWakeMs() {
 std::vector<int> TcpModem::descriptors() const {
   if (call_) return {call_->fd};
   return {};
+}
+
+// Only the call of the moment: the next one starts with Enter folded again.
+void TcpModem::setTransparent(bool on) {
+  if (!call_) return;
+  call_->transparent = on;
+  call_->lastWasCr = false;
 }
 
 // ---- Moving the modem forward.

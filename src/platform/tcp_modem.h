@@ -71,6 +71,7 @@ class TcpModem final : public Line {
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;
   std::vector<int> descriptors() const override;
+  void setTransparent(bool on) override;
 
   // The port the modem listens on (useful when it was asked for port 0).
   int boundPort() const;
