@@ -17,6 +17,7 @@
 #include "io/output.h"
 #include "main/board.h"
 #include "messages/aide_spool.h"
+#include "net/exchange.h"
 #include "rooms/navigation.h"
 #include "rooms/room_prompt.h"
 #include "store/data_files.h"
@@ -33,10 +34,6 @@ void download(Board& board) {
   (void)board;
 }
 void upload(Board& board) {
-  (void)board;
-}
-// The network exchange with the caller as the partner node.
-void answerNode(Board& board) {
   (void)board;
 }
 
