@@ -94,6 +94,8 @@ bool exchangeOnLine(Board& board, const std::string& account, bool caller) {
     markNodeEventsDone(board, account);
   } else {
     restoreOutgoingMail(board);
+    aideMessage(board, " The exchange with '%s' broke off.\n", account.c_str());
+    board.net.exchangeError = true;
   }
   finishExchangeErrors(board, account);
   goHome(board);
@@ -142,9 +144,16 @@ bool callOut(Board& board, const std::string& account) {
     return false;
   }
   board.net.exchangeError = false;
-  bool ok = exchangeProtocol(board) >= 0 &&
-            (board.net.localLine || (dialNode(board) && runLoginScript(board)));
-  if (!ok) {
+  if (exchangeProtocol(board) < 0) {
+    finishExchangeErrors(board, account);
+    return false;
+  }
+  bool reached = board.net.localLine || dialNode(board);
+  if (!reached || !(board.net.localLine || runLoginScript(board))) {
+    // A call that never got on line is told to the aides all the same.
+    aideMessage(board, " No call with '%s': %s.\n", account.c_str(),
+                reached ? "the login failed" : "no connection");
+    board.net.exchangeError = true;
     finishExchangeErrors(board, account);
     return false;
   }
