@@ -235,7 +235,8 @@ bool callNode(Board& board, std::string_view nodeName, bool local) {
   board.loginState.stats = LoginStats{};
   std::string name(nodeName);
   bool ok = false;
-  if (findUserPosition(board, name) < 0) {
+  // Only a node account: another user's login would run a whole session.
+  if (findUser(board, name, board.logScratch) < 0 || !board.logScratch.node) {
     consolePrint(board, "\n No such node in userlog!");
   } else {
     // What the board says during the call stays on the console.

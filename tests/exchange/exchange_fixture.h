@@ -71,6 +71,12 @@ inline std::string netMessage(const std::string& number,
   return out;
 }
 
+// Bytes written as a C++ string literal, NULs included.
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 // The messages of a network file.
 inline std::vector<MessageBuffer> readNetFile(Board& b, const std::string& path) {
   std::vector<MessageBuffer> messages;
