@@ -88,6 +88,116 @@ inline std::vector<MessageBuffer> readNetFile(Board& b, const std::string& path)
   return messages;
 }
 
+// A shared room in the Root hall; `adjust` changes it before it is written.
+inline void makeRoom(Board& b, int slot, const std::string& name,
+                     const std::function<void(RoomRecord&)>& adjust) {
+  RoomRecord current = b.roomBuf;
+  int here = b.thisRoom;
+  b.roomBuf = RoomRecord{};
+  b.roomBuf.gen = 1;
+  b.roomBuf.flags.inUse = b.roomBuf.flags.publicRoom = b.roomBuf.flags.shared = true;
+  b.roomBuf.name = name;
+  adjust(b.roomBuf);
+  putRoom(b, slot);
+  noteRoom(b, slot);
+  b.hallTable[kRootHallSlot].rooms[slot].inHall = true;
+  b.roomBuf = current;
+  b.thisRoom = here;
+}
+
+// A node account: the node flag on an ordinary account.
+inline int addNode(Board& b, const std::string& name, const std::string& initials,
+                   const std::string& password, bool aide = false) {
+  AccountSpec spec{name, initials, password};
+  spec.aide = aide;
+  int slot = addAccount(b, spec);
+  LogRecord record = storedAccount(b, slot);
+  record.node = true;
+  putLog(b, record, slot);
+  return slot;
+}
+
+// This board as "Varx" with Harbor's section, its rooms and group, Harbor's
+// node account and the user Ann. `sections` follow Harbor's in nodes.vrx.
+struct NodeSlots {
+  int harbor = -1;
+  int ann = -1;
+};
+inline NodeSlots prepareVarx(Board& b, const TempHome& home, const std::string& sections = "") {
+  b.config.nodeName = "Varx";
+  b.config.nodeRegion = "Linux";
+  b.config.maxText = 8000;
+  home.write("nodes.vrx", std::string(kHarborSection) + sections);
+  home.write("route.vrx", "#ROUTE Harbor Harbor\n#ROUTE Ridge Ridge\n");
+  GroupRecord& group = b.groupTable[kNetfolkGroup];
+  group.inUse = true;
+  group.name = "Networkers";
+  group.gen = 3;
+  makeRoom(b, kPorchSlot, "Front Porch", [](RoomRecord&) {});
+  makeRoom(b, kTechSlot, "Tech", [](RoomRecord& r) {
+    r.flags.groupOnly = true;
+    r.groupNumber = kNetfolkGroup;
+    r.groupGen = 3;
+  });
+  makeRoom(b, kPrivateSlot, "Private", [](RoomRecord& r) { r.flags.shared = false; });
+  NodeSlots slots;
+  slots.harbor = addNode(b, "Harbor", "HB", "harbor-secret");
+  slots.ann = addAccount(b, {"Ann", "an", "annpass"});
+  return slots;
+}
+
+// A message written into the base as `author` would enter it.
+inline std::uint32_t post(Board& b, int room, const std::string& author, const std::string& text,
+                          const std::function<void(MessageBuffer&)>& fill = nullptr) {
+  MessageBuffer& m = b.msgBuf;
+  m.clear();
+  m.room = static_cast<std::uint8_t>(room);
+  m.author = author;
+  m.text = text;
+  if (fill) fill(m);
+  writeMessage(b, m);
+  return b.config.newestMessage;
+}
+
+// The stored messages of `room`, oldest first (copies as they are).
+inline std::vector<MessageBuffer> roomMessages(Board& b, int room) {
+  std::vector<MessageBuffer> found;
+  for (long slot = 0; slot <= lastSlot(b); ++slot) {
+    const MsgTabEntry& e = b.msgTab.entries[static_cast<std::size_t>(slot)];
+    if (e.deleted() || e.room != room) continue;
+    MessageBuffer m;
+    seekMessage(b, e.location);
+    if (!readHeader(b, m)) continue;
+    readText(b, m);
+    found.push_back(m);
+  }
+  return found;
+}
+// The text of the newest notice in the Aide room, or "".
+inline std::string newestAideNotice(Board& b) {
+  std::vector<MessageBuffer> notices = roomMessages(b, kAideSlot);
+  return notices.empty() ? "" : notices.back().text;
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+inline std::string readFile(const std::string& path) {
+  std::string out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+  std::fclose(f);
+  return out;
+}
+inline bool exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
 class ExchangeTest : public ::testing::Test {
  protected:
   ExchangeTest() {
@@ -103,62 +213,14 @@ class ExchangeTest : public ::testing::Test {
     // A script that never ends keeps the board from being asked to stop.
     s.script().pause(1 << 30);
     s.run([&](Board& b) {
-      prepare(b);
+      NodeSlots slots =
+          prepareVarx(b, s.home(), "#NODE Ridge Hills\n#PROTOCOL Zmodem\n#MAIL_TMP ridge.ml\n");
+      harborSlot = slots.harbor;
+      annSlot = slots.ann;
       if (loggedIn) logInNode(b);
       body(b);
       dropAideMessage(b);
     });
-  }
-
-  void prepare(Board& b) {
-    b.config.nodeName = "Varx";
-    b.config.nodeRegion = "Linux";
-    b.config.maxText = 8000;
-    s.home().write("nodes.vrx", std::string(kHarborSection) +
-                                    "#NODE Ridge Hills\n#PROTOCOL Zmodem\n#MAIL_TMP ridge.ml\n");
-    s.home().write("route.vrx", "#ROUTE Harbor Harbor\n#ROUTE Ridge Ridge\n");
-    GroupRecord& group = b.groupTable[kNetfolkGroup];
-    group.inUse = true;
-    group.name = "Networkers";
-    group.gen = 3;
-    makeRoom(b, kPorchSlot, "Front Porch", [](RoomRecord&) {});
-    makeRoom(b, kTechSlot, "Tech", [](RoomRecord& r) {
-      r.flags.groupOnly = true;
-      r.groupNumber = kNetfolkGroup;
-      r.groupGen = 3;
-    });
-    makeRoom(b, kPrivateSlot, "Private", [](RoomRecord& r) { r.flags.shared = false; });
-    harborSlot = addNode(b, "Harbor", "HB", "harbor-secret");
-    annSlot = addAccount(b, {"Ann", "an", "annpass"});
-  }
-
-  // A shared room in the Root hall.
-  static void makeRoom(Board& b, int slot, const std::string& name,
-                       const std::function<void(RoomRecord&)>& adjust) {
-    RoomRecord current = b.roomBuf;
-    int here = b.thisRoom;
-    b.roomBuf = RoomRecord{};
-    b.roomBuf.gen = 1;
-    b.roomBuf.flags.inUse = b.roomBuf.flags.publicRoom = b.roomBuf.flags.shared = true;
-    b.roomBuf.name = name;
-    adjust(b.roomBuf);
-    putRoom(b, slot);
-    noteRoom(b, slot);
-    b.hallTable[kRootHallSlot].rooms[slot].inHall = true;
-    b.roomBuf = current;
-    b.thisRoom = here;
-  }
-
-  // A node account: the node flag on an ordinary account.
-  static int addNode(Board& b, const std::string& name, const std::string& initials,
-                     const std::string& password, bool aide = false) {
-    AccountSpec spec{name, initials, password};
-    spec.aide = aide;
-    int slot = addAccount(b, spec);
-    LogRecord record = storedAccount(b, slot);
-    record.node = true;
-    putLog(b, record, slot);
-    return slot;
   }
 
   void logInNode(Board& b) {
@@ -172,38 +234,6 @@ class ExchangeTest : public ::testing::Test {
     ASSERT_TRUE(readNodeSection(b, "Harbor"));
   }
 
-  // A message written into the base as `author` would enter it.
-  std::uint32_t post(Board& b, int room, const std::string& author, const std::string& text,
-                     const std::function<void(MessageBuffer&)>& fill = nullptr) {
-    MessageBuffer& m = b.msgBuf;
-    m.clear();
-    m.room = static_cast<std::uint8_t>(room);
-    m.author = author;
-    m.text = text;
-    if (fill) fill(m);
-    writeMessage(b, m);
-    return b.config.newestMessage;
-  }
-
-  // The stored messages of `room`, oldest first (copies as they are).
-  static std::vector<MessageBuffer> roomMessages(Board& b, int room) {
-    std::vector<MessageBuffer> found;
-    for (long slot = 0; slot <= lastSlot(b); ++slot) {
-      const MsgTabEntry& e = b.msgTab.entries[static_cast<std::size_t>(slot)];
-      if (e.deleted() || e.room != room) continue;
-      MessageBuffer m;
-      seekMessage(b, e.location);
-      if (!readHeader(b, m)) continue;
-      readText(b, m);
-      found.push_back(m);
-    }
-    return found;
-  }
-  // The text of the newest notice in the Aide room, or "".
-  static std::string newestAideNotice(Board& b) {
-    std::vector<MessageBuffer> notices = roomMessages(b, kAideSlot);
-    return notices.empty() ? "" : notices.back().text;
-  }
   // What has been spooled for the Aide room and not posted yet.
   std::string spooled(Board& b) {
     if (b.aideSpool.file == nullptr) return "";
@@ -212,22 +242,6 @@ class ExchangeTest : public ::testing::Test {
   }
 
   std::string work(const std::string& name) { return s.home().file("temp/" + name); }
-  void writeFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  static std::string readFile(const std::string& path) {
-    std::string out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
-    std::fclose(f);
-    return out;
-  }
-  static bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
   std::string console() { return s.consoleText(); }
   std::string trapLog() { return s.home().read("trap.log"); }
 

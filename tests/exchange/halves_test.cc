@@ -181,6 +181,10 @@ struct Failure {
   bool stalls;  // never starts sending its room files
 };
 
+void PrintTo(const Failure& f, std::ostream* os) {
+  *os << f.what;
+}
+
 class PartnerFails : public Halves, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(PartnerFails, TheMailStaysQueuedAndTheAidesAreTold) {
