@@ -222,6 +222,13 @@ bool serveHalf(Board& board) {
   consolePrint(board, " Fetching:");
   std::vector<std::string> built = serveRequestedRooms(board, *names);
   deleteFile(request);
+  // Something must cross, or the partner's batch receive waits in vain: a
+  // file numbered past its request is one it takes nothing from.
+  if (built.empty()) {
+    std::string filler = numberedName(kRoomStem, static_cast<int>(names->size()));
+    if (!writeWholeFile(workFile(board, filler), std::string_view())) return false;
+    built.push_back(filler);
+  }
 
   if (!lineHeld(board)) return false;
   consolePrint(board, " Sending message files.");

@@ -19,8 +19,8 @@ class Board;
 
 // STAND-IN: sends the files `names` of the directory `dir` to the partner
 // on the line as one batch, with the external protocol `protocol` (an index
-// into board.external.protocols); an empty list is an empty batch. True
-// when the protocol program ended well.
+// into board.external.protocols); the exchange never sends an empty list.
+// True when the protocol program ended well.
 bool sendNetFiles(Board& board, int protocol, const std::string& dir,
                   const std::vector<std::string>& names);
 

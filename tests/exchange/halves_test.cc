@@ -128,6 +128,18 @@ TEST_F(Halves, TheCalledSideServesThenFetchesAndTakesItAllIn) {
   });
 }
 
+TEST_F(Halves, WithNothingToServeAFileThePartnerTakesNothingFromCrosses) {
+  FakePartner partner;
+  inBoard([&](Board& b) {
+    play(b, partner);
+    partner.batches[0] = {{"roomreq.tmp", bytes("Private\0")}};
+    answerNode(b);
+    EXPECT_EQ(partner.steps.at(2), "send room.1");
+    EXPECT_EQ(partner.got["room.1"], "");
+    EXPECT_EQ(roomMessages(b, kMailSlot).back().text, "Hi Ann");
+  });
+}
+
 TEST_F(Halves, ALocalCallOutFetchesFirstAndKeepsTheAccountsRecord) {
   FakePartner partner;
   inBoard(

@@ -118,10 +118,33 @@ TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
   EXPECT_TRUE(contains(texts(b, kMailSlot), "Hello Ann, from Bo")) << shown;
   EXPECT_FALSE(varx.home.exists("harbor.ml"));
   EXPECT_TRUE(has(varx.home.read("trap.log"), "NetLogout Harbor (succeeded)"));
+  ASSERT_TRUE(waitForFile(harbor.home().file("trap.log"), "NetLogout Varx", 30000))
+      << harbor.home().read("trap.log");
+
+  // A second call with no shared rooms on either side: only mail crosses,
+  // and the room files that must still cross are taken for nothing.
+  auto withoutRooms = [](std::string text) {
+    for (std::size_t at = text.find("#ROOM"); at != std::string::npos; at = text.find("#ROOM"))
+      text.erase(at, text.find('\n', at) + 1 - at);
+    return text;
+  };
+  varx.home.write("nodes.vrx", withoutRooms(section));
+  harbor.home().write("nodes.vrx", withoutRooms(harbor.home().read("nodes.vrx")));
+  std::string now = std::to_string(static_cast<long>(std::time(nullptr)));
+  writeFile(harbor.home().file("varx.ml"),
+            netMessage("90", {{'A', "Bo"}, {'D', now}, {'T', "Ann"}, {'Z', "Varx"}}, "Again, Ann"));
+  queueMailFor(b, "Ann", "Bo", "Harbor", "Again, Bo");
+  std::size_t porchBefore = texts(b, kPorchSlot).size();
+  ::usleep(2500 * 1000);  // Harbor hangs up and rests between calls
+  called = callNode(b, "Harbor", false);
+  shown = b.console.screen().text();
+  EXPECT_TRUE(called) << shown;
+  EXPECT_TRUE(contains(texts(b, kMailSlot), "Again, Ann")) << shown;
+  EXPECT_EQ(texts(b, kPorchSlot).size(), porchBefore);
   systemDown(b);
 
   // Harbor finishes its side, is told to stop, and its own board is read.
-  EXPECT_TRUE(waitForFile(harbor.home().file("trap.log"), "NetLogout Varx", 30000))
+  EXPECT_TRUE(waitForFile(harbor.home().file("trap.log"), "-----    1 messages entered", 30000))
       << harbor.home().read("trap.log");
   harborRuns.signal(SIGTERM);
   EXPECT_EQ(harborRuns.wait(20000), 0) << harborRuns.output();
@@ -136,6 +159,7 @@ TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
   systemUp(there);
   EXPECT_TRUE(contains(texts(there, kHarborPorch), "Porch news from Varx"));
   EXPECT_TRUE(contains(texts(there, kHarborTech), "Tech news from Varx"));
+  EXPECT_TRUE(contains(texts(there, kMailSlot), "Again, Bo"));
   EXPECT_TRUE(contains(texts(there, kMailSlot), "Hello Bo, from Ann"))
       << ::testing::PrintToString(texts(there, kMailSlot)) << harbor.home().read("trap.log");
   std::vector<MessageBuffer> porch = roomMessages(there, kHarborPorch);
