@@ -238,6 +238,8 @@ bool serveHalf(Board& board) {
 }
 
 bool callNode(Board& board, std::string_view nodeName, bool local) {
+  // The line and the session belong to whoever is logged in.
+  if (board.flags.loggedIn) return false;
   board.net.localLine = local;
   board.loginState.stats = LoginStats{};
   std::string name(nodeName);

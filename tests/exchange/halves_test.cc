@@ -149,6 +149,13 @@ TEST_F(Halves, ALocalCallOutFetchesFirstAndKeepsTheAccountsRecord) {
         s.line().open();
         std::uint32_t calls = b.config.callCount;
 
+        loginByName(b, "Ann");
+        EXPECT_FALSE(callNode(b, "Harbor", true));  // Ann's session is left alone
+        EXPECT_EQ(b.logBuf.name, "Ann");
+        EXPECT_TRUE(partner.steps.empty());
+        logout(b, false, 0);
+        calls = b.config.callCount;
+
         EXPECT_FALSE(callNode(b, "Nobody", true));
         EXPECT_TRUE(has(console(), " No such node in userlog!"));
         EXPECT_FALSE(callNode(b, "Ann", true));  // not a node account
