@@ -46,7 +46,7 @@ long numberAfter(std::string_view name, std::string_view stem) {
   long n = 0;
   for (char c : name.substr(stem.size())) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
-    n = n > 100000 ? n : n * 10 + (c - '0');
+    if (n < 100000) n = n * 10 + (c - '0');  // past any request's length
   }
   return n;
 }
