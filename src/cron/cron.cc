@@ -9,7 +9,6 @@
 #include <string>
 
 #include "clock/format_time.h"
-#include "cron/cron_links.h"
 #include "device/modem.h"
 #include "doors/program_runner.h"
 #include "io/input.h"
@@ -17,6 +16,7 @@
 #include "main/board.h"
 #include "main/commands.h"
 #include "messages/aide_spool.h"
+#include "net/exchange.h"
 #include "platform/text.h"
 #include "store/configure.h"
 #include "store/data_files.h"

@@ -18,6 +18,7 @@
 #include "io/output.h"
 #include "main/board.h"
 #include "messages/aide_spool.h"
+#include "net/exchange.h"
 #include "rooms/navigation.h"
 #include "rooms/room_prompt.h"
 #include "store/data_files.h"
@@ -26,13 +27,6 @@
 namespace varx {
 
 namespace {
-
-// Work of parts not built yet. Each later part wires its own.
-
-// The network exchange with the caller as the partner node.
-void answerNode(Board& board) {
-  (void)board;
-}
 
 bool isDotKey(std::uint8_t key) {
   return key == ' ' || key == '.' || key == ',' || key == '/';

@@ -47,6 +47,12 @@ struct NetState {
   std::string defaultRoute;
   // Set by any trouble spooled for the Aide room during an exchange.
   bool exchangeError = false;
+  // The LOCAL event's call: the line is already connected, so there is no
+  // dialing, no login script and no carrier test. Cleared when the call ends.
+  bool localLine = false;
+  // The node's mail file has been moved to mesg.tmp for this exchange, to
+  // be put back should the exchange fail.
+  bool mailTaken = false;
   // nodes.vrx while its room list is walked, and where the next line starts.
   std::string roomList;
   std::size_t roomCursor = 0;

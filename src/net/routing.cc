@@ -28,16 +28,6 @@ bool answers(const NetLine& line, std::string_view keyword, std::string_view nam
          line.words.size() > 2 && sameIgnoringCase(line.words[1], name) && !line.words[2].empty();
 }
 
-// The mail file of the current node: a plain name in the home directory,
-// never a path that leads out of it.
-std::optional<std::string> mailFilePath(const Board& board) {
-  std::string_view name = board.net.node.mailFile.view();
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of("/\\:") != std::string_view::npos)
-    return std::nullopt;
-  return fileIn(homeDirectory(board), name);
-}
-
 // "this node!" in the path: the message has been through here before.
 bool circular(const Board& board, std::string_view path) {
   std::string_view self = board.config.nodeName.view();
@@ -56,6 +46,15 @@ void spoolTrouble(Board& board, const char* text) {
 }
 
 }  // namespace
+
+// A plain name in the home directory, never a path that leads out of it.
+std::optional<std::string> nodeMailFile(const Board& board) {
+  std::string_view name = board.net.node.mailFile.view();
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("/\\:") != std::string_view::npos)
+    return std::nullopt;
+  return fileIn(homeDirectory(board), name);
+}
 
 bool routeLookup(Board& board, std::string& name, std::string_view keyword) {
   std::optional<std::string> file = readHomeFile(board, "route.vrx");
@@ -119,7 +118,7 @@ bool queueMail(Board& board) {
     spoolTrouble(board, "\n Circular route found in mail path.\n");
     return false;
   }
-  std::optional<std::string> path = mailFilePath(board);
+  std::optional<std::string> path = nodeMailFile(board);
   RecordFile file;
   return path && openNetFile(file, *path) && writeNetMessage(board, file);
 }

@@ -3,6 +3,7 @@
 // and queueing an entered or passing message for the next node on its way.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ bool resolveRoute(Board& board, std::string& node);
 // True when mail for `node` can be routed: its #ROUTE (or the default
 // route) leads to a node section of nodes.vrx.
 bool nodeReachable(Board& board, std::string_view node);
+// The current node's mail file in the home directory; nothing when its
+// #MAIL_TMP is empty or is not a plain file name.
+std::optional<std::string> nodeMailFile(const Board& board);
 // Queues the message in the working buffer for the next node on its way;
 // false when it could not be queued (the aide spool says why).
 bool queueMail(Board& board);

@@ -98,7 +98,8 @@ TEST(DueRules, TheFirstOfSeveralEventsIsNext) {
 // A failing network call and a program, both allowed 3:00 to 4:45 with a
 // redo time of a day and a retry time of 30 minutes, looked at every minute
 // of two days: the program runs once a day, the call is tried every 30
-// minutes and never counts as done.
+// minutes and never counts as done. A failed call takes some seconds (the
+// modem is reset), and its retry time counts from its end.
 TEST_F(CronBoard, RedoAndRetryOverTwoDays) {
   events(
       "#DO NETWORK Elsewhere\n#HOURS 3-5\n#DAYS Any\n#REDO_TIME 1440\n#RETRY_TIME 30\n"
@@ -117,10 +118,10 @@ TEST_F(CronBoard, RedoAndRetryOverTwoDays) {
       if (event(0).lastTried != tried) tries.push_back(std::string("call ") + when);
       if (programs->runs.size() != ran) tries.push_back(std::string("program ") + when);
     }
-    EXPECT_EQ(tries, (std::vector<std::string>{"call 1 03:00", "program 1 03:01", "call 1 03:30",
-                                               "call 1 04:00", "call 1 04:30", "call 2 03:00",
-                                               "program 2 03:01", "call 2 03:30", "call 2 04:00",
-                                               "call 2 04:30"}));
+    EXPECT_EQ(tries, (std::vector<std::string>{"call 1 03:00", "program 1 03:01", "call 1 03:31",
+                                               "call 1 04:02", "call 1 04:33", "call 2 03:00",
+                                               "program 2 03:01", "call 2 03:31", "call 2 04:02",
+                                               "call 2 04:33"}));
     EXPECT_EQ(event(0).lastDone, 0u);
     EXPECT_EQ(event(1).lastDone, static_cast<std::uint32_t>(at(2, 3, 1)));
   });
