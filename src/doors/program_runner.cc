@@ -127,17 +127,21 @@ std::string quotedFor(Quoting quoting, std::string_view value) {
   return out;
 }
 
+// The words with one blank between each two.
 std::string joinWords(const std::vector<std::string>& words) {
   std::string out;
-  for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
+  for (const std::string& word : words) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
   return out;
 }
 
 // The words of a list standing outside quotes: each quoted on its own.
 std::string quotedWords(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& word : words) out += (out.empty() ? "" : " ") + shellQuote(word);
-  return out;
+  std::vector<std::string> quoted;
+  for (const std::string& word : words) quoted.push_back(shellQuote(word));
+  return joinWords(quoted);
 }
 
 // The template's letters replaced for the shell: the template is the

@@ -111,7 +111,8 @@ std::string maskedScript(const Board& board) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     bool secret =
         i > 1 && !words[i - 1].empty() && (words[i - 1][0] == 's' || words[i - 1][0] == 'S');
-    shown += (shown.empty() ? "" : " ") + (secret ? std::string("****") : shownName(words[i]));
+    if (!shown.empty()) shown += ' ';
+    shown += secret ? std::string("****") : shownName(words[i]);
   }
   return shown;
 }
