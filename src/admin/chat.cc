@@ -35,34 +35,6 @@ bool callerConnected(Board& board) {
   return f.onLine && !f.carrierLost && !f.exitRequest;
 }
 
-// Sleeps until a key arrives from either side, at most `ms`.
-void waitForInput(Board& board, int ms) {
-  board.line.flush();
-  board.console.refresh();
-  std::vector<pollfd>& fds = board.input.pollFds;
-  fds.clear();
-  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-  board.line.addPollFds(fds);
-  board.clock.wait(fds, ms);
-}
-
-// A key that is already waiting, read through the input layer without its
-// echo. The sysop's requests raised meanwhile stay for the command loop.
-std::uint8_t readWaitingKey(Board& board) {
-  SessionFlags& f = board.flags;
-  SessionSettings& session = board.session;
-  const std::uint8_t menu = f.sysopMenuRequest, event = f.eventRequest;
-  const std::uint8_t echoMode = session.echoMode, echoChar = board.input.echoChar;
-  session.echoMode = 0;
-  board.input.echoChar = 0;
-  std::uint8_t key = waitKey(board);
-  session.echoMode = echoMode;
-  board.input.echoChar = echoChar;
-  f.sysopMenuRequest |= menu;
-  f.eventRequest |= event;
-  return key;
-}
-
 // ------------------------------------------------------------- Ringing
 
 void bellTone(Board& board, const ChatBellSettings& bell, int hz) {
@@ -116,7 +88,7 @@ bool answered(Board& board, int ms, RingEnd& by) {
     }
     const std::int64_t left = until - board.clock.millis();
     if (left <= 0) return false;
-    waitForInput(board, static_cast<int>(left));
+    waitForKeys(board, static_cast<int>(left));
   }
 }
 
@@ -149,14 +121,14 @@ struct ChatKey {
 // The sysop's key first; the caller's only while the console is not in
 // console mode (then it is read and dropped).
 ChatKey nextChatKey(Board& board) {
-  if (consoleKeyWaiting(board)) return {Side::kSysop, readWaitingKey(board)};
+  if (consoleKeyWaiting(board)) return {Side::kSysop, readKeyQuietly(board)};
   if (board.line.received()) {
-    if (!board.flags.consoleMode) return {Side::kCaller, readWaitingKey(board)};
+    if (!board.flags.consoleMode) return {Side::kCaller, readKeyQuietly(board)};
     board.line.get();
     ++board.input.inputCount;
     return {};
   }
-  waitForInput(board, kChatWaitMs);
+  waitForKeys(board, kChatWaitMs);
   return {};
 }
 
@@ -202,7 +174,7 @@ void ringSysop(Board& board) {
       chatMode(board);
       break;
     case RingEnd::kCaller:
-      readWaitingKey(board);
+      readKeyQuietly(board);
       break;
     case RingEnd::kUnanswered:
       showBlurb(board, "nosop");

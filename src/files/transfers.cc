@@ -334,39 +334,6 @@ void upload(Board& board, const ProtocolEntry& protocol) {
   if (answers.hangUp) hangUpAfterTransfer(board);
 }
 
-// ------------------------------------------------------------ Countdown
-
-// Sleeps until a key may have come, at most `ms`. A caller who has gone
-// sends no more keys, and the line's descriptors would wake the wait at once.
-void waitForKeys(Board& board, int ms) {
-  board.line.flush();
-  board.console.refresh();
-  std::vector<pollfd>& fds = board.input.pollFds;
-  fds.clear();
-  if (!callerHasGone(board)) {
-    if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-    board.line.addPollFds(fds);
-  }
-  board.clock.wait(fds, ms);
-}
-
-// A key that is already waiting, without its echo. The sysop's requests
-// raised meanwhile stay for the command loop.
-std::uint8_t quietKey(Board& board) {
-  SessionFlags& f = board.flags;
-  SessionSettings& session = board.session;
-  const std::uint8_t menu = f.sysopMenuRequest, event = f.eventRequest;
-  const std::uint8_t echoMode = session.echoMode, echoChar = board.input.echoChar;
-  session.echoMode = 0;
-  board.input.echoChar = 0;
-  std::uint8_t key = waitKey(board);
-  session.echoMode = echoMode;
-  board.input.echoChar = echoChar;
-  f.sysopMenuRequest |= menu;
-  f.eventRequest |= event;
-  return key;
-}
-
 }  // namespace
 
 bool protocolAllowed(const Board& board, const ProtocolEntry& protocol) {
@@ -407,14 +374,14 @@ bool logoffCountdown(Board& board) {
       printText(board, " . %ld", left);
     }
     while (!callerHasGone(board) && keyWaiting(board)) {
-      if (quietKey(board) == kEscape) {
+      if (readKeyQuietly(board) == kEscape) {
         printText(board, " Aborted!\n");
         return false;
       }
     }
     // Up to the next whole second.
     std::int64_t toNext = (end - now) % 1000;
-    waitForKeys(board, static_cast<int>(toNext == 0 ? 1000 : toNext));
+    waitForKeys(board, static_cast<int>(toNext == 0 ? 1000 : toNext), !callerHasGone(board));
   }
   printText(board, "\n\n%s!\a\n\n", "logoff");
   return true;

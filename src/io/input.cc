@@ -669,4 +669,31 @@ std::string expandLetters(std::string_view templ, std::string_view letters,
   return out;
 }
 
+void waitForKeys(Board& board, int ms, bool watchLine) {
+  board.line.flush();
+  board.console.refresh();
+  std::vector<pollfd>& fds = board.input.pollFds;
+  fds.clear();
+  if (watchLine) {
+    if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
+    board.line.addPollFds(fds);
+  }
+  board.clock.wait(fds, ms);
+}
+
+std::uint8_t readKeyQuietly(Board& board) {
+  SessionFlags& f = board.flags;
+  SessionSettings& session = board.session;
+  const std::uint8_t menu = f.sysopMenuRequest, event = f.eventRequest;
+  const std::uint8_t echoMode = session.echoMode, echoChar = board.input.echoChar;
+  session.echoMode = 0;
+  board.input.echoChar = 0;
+  std::uint8_t key = waitKey(board);
+  session.echoMode = echoMode;
+  board.input.echoChar = echoChar;
+  f.sysopMenuRequest |= menu;
+  f.eventRequest |= event;
+  return key;
+}
+
 }  // namespace varx

@@ -17,6 +17,14 @@ enum class Echo { kSecret = 0, kNormal = 1 };
 // The next key, or 0 when an event ended the wait.
 std::uint8_t waitKey(Board& board);
 bool keyWaiting(Board& board);
+// For loops that do their own timing (chat, countdowns): sleeps until a
+// key may have come from either side, at most `ms`. Without `watchLine` the
+// line is not looked at: a caller who has gone sends no more keys, and its
+// descriptors would wake the wait at once.
+void waitForKeys(Board& board, int ms, bool watchLine = true);
+// A key that is already waiting, read without its echo. The sysop's
+// requests raised meanwhile stay for the command loop.
+std::uint8_t readKeyQuietly(Board& board);
 
 // Reads a line of at most `maxLength` characters. An empty answer takes
 // `defaultText` when one is given (not null).
