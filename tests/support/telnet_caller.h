@@ -90,11 +90,12 @@ class Caller {
   }
   void type(const std::string& keys) { peer_->type(keys); }
   bool hungUp() { return peer_->waitClosed(kWaitMs); }
+  void hangUp() { peer_->close(); }
   const std::string& all() const { return peer_->data; }
   std::string since(std::size_t from) const { return peer_->data.substr(from); }
   std::size_t mark() const { return mark_; }
 
- private:
+ protected:
   // Dialling a loopback port that nobody listens on yet can connect the
   // socket to itself.
   bool selfConnected() const {

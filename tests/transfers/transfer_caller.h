@@ -6,60 +6,21 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/telnet_caller.h"
-#include "support/telnet_peer.h"
 
 namespace varx::test {
 
-class TransferCaller {
+class TransferCaller : public Caller {
  public:
-  bool dial(int port) {
-    for (std::int64_t end = steadyMillis() + kWaitMs; steadyMillis() < end;) {
-      peer_ = std::make_unique<TelnetPeer>();
-      mark_ = 0;
-      if (peer_->connect(port) && !selfConnected()) return true;
-      ::poll(nullptr, 0, 50);
-    }
-    return false;
-  }
-  bool sees(const std::string& text, int ms = kWaitMs) {
-    if (!peer_->waitFor(text, ms, mark_)) return false;
-    mark_ = peer_->data.find(text, mark_) + text.size();
-    return true;
-  }
-  // Waits for `text`, going on at every More prompt on the way.
-  bool seesPaging(const std::string& text) {
-    for (std::int64_t end = steadyMillis() + kWaitMs; steadyMillis() < end;) {
-      std::size_t more = peer_->data.find(kMore, mark_);
-      std::size_t found = peer_->data.find(text, mark_);
-      if (found != std::string::npos && found < more) {
-        mark_ = found + text.size();
-        return true;
-      }
-      if (more != std::string::npos) {
-        mark_ = more + kMore.size();
-        type("\r");
-        continue;
-      }
-      if (peer_->closedByFarSide) return false;
-      peer_->readFor(50);
-    }
-    return false;
-  }
-  void type(const std::string& keys) { peer_->type(keys); }
-  bool hungUp() { return peer_->waitClosed(kWaitMs); }
-  void hangUp() { peer_->close(); }
-  std::string all() const { return peer_->data; }
-
   // Runs `argv` in `dir` on the call until it ends, at most `ms`; its exit
   // status, or -1 when it had to be killed. With `hangUpAfter`, the caller
   // hangs up once the program has sent that many bytes.
@@ -124,19 +85,6 @@ class TransferCaller {
     mark_ = start;
     return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-
- private:
-  bool selfConnected() const {
-    sockaddr_in local{}, remote{};
-    socklen_t size = sizeof local;
-    ::getsockname(peer_->fd(), reinterpret_cast<sockaddr*>(&local), &size);
-    size = sizeof remote;
-    ::getpeername(peer_->fd(), reinterpret_cast<sockaddr*>(&remote), &size);
-    return local.sin_port == remote.sin_port;
-  }
-
-  std::unique_ptr<TelnetPeer> peer_ = std::make_unique<TelnetPeer>();
-  std::size_t mark_ = 0;
 };
 
 }  // namespace varx::test
