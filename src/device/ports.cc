@@ -17,7 +17,7 @@ constexpr long kSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400};
 
 // Words split as in the other setting files: blanks separate them, and a
 // word in double or single quotes keeps its blanks.
-std::vector<std::string> splitWords(std::string_view line) {
+std::vector<std::string> splitArgs(std::string_view line) {
   std::vector<std::string> words;
   std::size_t at = 0;
   while (at < line.size()) {
@@ -52,7 +52,7 @@ class Reader {
 
   void line(int number, std::string_view text) {
     number_ = number;
-    std::vector<std::string> words = splitWords(text);
+    std::vector<std::string> words = splitArgs(text);
     if (words.empty()) return;
     const std::string& keyword = words[0];
     if (keyword.size() == 5 && sameIgnoringCase(keyword.substr(0, 4), "#COM"))

@@ -27,7 +27,6 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEnter = 10;
 constexpr std::uint8_t kBell = 7;
 constexpr int kMaxOverflows = 16;
-constexpr std::size_t kMaxArgs = 128;
 // While a carrier can change without a byte arriving (a serial line's DCD
 // cannot be polled), the idle loop looks at it this often.
 constexpr std::int64_t kCarrierTickMs = 1000;
@@ -374,10 +373,6 @@ long decimalValue(const std::string& text) {
   return static_cast<long>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
-bool isWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 }  // namespace
 
 bool idleTimedOut(Board& board, std::time_t idleStart) {
@@ -576,7 +571,7 @@ void normalize(std::string& text) {
   out.reserve(text.size());
   for (char ch : text) {
     auto c = static_cast<std::uint8_t>(ch);
-    bool blank = (c < 32 && c != kColourCode) || isWhite(ch);
+    bool blank = (c < 32 && c != kColourCode) || isWordBlank(ch);
     if (!blank)
       out += ch;
     else if (!out.empty() && out.back() != ' ')
@@ -584,68 +579,6 @@ void normalize(std::string& text) {
   }
   if (!out.empty() && out.back() == ' ') out.pop_back();
   text.swap(out);
-}
-
-std::vector<std::string> splitArgs(std::string_view line) {
-  std::vector<std::string> args;
-  std::size_t i = 0;
-  while (args.size() < kMaxArgs) {
-    while (i < line.size() && isWhite(line[i])) ++i;
-    if (i >= line.size()) break;
-    char first = line[i];
-    std::string arg;
-    if (first == '"' || first == '\'') {
-      i += 1 + copyQuoted(arg, line.substr(i + 1), first);
-    } else {
-      std::size_t end = i;
-      while (end < line.size() && !isWhite(line[end])) ++end;
-      arg.assign(line.substr(i, end - i));
-      i = end;
-    }
-    args.push_back(std::move(arg));
-  }
-  return args;
-}
-
-std::size_t copyQuoted(std::string& out, std::string_view in, char quote) {
-  out.clear();
-  std::size_t i = 0;
-  while (i < in.size() && in[i] != quote) {
-    char c = in[i++];
-    if ((c == '\\' || c == '^') && i < in.size()) {
-      char next = in[i++];
-      if (c == '\\') {
-        switch (next) {
-          case 'b':
-            c = '\b';
-            break;
-          case 'f':
-            c = '\f';
-            break;
-          case 'n':
-            c = '\n';
-            break;
-          case 'r':
-            c = '\r';
-            break;
-          case 't':
-            c = '\t';
-            break;
-          default:
-            c = next;
-        }
-      } else if (next == '?') {
-        c = 127;
-      } else if (next >= '@' && next <= '_') {
-        c = static_cast<char>(next - 64);
-      } else {
-        c = next;
-      }
-    }
-    out += c;
-  }
-  if (i < in.size()) ++i;  // the closing quote
-  return i;
 }
 
 std::string expandLetters(std::string_view templ, std::string_view letters,

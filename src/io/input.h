@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/setting_words.h"
+
 namespace varx {
 
 class Board;
@@ -49,11 +51,6 @@ bool idleTimedOut(Board& board, std::time_t idleStart);
 // Control characters become blanks, blanks are trimmed and runs of blanks
 // shrink to one.
 void normalize(std::string& text);
-// Splits a line into at most 128 words; quoted words keep their blanks.
-std::vector<std::string> splitArgs(std::string_view line);
-// Copies `in` up to the closing `quote`, translating escapes; returns the
-// characters consumed (with the closing quote when there is one).
-std::size_t copyQuoted(std::string& out, std::string_view in, char quote);
 // "%" followed by a letter of `letters` becomes the value at that position.
 std::string expandLetters(std::string_view templ, std::string_view letters,
                           const std::vector<std::string>& values);

@@ -29,7 +29,7 @@ TEST(NodeTable, LinesSplitIntoWordsWithQuotesAndEscapes) {
       {"\"\" x\r", {"", "x"}},
       {" \t ", {}},
   };
-  for (const WordsCase& c : cases) EXPECT_EQ(splitWords(c.line), c.words) << c.line;
+  for (const WordsCase& c : cases) EXPECT_EQ(splitArgs(c.line), c.words) << c.line;
 }
 
 TEST(NodeTable, NormalisingBlanksControlsAndRuns) {

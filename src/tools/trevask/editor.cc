@@ -606,7 +606,7 @@ std::optional<std::string> Editor::sectionProblem() const {
     for (const NameEntry& entry : *entries)
       if (entry.local.size() >= kWordLimit) return tooLong(kWordLimit - 1);
   if (std::optional<std::string> line = overlongLine(section_)) {
-    std::vector<std::string> words = splitWords(*line);
+    std::vector<std::string> words = splitArgs(*line);
     return "Too long for nodes.vrx: " + (words.empty() ? std::string() : words[0]) + " ";
   }
   return std::nullopt;

@@ -8,53 +8,7 @@ namespace trevask {
 
 namespace {
 
-constexpr std::size_t kMaxWords = 128;
 constexpr char kEndOfFile = '\x1a';  // DOS editors end text files with Ctrl-Z
-
-bool isWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The text of a quoted word up to its closing quote, escapes translated;
-// returns the characters used, the closing quote included.
-std::size_t unquote(std::string& out, std::string_view in, char quote) {
-  std::size_t i = 0;
-  while (i < in.size() && in[i] != quote) {
-    char c = in[i++];
-    if ((c == '\\' || c == '^') && i < in.size()) {
-      char next = in[i++];
-      if (c == '\\') {
-        switch (next) {
-          case 'b':
-            c = '\b';
-            break;
-          case 'f':
-            c = '\f';
-            break;
-          case 'n':
-            c = '\n';
-            break;
-          case 'r':
-            c = '\r';
-            break;
-          case 't':
-            c = '\t';
-            break;
-          default:
-            c = next;
-        }
-      } else if (next == '?') {
-        c = 127;
-      } else if (next >= '@' && next <= '_') {
-        c = static_cast<char>(next - 64);
-      } else {
-        c = next;
-      }
-    }
-    out += c;
-  }
-  return i < in.size() ? i + 1 : i;
-}
 
 // The file cut into lines (each with its line end) before the end-of-file
 // mark, and whatever follows the mark.
@@ -92,7 +46,7 @@ bool startsWithNode(std::string_view line) {
 std::optional<std::vector<std::string>> nodeWords(std::string_view line) {
   std::string_view text = readable(line);
   if (!startsWithNode(text)) return std::nullopt;
-  std::vector<std::string> words = splitWords(text);
+  std::vector<std::string> words = splitArgs(text);
   if (words.empty() || !sameIgnoringCase(words[0], "#NODE")) return std::nullopt;
   return words;
 }
@@ -144,12 +98,12 @@ std::string firstWord(const std::vector<std::string>& words, std::size_t length)
 // What follows the keyword of a #LOGIN line and its blanks.
 std::string loginText(std::string_view line) {
   std::size_t at = 0;
-  while (at < line.size() && !isWhite(line[at])) ++at;
-  while (at < line.size() && isWhite(line[at])) ++at;
+  while (at < line.size() && !isWordBlank(line[at])) ++at;
+  while (at < line.size() && isWordBlank(line[at])) ++at;
   std::string_view rest = line.substr(at);
-  while (!rest.empty() && isWhite(rest.back())) rest.remove_suffix(1);
+  while (!rest.empty() && isWordBlank(rest.back())) rest.remove_suffix(1);
   rest = rest.substr(0, kLoginReadLimit);
-  while (!rest.empty() && isWhite(rest.back())) rest.remove_suffix(1);
+  while (!rest.empty() && isWordBlank(rest.back())) rest.remove_suffix(1);
   return std::string(rest);
 }
 
@@ -304,7 +258,7 @@ class SectionWriter {
       out += line;
       return;
     }
-    std::vector<std::string> words = splitWords(text);
+    std::vector<std::string> words = splitArgs(text);
     int setting = words.empty() ? -1 : settingOf(words[0]);
     if (setting < 0) {
       if (section_ != nullptr) out += line;
@@ -346,27 +300,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::string> splitWords(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (words.size() < kMaxWords) {
-    while (i < line.size() && isWhite(line[i])) ++i;
-    if (i >= line.size()) break;
-    std::string w;
-    char first = line[i];
-    if (first == '"' || first == '\'') {
-      i += 1 + unquote(w, line.substr(i + 1), first);
-    } else {
-      std::size_t end = i;
-      while (end < line.size() && !isWhite(line[end])) ++end;
-      w.assign(line.substr(i, end - i));
-      i = end;
-    }
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
 std::string normalized(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -385,7 +318,7 @@ std::optional<std::string> settingValue(std::string_view file, std::string_view 
   for (std::string_view line : splitLines(file).lines) {
     std::string_view text = readable(line);
     if (text.empty() || text[0] != '#') continue;
-    std::vector<std::string> words = splitWords(text);
+    std::vector<std::string> words = splitArgs(text);
     if (sameIgnoringCase(words[0], keyword)) return word(words, 1);
   }
   return std::nullopt;
@@ -421,7 +354,7 @@ bool readSection(std::string_view file, std::string_view name, NodeSection& sect
     if (node) break;
     std::string_view text = readable(line);
     if (text.empty() || text[0] != '#') continue;
-    std::vector<std::string> words = splitWords(text);
+    std::vector<std::string> words = splitArgs(text);
     if (!words.empty()) applyLine(section, text, words, groups, rooms, notes);
   }
   return found;

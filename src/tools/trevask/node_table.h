@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/setting_words.h"
+
 namespace trevask {
 
 inline constexpr int kMaxGroups = 64;
@@ -42,10 +44,9 @@ struct ReadNotes {
   bool tooManyRooms = false;
 };
 
-// Splits a line into words as the board's setting readers do: blanks
-// separate words, and a word in double or single quotes may hold blanks and
-// backslash and caret escapes.
-std::vector<std::string> splitWords(std::string_view line);
+// Lines are split into words as the board's setting readers do.
+using varx::isWordBlank;
+using varx::splitArgs;
 // Control characters become blanks, blanks at the ends go and runs of blanks
 // shrink to one.
 std::string normalized(std::string_view text);
