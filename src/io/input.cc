@@ -7,15 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "admin/chat.h"
-#include "cron/cron.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
+#include "io/idle_loop.h"
 #include "io/output.h"
 #include "main/board.h"
 #include "platform/signals.h"
-#include "rooms/room_prompt.h"
 
 namespace varx {
 
@@ -27,12 +25,6 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEnter = 10;
 constexpr std::uint8_t kBell = 7;
 constexpr int kMaxOverflows = 16;
-// While a carrier can change without a byte arriving (a serial line's DCD
-// cannot be polled), the idle loop looks at it this often.
-constexpr std::int64_t kCarrierTickMs = 1000;
-// With nobody on line the loop still looks round this often; the line's own
-// timers are asked for (nextWakeMs).
-constexpr std::int64_t kQuietTickMs = 60000;
 
 constexpr std::array<std::uint8_t, 256> makeInputTable() {
   std::array<std::uint8_t, 256> t{};
@@ -59,257 +51,6 @@ constexpr std::array<std::uint8_t, 256> kInputTable = makeInputTable();
 bool callerGone(const Board& board) {
   const SessionFlags& f = board.flags;
   return f.exitRequest || f.carrierLost || (!f.onLine && !f.localSession);
-}
-
-long minutesSince(Board& board, std::time_t start) {
-  std::time_t now = board.clock.now();
-  return now > start ? static_cast<long>((now - start) / 60) : 0;
-}
-
-// The inactivity limit in minutes for whoever is on line; 0 is no limit.
-int idleLimit(const Board& board) {
-  return board.flags.loggedIn ? board.config.timeout : board.config.unlogTimeout;
-}
-
-bool timeOutApplies(const Board& board) {
-  return board.flags.onLine && !board.flags.consoleMode && idleLimit(board) > 0;
-}
-
-void restartIdle(Board& board) {
-  board.input.idleStart = board.clock.now();
-  board.input.sleepyShown = false;
-}
-
-// The prompt that was interrupted, shown again.
-void showPromptAgain(Board& board) {
-  if (board.flags.inputContext == 3) {
-    printColour(board, '2', "%s", board.input.promptLine.c_str());
-    printText(board, " ");
-  } else if (board.flags.inputContext == 1) {
-    roomPrompt(board);
-  }
-}
-
-// The numeric result code of a modem line and the speed index it connects
-// at: -1 for no connect.
-int connectSpeed(int code) {
-  switch (code) {
-    case 1:
-      return 0;
-    case 5:
-    case 15:
-      return 1;
-    case 10:
-    case 16:
-      return 2;
-    case 13:
-    case 17:
-      return 4;
-    default:
-      return -1;
-  }
-}
-
-enum class ModemEvent { kNone, kKey, kLineChanged };
-
-// The modem talks to the board (no caller yet): a result line. A connect puts
-// the call on line, or holds it while the sysop uses the board locally.
-ModemEvent modemResult(Board& board) {
-  std::string line;
-  if (!readResult(board, line)) {
-    modemReset(board);
-    return ModemEvent::kNone;
-  }
-  int code = std::atoi(line.c_str());
-  if (code == 2) {
-    restartIdle(board);
-    return ModemEvent::kNone;
-  }
-  int speed = connectSpeed(code);
-  if (speed < 0) return ModemEvent::kNone;
-  setSpeed(board, speed);
-  if (!board.flags.localSession) {
-    board.flags.pendingCall = 0;
-    goOnLine(board);
-    return ModemEvent::kLineChanged;
-  }
-  board.flags.pendingCall = 1;
-  activityStep(board);
-  return ModemEvent::kNone;
-}
-
-// A byte from the modem: a key when a caller is on line and the board is not
-// in console mode, otherwise a result line or a byte to drop.
-ModemEvent modemByte(Board& board, std::uint8_t& key) {
-  if (board.line.carrier()) activityStep(board);
-  if (!board.flags.carrierSeen && board.config.dumbModem == 0) return modemResult(board);
-  key = board.line.get();
-  ++board.input.inputCount;
-  return board.flags.onLine && !board.flags.consoleMode ? ModemEvent::kKey : ModemEvent::kNone;
-}
-
-// Timed events run at the command prompt with nobody logged in (and no
-// carrier, which is looked at last: looking moves the line's own work on).
-bool eventsMayRun(const Board& board) {
-  return !board.flags.loggedIn && board.flags.inputContext == 1;
-}
-
-// Idle work while nothing is typed; true when the wait must end. An event
-// runs once the line has been quiet for #IDLE_WAIT minutes and one is due.
-bool idleWork(Board& board) {
-  SessionFlags& f = board.flags;
-  InputLayerState& in = board.input;
-  const ConfigRecord& config = board.config;
-  std::time_t now = board.clock.now();
-  if (eventsMayRun(board) && minutesSince(board, in.idleStart) >= config.idleWait &&
-      anyEventDue(board) && !board.line.carrier()) {
-    in.idleStart = now;
-    if (runScheduler(board) || f.exitRequest) return true;
-  } else if (config.adTime != 0 && now - in.adStart >= config.adTime && f.loggedIn &&
-             f.inputContext == 1) {
-    in.adStart = now;
-    showAd(board, true);
-    roomPrompt(board);
-  }
-  return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != 3);
-}
-
-void serveChat(Board& board) {
-  SessionSettings& session = board.session;
-  std::uint8_t echoMode = session.echoMode;
-  session.echoMode = 2;
-  newLine(board);
-  chatMode(board);
-  newLine(board);
-  showPromptAgain(board);
-  session.echoMode = echoMode;
-  restartIdle(board);
-  board.flags.chatRequest = 0;
-}
-
-// The warning a minute before the time-out, once in each idle period (only
-// when the limit leaves a minute of warning), and the time-out itself.
-// The idle warnings are shown straight through: a More prompt of their own
-// would wait for a key and so start the idle time again.
-void showIdleBlurb(Board& board, const char* name, bool onNewLine) {
-  std::uint8_t state = board.flags.outputState;
-  board.flags.outputState = kOutputUninterruptible;
-  if (onNewLine) newLine(board);
-  showBlurb(board, name);
-  board.flags.outputState = state;
-}
-
-void watchIdle(Board& board) {
-  InputLayerState& in = board.input;
-  if (!timeOutApplies(board)) return;
-  if (idleTimedOut(board, in.idleStart)) {
-    showIdleBlurb(board, "sleep", false);
-    if (board.commandLine.shellMode)
-      board.flags.exitRequest = 1;
-    else
-      modemReset(board);
-    restartIdle(board);
-    return;
-  }
-  int limit = idleLimit(board);
-  if (!in.sleepyShown && limit >= 2 && minutesSince(board, in.idleStart) >= limit - 1) {
-    in.sleepyShown = true;
-    showIdleBlurb(board, "sleepy", true);
-    showPromptAgain(board);
-  }
-}
-
-// The carrier must be watched by polling: a caller or a held call may hang
-// up, or a dumb modem connects without a result code. Otherwise anything
-// from the modem arrives as bytes and wakes the wait by itself.
-bool carrierNeedsTick(const Board& board) {
-  const SessionFlags& f = board.flags;
-  return f.onLine || f.carrierSeen || f.pendingCall || board.config.dumbModem != 0;
-}
-
-// How long the idle loop may sleep: until the nearest thing falls due, the
-// status line's clock (whole minutes) included, and at most a tick.
-int idleTimeout(Board& board) {
-  const ConfigRecord& config = board.config;
-  const InputLayerState& in = board.input;
-  std::time_t now = board.clock.now();
-  std::int64_t best = carrierNeedsTick(board) ? kCarrierTickMs : kQuietTickMs;
-  if (int line = board.line.nextWakeMs(); line >= 0) best = std::min<std::int64_t>(best, line);
-  auto dueAt = [&](std::time_t when) {
-    if (when > now) best = std::min<std::int64_t>(best, (when - now) * 1000);
-  };
-  dueAt(now - now % 60 + 60);
-  if (eventsMayRun(board))
-    dueAt(nextEventTime(board, std::max<std::time_t>(now, in.idleStart + config.idleWait * 60)));
-  if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
-  if (std::time_t saver = screenSaverDue(board); saver != 0) dueAt(saver);
-  if (timeOutApplies(board)) {
-    dueAt(in.idleStart + (idleLimit(board) - 1) * 60);
-    dueAt(in.idleStart + idleLimit(board) * 60);
-  }
-  return static_cast<int>(best);
-}
-
-// Sleeps in poll() on the keyboard and the line until something arrives or
-// the next deadline; output waiting for the caller leaves first.
-void sleepUntilDue(Board& board, bool watchLine) {
-  board.line.flush();
-  board.console.refresh();
-  std::vector<pollfd>& fds = board.input.pollFds;
-  fds.clear();
-  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-  if (watchLine) board.line.addPollFds(fds);
-  board.clock.wait(fds, idleTimeout(board));
-}
-
-constexpr int kEvent = -1;
-
-// The loop of waitKey: a key, or kEvent when the wait ended for an event.
-int nextKey(Board& board) {
-  SessionFlags& f = board.flags;
-  for (;;) {
-    if (stopRequested() && !f.exitRequest) f.exitRequest = 1;
-    bool carrier = board.line.carrier();
-    if (f.pendingCall && !carrier) {
-      modemReset(board);
-      f.pendingCall = 0;
-    }
-    if (!carrierWatch(board) || f.exitRequest) {
-      activityStep(board);
-      return kEvent;
-    }
-    if (f.pendingCall && !f.localSession && board.line.carrier()) {
-      goOnLine(board);
-      f.pendingCall = 0;
-      activityStep(board);
-      return kEvent;
-    }
-    if (consoleKeyWaiting(board)) {
-      activityStep(board);
-      std::uint8_t key = consoleReadKey(board);
-      board.input.consoleKeyPending = false;
-      ++board.input.inputCount;
-      return key;
-    }
-    // A function key served just now may have asked the board to stop.
-    if (f.exitRequest) continue;
-    bool modemWaiting = board.line.received();
-    bool handled = modemWaiting && !f.pendingCall;
-    if (handled) {
-      std::uint8_t key = 0;
-      ModemEvent event = modemByte(board, key);
-      if (event == ModemEvent::kKey) return key;
-      if (event == ModemEvent::kLineChanged) return kEvent;
-    } else if (!modemWaiting && idleWork(board)) {
-      activityStep(board);
-      return kEvent;
-    }
-    if (f.chatRequest && f.inputContext == 3) serveChat(board);
-    watchIdle(board);
-    idleStep(board);
-    // Bytes held back for a call that waits must not wake the loop at once.
-    if (!handled) sleepUntilDue(board, !modemWaiting);
-  }
 }
 
 void advanceDigit(std::uint8_t& echoChar, int by) {
@@ -374,12 +115,6 @@ long decimalValue(const std::string& text) {
 }
 
 }  // namespace
-
-bool idleTimedOut(Board& board, std::time_t idleStart) {
-  if (board.flags.consoleMode || !board.flags.onLine) return false;
-  int limit = idleLimit(board);
-  return limit > 0 && minutesSince(board, idleStart) >= limit;
-}
 
 std::uint8_t waitKey(Board& board) {
   SessionFlags& f = board.flags;
@@ -600,18 +335,6 @@ std::string expandLetters(std::string_view templ, std::string_view letters,
       out += "(NULL)";
   }
   return out;
-}
-
-void waitForKeys(Board& board, int ms, bool watchLine) {
-  board.line.flush();
-  board.console.refresh();
-  std::vector<pollfd>& fds = board.input.pollFds;
-  fds.clear();
-  if (watchLine) {
-    if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-    board.line.addPollFds(fds);
-  }
-  board.clock.wait(fds, ms);
 }
 
 std::uint8_t readKeyQuietly(Board& board) {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/tcp_listener.h"
 
 namespace varx {
 
 class Clock;
+class TelnetCall;
 
 // A number the modem can dial: ATD <number> connects to `address`.
 struct PhoneEntry {
@@ -35,12 +37,6 @@ struct TcpModemSettings {
 
 // The text a caller gets while the line is taken.
 inline constexpr std::string_view kBusyText = "\r\nThe line is busy. Please call again later.\r\n";
-
-// Splits "host:port", "[v6 address]:port" or "host" (port 23) into its parts;
-// false when the port is not a number from 1 to 65535 (0, "any", too when
-// `listening`) or the host is empty.
-bool splitHostPort(std::string_view address, std::string& host, std::string& port,
-                   bool listening = false);
 
 class TcpModem final : public Line {
  public:
@@ -74,9 +70,8 @@ class TcpModem final : public Line {
   void setTransparent(bool on) override;
 
   // The port the modem listens on (useful when it was asked for port 0).
-  int boundPort() const;
+  int boundPort() const { return listener_.boundPort(); }
 
-  struct Call;
   struct Lingering {
     int fd;
     std::int64_t until;
@@ -84,6 +79,14 @@ class TcpModem final : public Line {
 
  private:
   enum class State { kIdle, kOffHook, kRinging, kDialing, kOnline, kOnlineCommand };
+  // Result codes.
+  static constexpr int kOk = 0;
+  static constexpr int kRing = 2;
+  static constexpr int kNoCarrier = 3;
+  static constexpr int kError = 4;
+  static constexpr int kBusy = 7;
+  // Where the command interpreter is in a command line.
+  enum CommandPhase { kWaitA = 0, kWaitT, kCollect, kOverflow };
   struct Profile {
     bool echo = false;
     bool verbose = false;
@@ -113,6 +116,8 @@ class TcpModem final : public Line {
   void noteCarrierDown();
   static bool worthLooking(std::int64_t foundEmptyAt);
 
+  // The command interpreter (tcp_modem_commands.cc).
+  static char upperAt(std::string_view line, std::size_t at);
   void commandByte(std::uint8_t byte);
   void execute(std::string_view commands);
   // One command of a command line at `at`; false when the line ends in an
@@ -139,14 +144,14 @@ class TcpModem final : public Line {
   TcpModemSettings settings_;
   bool open_ = false;
   std::string error_;
-  int listenFd_ = -1;
+  TcpListener listener_;
   long speed_ = 2400;
   bool dtr_ = false;
 
   State state_ = State::kIdle;
   Profile stored_;
   Profile current_;
-  std::unique_ptr<Call> call_;
+  std::unique_ptr<TelnetCall> call_;
 
   // Toward the board: result codes, echo and the caller's data.
   std::string toBoard_;

@@ -1,6 +1,7 @@
 // Outside programs run for real: a shell on a pseudo-terminal or a socket
 // pair, with a scripted caller on a fake line and the console mirror.
 #include "platform/programs.h"
+#include "platform/screen_mirror.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

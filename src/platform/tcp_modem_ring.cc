@@ -1,0 +1,130 @@
+// The TCP modem's ring and carrier timing: how a call rings, when the line
+// rests between calls, and what DTR does.
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/tcp_modem.h"
+#include "platform/telnet_call.h"
+
+namespace varx {
+
+namespace {
+
+// Hayes timing: a ring every 6 seconds, the ring indicator up for 2 of them.
+constexpr std::int64_t kRingPeriodMs = 6000;
+constexpr std::int64_t kRingOnMs = 2000;
+// An unanswered caller is told so after this many rings.
+constexpr int kMaxRings = 10;
+// After a call the next caller is put through once the board has raised DTR
+// at least this long after the call ended (it resets the modem when it has
+// seen the carrier go, after a 2-second flicker check) ...
+constexpr std::int64_t kRestMs = 1000;
+// ... or once the board has found the carrier down over this long without
+// resetting the modem: then it never took the call for one.
+constexpr std::int64_t kUnheededMs = 3000;
+
+}  // namespace
+
+bool TcpModem::carrier() {
+  pump();
+  bool dcd = current_.dcdMode == 0 || connected();
+  if (resting_ && !dcd) noteCarrierDown();
+  return dcd;
+}
+
+void TcpModem::noteCarrierDown() {
+  std::int64_t now = clock_.millis();
+  if (downSeenAt_ < 0)
+    downSeenAt_ = now;
+  else if (now - downSeenAt_ >= kUnheededMs)
+    resting_ = false;
+}
+
+bool TcpModem::ring() {
+  pump();
+  return state_ == State::kRinging && clock_.millis() < ringUntil_;
+}
+
+void TcpModem::setDtr(bool on) {
+  bool falling = dtr_ && !on;
+  bool rising = !dtr_ && on;
+  dtr_ = on;
+  if (rising && resting_ && clock_.millis() - callEndedAt_ >= kRestMs) resting_ = false;
+  if (!falling) return;
+  deafUntil_ = 0;
+  switch (current_.dtrMode) {
+    case 0:
+      break;
+    case 1:
+      if (state_ == State::kOnline) {
+        state_ = State::kOnlineCommand;
+        result(kOk);
+      }
+      break;
+    case 3:
+      hangUp(-1);
+      current_ = stored_;
+      break;
+    default:
+      hangUp(-1);
+      break;
+  }
+}
+
+int TcpModem::nextWakeMs() {
+  std::int64_t now = clock_.millis();
+  std::int64_t soonest = -1;
+  auto dueAt = [&](std::int64_t at) {
+    std::int64_t in = std::max<std::int64_t>(at - now, 0);
+    if (soonest < 0 || in < soonest) soonest = in;
+  };
+  if (state_ == State::kRinging) dueAt(nextRingAt_);
+  // A rest ends once the board has seen the carrier down for a while; it
+  // has to look, so it looks again soon.
+  if (resting_) dueAt(downSeenAt_ >= 0 ? downSeenAt_ + kUnheededMs : now + kRestMs);
+  if (dialFd_ >= 0) dueAt(dialDeadline_);
+  if (state_ == State::kOnline && plusCount_ >= 3) dueAt(lastDataAt_ + guardTime());
+  for (const Lingering& l : lingering_) dueAt(l.until);
+  return soonest < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(soonest, 1 << 30));
+}
+
+bool TcpModem::dtrAllowsCalls() const {
+  return dtr_ || current_.dtrMode == 0;
+}
+
+// A caller who arrives now is kept waiting in the listen queue: the board
+// has not come to wait on the line yet (it is starting, and would drop a
+// result code with the rest of what is waiting), the line is between calls,
+// or the board is in the middle of a command line.
+bool TcpModem::callersWait() const {
+  return state_ == State::kIdle && dtrAllowsCalls() &&
+         (!boardWaited_ || resting_ || commandPhase_ != kWaitA);
+}
+
+void TcpModem::serviceRing(std::int64_t now) {
+  if (state_ != State::kRinging || now < nextRingAt_) return;
+  ++rings_;
+  current_.s[1] = static_cast<std::uint8_t>(std::min(rings_, 255));
+  result(kRing);
+  ringUntil_ = now + kRingOnMs;
+  nextRingAt_ = now + kRingPeriodMs;
+  if (current_.s[0] > 0 && rings_ >= current_.s[0]) {
+    answer();
+  } else if (rings_ >= kMaxRings) {
+    linger(call_->release(), "\r\nNo answer.\r\n");
+    call_.reset();
+    state_ = State::kIdle;
+    rings_ = 0;
+  }
+}
+
+void TcpModem::answer() {
+  state_ = State::kOnline;
+  rings_ = 0;
+  current_.s[1] = 0;
+  lastDataAt_ = clock_.millis();
+  plusCount_ = 0;
+  connectResult();
+}
+
+}  // namespace varx
