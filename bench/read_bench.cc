@@ -19,7 +19,6 @@
 namespace varx {
 namespace {
 
-
 constexpr int kMessages = 5000;
 
 // The sample home with a message file and index big enough for the room.

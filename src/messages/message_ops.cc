@@ -1,6 +1,5 @@
 #include "messages/message_ops.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #include "messages/visibility.h"
 
-
 #include <string_view>
 
 #include "files/file_dir.h"

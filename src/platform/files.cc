@@ -95,7 +95,9 @@ std::optional<std::string> findExisting(const std::string& path) {
   return built;
 }
 
-RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
@@ -106,7 +108,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   return *this;
 }
 
-RecordFile::~RecordFile() { close(); }
+RecordFile::~RecordFile() {
+  close();
+}
 
 bool RecordFile::openUpdate(const std::string& path) {
   close();
@@ -182,8 +186,8 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> data)
 }
 
 bool writeWholeFile(const std::string& path, std::string_view text) {
-  return writeWholeFile(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return writeWholeFile(path,
+                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::int64_t freeDiskSpace(const std::string& path) {

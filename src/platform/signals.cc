@@ -8,7 +8,9 @@ namespace {
 // The one piece of state a signal handler may touch.
 volatile std::sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int) { stopSignal = 1; }
+void onStopSignal(int) {
+  stopSignal = 1;
+}
 }  // namespace
 
 void installStopSignals() {
@@ -20,6 +22,8 @@ void installStopSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool stopRequested() { return stopSignal != 0; }
+bool stopRequested() {
+  return stopSignal != 0;
+}
 
 }  // namespace varx
