@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ls fuzz/*_fuzz.cc >/dev/null 2>&1 || exit 0
-CXX=clang++-14 cmake -S . -B build/fuzz -DVARX_FUZZ=ON -DVARX_TESTS=OFF -DVARX_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+CXX=clang++-14 cmake -S . -B build/fuzz -DVARX_FUZZ=ON -DVARX_WERROR=ON -DVARX_TESTS=OFF \
+  -DVARX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 for target in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$target")

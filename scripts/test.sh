@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the board with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; then runs each fuzz target briefly and builds the release
-# binary.
+# Checks the formatting, builds the board with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test; then runs each fuzz target
+# briefly and builds the release binary. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/test -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVARX_BENCH=OFF >/dev/null
+scripts/check-format.sh
+cmake -S . -B build/test -DVARX_WERROR=ON -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DVARX_BENCH=OFF >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 scripts/fuzz-smoke.sh
 # The optimised build that scripts/run.sh makes must compile too (the
 # optimiser finds warnings the debug build does not).
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF -DVARX_BENCH=OFF >/dev/null
+cmake -S . -B build/release -DVARX_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF \
+  -DVARX_BENCH=OFF >/dev/null
 cmake --build build/release -j"$jobs" --target varx bulkfit rostrim Trevask

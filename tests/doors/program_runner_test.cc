@@ -57,7 +57,7 @@ TEST(ProgramTemplates, ShellGetsEveryValueQuoted) {
       ASSERT_TRUE(command.words.empty());
       std::string line = "/bin/sh -c " + shellQuote(command.shellLine);
       ASSERT_EQ(std::system(line.c_str()), 0) << command.shellLine;
-      EXPECT_EQ(home.read("out.txt"), "<" + std::string(before) + name + ">") << command.shellLine;
+      EXPECT_EQ(home.read("out.txt"), std::string("<") + before + name + ">") << command.shellLine;
       EXPECT_FALSE(home.exists("owned")) << command.shellLine;
     }
   }

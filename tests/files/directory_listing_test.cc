@@ -11,6 +11,7 @@
 #include "files_fixture.h"
 #include "main/commands.h"
 #include "platform/files.h"
+#include "support/numbered.h"
 
 namespace varx::test {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(Listings, PatternsPickFromTheRoomsFilesOnly) {
 TEST_F(Listings, ACallerWhoStopsGetsNoTotal) {
   run(kRemote, [&](Board& b) {
     fillRoom(b);
-    for (int i = 0; i < 20; ++i) addFile("f" + std::to_string(10 + i), 100);
+    for (int i = 0; i < 20; ++i) addFile(numbered("f", 10 + i), 100);
     b.session.screenLines = 5;
     keys({"\n", "S"});
     listDirectory(b, true);

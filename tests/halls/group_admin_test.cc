@@ -7,6 +7,7 @@
 #include "halls/group_admin.h"
 #include "halls_fixture.h"
 #include "rooms/access.h"
+#include "support/numbered.h"
 
 namespace varx::test {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(GroupAdmin, NewGroupAsksForUsersAndForgetsAnUnconfirmedGroup) {
       newGroup(b);
       EXPECT_TRUE(has(sent(), r.text)) << r.text;
     }
-    for (int g = 3; g < kMaxGroups; ++g) makeGroup(b, {g, "G" + std::to_string(g)});
+    for (int g = 3; g < kMaxGroups; ++g) makeGroup(b, {g, numbered("G", g)});
     keys({"More\n"});
     newGroup(b);
     EXPECT_TRUE(has(sent(), "Group table full."));

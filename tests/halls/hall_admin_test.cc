@@ -10,6 +10,7 @@
 #include "halls/hall_admin.h"
 #include "halls_fixture.h"
 #include "rooms/access.h"
+#include "support/numbered.h"
 
 namespace varx::test {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(HallAdmin, NewHallChangesNothingUnlessItCanBeMadeAndIsConfirmed) {
       EXPECT_FALSE(b.hallTable[slot].inUse) << r.text;
       EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[kLobbySlot].window) << r.text;
     }
-    for (int h = slot; h < kMaxHalls; ++h) makeHall(b, h, "H" + std::to_string(h));
+    for (int h = slot; h < kMaxHalls; ++h) makeHall(b, h, numbered("H", h));
     keys({"More\n"});
     newHall(b);
     EXPECT_TRUE(has(sent(), "Hall table full."));

@@ -7,6 +7,7 @@
 
 #include "files/file_dir.h"
 #include "main/board.h"
+#include "support/numbered.h"
 #include "support/temp_home.h"
 
 namespace varx::test {
@@ -147,7 +148,7 @@ TEST_F(FileDirTest, FullFormShowsDateSizeAndDownloadTime) {
 }
 
 TEST_F(FileDirTest, HoldsAtMostOneFewerThanMaxFiles) {
-  for (int i = 0; i < 150; ++i) touch("f" + std::to_string(1000 + i));
+  for (int i = 0; i < 150; ++i) touch(numbered("f", 1000 + i));
   FileDir list = buildFileDir(board, home.path(), "*.*", FileDirForm::kBrief);
   EXPECT_EQ(list.size(), 99u);
   EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),

@@ -10,6 +10,7 @@
 #include "messages/message_base.h"
 #include "net/net_fixture.h"
 #include "net/node_table.h"
+#include "support/numbered.h"
 
 namespace varx::test {
 namespace {
@@ -164,13 +165,13 @@ TEST_F(NetFiles, DamagedFiles) {
        {"5|||ab", "6|||cd"}},
       // The rest of an overlong field is read as the letters that follow.
       {"overlong field",
-       "\xFF" + bytes("\x00") + "5" + bytes("\0A") + x30 + "TBob" + bytes("\0Mtext\0"),
+       bytes("\xFF\x00") + "5" + bytes("\0A") + x30 + "TBob" + bytes("\0Mtext\0"),
        {"5|" + x30 + "|Bob|text"}},
       {"field of exactly the limit",
-       "\xFF" + bytes("\x00") + "5" + bytes("\0A") + x30 + bytes("\0TBob\0Mtext\0"),
+       bytes("\xFF\x00") + "5" + bytes("\0A") + x30 + bytes("\0TBob\0Mtext\0"),
        {"5|" + x30 + "|Bob|text"}},
       {"overlong number",
-       "\xFF" + bytes("\x00") + std::string(30, '9') + "AAnn" + bytes("\0Mt\0"),
+       bytes("\xFF\x00") + std::string(30, '9') + "AAnn" + bytes("\0Mt\0"),
        {std::string(30, '9') + "|Ann||t"}},
       {"overlong text, then the next message",
        bytes("\xFF\x00"
@@ -221,7 +222,7 @@ TEST_F(NetFiles, RoomRequests) {
     EXPECT_EQ(readRoomRequest(path), c.names) << c.what;
   }
   std::string many;
-  for (int i = 0; i < 300; ++i) many += "r" + std::to_string(i) + std::string(1, '\0');
+  for (int i = 0; i < 300; ++i) many += numbered("r", i) + '\0';
   home().write("roomreq.tmp", many);
   EXPECT_EQ(readRoomRequest(path)->size(), static_cast<std::size_t>(kMaxRooms));
   EXPECT_FALSE(readRoomRequest(home().file("missing.tmp")));

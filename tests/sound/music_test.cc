@@ -148,8 +148,8 @@ TEST(Speaker, ToneAndBellTakeTheirTimeOnTheClock) {
 TEST(Junk, NoStringCrashesOrHoldsTheBoard) {
   constexpr std::int64_t kMostMs = 180000;
   std::vector<std::string> strings = {
-      "T1L1" + std::string(296, 'C'),          // 20 hours as written
-      "C" + std::string(299, '.'),             // a length beyond any number
+      std::string("T1L1").append(296, 'C'),    // 20 hours as written
+      std::string("C").append(299, '.'),       // a length beyond any number
       "T99999999999L99999999999C99999999999",  // numbers beyond any int
       std::string(150, 'O') + std::string(150, '>'),
       std::string(300, 'M'),

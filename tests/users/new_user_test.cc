@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts_fixture.h"
+#include "support/numbered.h"
 #include "users/new_user.h"
 
 namespace varx::test {
@@ -291,7 +292,7 @@ TEST_F(NewUser, BadAnswersAreNormalisedAndCutToTheirFields) {
   std::string out = onBoard({}, [&](Board& b) {
     int n = 0;
     for (const Case& c : cases) {
-      newUserPolicy(b, "u" + std::to_string(n), "password" + std::to_string(n));
+      newUserPolicy(b, numbered("u", n), numbered("password", n));
       ++n;
       EXPECT_TRUE(b.flags.loggedIn) << c.stored;
       EXPECT_EQ(b.logBuf.name.str(), c.stored);
