@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/dial_out.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "device/sound.h"

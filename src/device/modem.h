@@ -34,7 +34,8 @@ struct ModemState {
   std::uint32_t written = 0;
   // Set whenever DTR is dropped, cleared by a modem reset.
   bool dtrDropped = false;
-  // In the dial-out terminal: modem writes pass whatever the routing says.
+  // In the sysop's dial-out terminal: modem writes pass whatever the
+  // routing says.
   bool terminalMode = false;
   // Set for the length of a modem command.
   bool forceOutput = false;
@@ -82,8 +83,9 @@ void goOnLine(Board& board);
 void carrierLoss(Board& board);
 // A result line from the modem, without its line end.
 bool readResult(Board& board, std::string& line);
-// The sysop's terminal to the modem, until Ctrl-Q at the console.
-void dialOut(Board& board);
+// One wait of at most `ms` (in short slices), woken early by the line and
+// the keyboard.
+void waitOnLine(Board& board, int ms);
 
 // The counts of this call shown by Read Status and handed to doors:
 // characters written to the modem, and keys read by the input layer (from

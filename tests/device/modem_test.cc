@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "admin/dial_out.h"
 #include "device/line_support.h"
 #include "main/board.h"
 #include "messages/trap.h"

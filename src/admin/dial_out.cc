@@ -1,0 +1,99 @@
+// The sysop's dial-out terminal: the console talks straight to the modem
+// until Ctrl-Q.
+#include "admin/dial_out.h"
+
+#include <cstdint>
+
+#include "device/modem.h"
+#include "device/sysop_console.h"
+#include "io/output.h"
+#include "main/board.h"
+
+namespace varx {
+
+namespace {
+
+constexpr std::uint8_t kCtrlB = 2;
+constexpr std::uint8_t kCtrlD = 4;
+constexpr std::uint8_t kCtrlE = 5;
+constexpr std::uint8_t kCtrlN = 14;
+constexpr std::uint8_t kCtrlQ = 17;
+constexpr std::uint8_t kCtrlU = 21;
+
+// Shows a character from the modem in the dial-out terminal.
+void showModemCharacter(Board& board, std::uint8_t c) {
+  if (board.output.debugMode) c &= 0x7F;
+  if (c == '\r') return;
+  if (c == '\n') {
+    consolePrint(board, "\n");
+    return;
+  }
+  // What the modem sent must not go back to it.
+  bool terminal = board.modem.terminalMode;
+  board.modem.terminalMode = false;
+  putChar(board, c);
+  board.modem.terminalMode = terminal;
+}
+
+std::uint8_t waitConsoleKey(Board& board) {
+  while (!consoleKeyWaiting(board) && !board.flags.exitRequest) waitOnLine(board, 1000);
+  return consoleReadKey(board);
+}
+
+// A console key in the dial-out terminal; false for Ctrl-Q.
+bool terminalKey(Board& board, std::uint8_t key) {
+  if (board.output.debugMode) consolePrint(board, "%c", key);
+  switch (key) {
+    case kCtrlQ:
+      return false;
+    case kCtrlB: {
+      consolePrint(board, "New baud rate [0-4]: ");
+      std::uint8_t choice = waitConsoleKey(board);
+      consolePrint(board, "\n");
+      if (choice >= '0' && choice <= '4') setSpeed(board, choice - '0');
+      break;
+    }
+    case kCtrlD:
+    case kCtrlU:
+      break;
+    case kCtrlE:
+    case kCtrlN:
+      // The shell and the hand-run network exchange come with the program
+      // runner and the network exchange.
+      break;
+    default:
+      modemWrite(board, key);
+      board.line.flush();
+  }
+  return true;
+}
+
+}  // namespace
+
+void dialOut(Board& board) {
+  board.flags.outputState = kOutputUninterruptible;
+  printText(board, "  Now in dial out mode, Control-Q to exit.\n\n ");
+  cycleDtr(board);
+  board.modem.dtrDropped = false;
+  setSpeed(board, board.config.initBaud);
+  activityStep(board);
+  modemCommand(board, board.config.dialInit.view());
+  modemCommand(board, "\r");
+  board.clock.sleep(1000);
+  board.modem.terminalMode = true;
+  while (!board.flags.exitRequest) {
+    if (consoleKeyWaiting(board)) {
+      if (!terminalKey(board, consoleReadKey(board))) break;
+    } else if (portReceived(board)) {
+      showModemCharacter(board, portGet(board));
+    } else {
+      waitOnLine(board, 1000);
+    }
+  }
+  board.modem.terminalMode = false;
+  modemReset(board);
+  newLine(board);
+  board.flags.outputState = kOutputNormal;
+}
+
+}  // namespace varx
