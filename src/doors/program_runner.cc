@@ -7,6 +7,7 @@
 #include "device/modem.h"
 #include "doors/door_files.h"
 #include "doors/door_links.h"
+#include "doors/drop_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
@@ -267,8 +268,10 @@ ProgramCommand expandProgramTemplate(Board& board, std::string_view templ,
       board.config.application.str(),
       board.logBuf.name.str(),
       board.session.sysop ? "1" : "0",
+      dropFileDirectory(board),
+      door32Path(board),
   };
-  ProgramCommand command = commandFromTemplate(templ, "fpbans", values, "f");
+  ProgramCommand command = commandFromTemplate(templ, "fpbansdD", values, "fdD");
   if (board.output.debugMode) consolePrint(board, "(%s)", command.text.c_str());
   return command;
 }
@@ -290,8 +293,8 @@ ProgramResult runProgram(Board& board, const ProgramCommand& command) {
   bool interpreter = ::strcasecmp(command.text.c_str(), commandInterpreter().c_str()) == 0;
   if (interpreter)
     printText(board, "Use the EXIT command to return to %s\n", Varnox);
-  else if (!options.noDoorFiles)
-    writeDoorFiles(board);
+  else if (!options.noDoorFiles && writeDoorFiles(board))
+    writeDropFiles(board);
 
   ProgramRequest request = requestFor(command, interpreter);
   bool terminal = command.channel == ChildChannel::kTerminal;
@@ -312,10 +315,12 @@ ProgramResult runProgram(Board& board, const ProgramCommand& command) {
   // The caller hung up inside the program: the usual lost-carrier path.
   if (result.carrierLost) carrierWatch(board);
 
-  if (!options.noDoorFiles)
+  if (!options.noDoorFiles) {
     readDoorResults(board, true);
-  else
+    removeDropFiles(board);
+  } else {
     board.doors.editorRunning = false;
+  }
   return result;
 }
 

@@ -60,7 +60,8 @@ ProgramCommand commandFromTemplate(std::string_view templ, std::string_view lett
                                    std::string_view pathLetters = {}, const WordList& list = {});
 
 // The letters of #EXTERNAL commands and editors: f the file argument, p the
-// port, b the speed, a #APPLICATION, n the user name, s "1" for the sysop.
+// port, b the speed, a #APPLICATION, n the user name, s "1" for the sysop,
+// d the directory of the drop files, D the path of DOOR32.SYS.
 ProgramCommand expandProgramTemplate(Board& board, std::string_view templ,
                                      std::string_view fileArgument);
 
