@@ -9,8 +9,20 @@
 ; needs (a directory room for transfers, #APPLICATION otherwise).  Leading
 ; prefix characters: '?' writes no door files, '@' leaves the console screen
 ; alone, '$' runs the line through the command interpreter.  In a template,
-; %f is the file argument, %p the port number, %s the speed in bit/s, %a the
-; #APPLICATION path, %n the caller's name and %% a percent sign.
+; %f is the file argument, %p the port number, %b the speed in bit/s, %s 1
+; for the sysop (else 0), %a the #APPLICATION path, %n the caller's name,
+; %d the directory of the drop files, %D the path of DOOR32.SYS and %% a
+; percent sign.
+;
+; Drop files: unless '?' is given, every program run in #APPLICATION finds
+; there, beside the board's own door files, the four files that doors
+; written for other boards read: DOOR.SYS (52 lines), DOOR32.SYS,
+; DORINFO1.DEF and CHAIN.TXT.  They are deleted when the program ends, and
+; nothing in them is read back.  A door talks to the caller on its standard
+; input and output, so the files name port 0 (COM0); DOOR32.SYS gives comm
+; type 0 (local) at the console and 1 (serial) for a caller on the line,
+; with handle 0, the door's standard input.  On port 1 (#MDATA 1) the
+; board's own DORINFO1.DEF, which names COM1, stands in for the drop file.
 
 ; ----------------------------------------------------------------------------
 ; Transfer protocols, at most 30:
@@ -54,6 +66,8 @@
 ;   command   at most 39 characters
 
 #EXTERNAL "What time is it" 0 "?date"
+; The sample door apps/greeter.sh reads DOOR32.SYS and greets the caller.
+#EXTERNAL "Your time left" 0 "greeter.sh %D"
 
 ; ----------------------------------------------------------------------------
 ; The group that network messages from an unknown group are put in.

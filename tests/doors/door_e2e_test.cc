@@ -1,7 +1,8 @@
-// The sample board's guestbook over telnet: a caller goes to its room, runs
-// the door with Enter Application, signs, and is back at the room prompt
-// with the entry posted; a caller who hangs up inside the door ends it and
-// the board answers the next call.
+// The sample board's doors over telnet. The guestbook: a caller goes to its
+// room, runs the door with Enter Application, signs, and is back at the room
+// prompt with the entry posted; a caller who hangs up inside the door ends
+// it and the board answers the next call. The greeter: an #EXTERNAL command
+// whose door reads only DOOR32.SYS.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -24,7 +25,11 @@ class DoorE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     s.home().addSampleRooms();
-    s.run([](Board& b) { addAccount(b, {"Dee Walker", "dw", "deepass"}); });
+    s.run([this](Board& b) {
+      int slot = addAccount(b, {"Dee Walker", "dw", "deepass"});
+      b.logScratch.balance = balance;
+      putLog(b, b.logScratch, slot);
+    });
     port = quietPort();
     s.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +
                                     "\n#TELNET on\n#CONNECT_SPEED 9600\n");
@@ -72,6 +77,7 @@ class DoorE2e : public ::testing::Test {
 
   Scenario s;
   int port = 0;
+  float balance = 0;
 };
 
 TEST_F(DoorE2e, CallerSignsTheGuestbookAndHangsUpInsideIt) {
@@ -106,6 +112,44 @@ TEST_F(DoorE2e, CallerSignsTheGuestbookAndHangsUpInsideIt) {
   next.type("Y");
   EXPECT_TRUE(next.hungUp());
 
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(kWaitMs), 0);
+}
+
+// Accounting on, with no free hours and no daily credit: the caller's 42.5
+// minutes are what the drop files tell.
+class GreeterE2e : public DoorE2e {
+ protected:
+  void SetUp() override {
+    s.home().setKeyword("#ACCOUNTING", "1");
+    s.home().write("grpdata.vrx",
+                   "#GROUP Null\n#DAYS Any\n#HOURS Any\n#DAY_INC 0\n#MAX_BAL 120\n"
+                   "#DL_MULT -1.0\n#UL_MULT 1.0\n#PRIORITY 0\n");
+    balance = 42.5f;
+    DoorE2e::SetUp();
+  }
+};
+
+TEST_F(GreeterE2e, GreetsTheCallerByNameWithTheTimeLeftAndLeavesNoFiles) {
+  VarxProcess varx({}, s.home().path());
+  Caller dee;
+  bool asked = false;
+  for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
+    ASSERT_TRUE(dee.dial(port));
+    asked = dee.sees("initials");
+  }
+  ASSERT_TRUE(asked) << dee.all();
+  dee.type("dw;deepass\r");
+  ASSERT_TRUE(dee.atRoomPrompt()) << dee.all();
+  dee.type("Y");
+  ASSERT_TRUE(dee.sees("Hello, Dee Walker. You have 42 minutes left.")) << dee.all();
+  ASSERT_TRUE(dee.seesPaging("Lobby> ")) << dee.all();
+  for (const char* name : {"DOOR.SYS", "DOOR32.SYS", "DORINFO1.DEF", "CHAIN.TXT"})
+    EXPECT_FALSE(s.home().exists(std::string("apps/") + name)) << name;
+  dee.type("T");
+  ASSERT_TRUE(dee.sees("(Y/N)[N]:")) << dee.all();
+  dee.type("Y");
+  EXPECT_TRUE(dee.hungUp());
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(kWaitMs), 0);
 }

@@ -317,5 +317,51 @@ TEST_F(DropFilesTest, WrittenForTheRunAndDeletedAfterIt) {
     EXPECT_EQ(seen[0].count(name), 1u) << name;
 }
 
+// A new caller types quotes, a semicolon and control bytes into the name at
+// registration; the #NEWUSERAPP door that follows still gets every line of
+// every file, and the name as the account keeps it.
+TEST(DropFilesAtRegistration, OddNameTypedByANewCaller) {
+  Scenario s;
+  s.home().setKeyword("#PRIVATE", "3");
+  s.home().setKeyword("#NEWUSERAPP", "newapp.sh");
+  auto fake = std::make_unique<FakePrograms>();
+  std::map<std::string, std::string> files;
+  std::string stored;
+  fake->door = [&](const ProgramRequest&, ProgramLinks&, ProgramResult&) {
+    for (const auto& [name, count] : kLineCounts) files[name] = s.home().read("apps/" + name);
+    stored = s.board().logBuf.name.str();
+  };
+  FakePrograms& programs = *fake;
+  s.board().doors.programs = std::move(fake);
+  s.script()
+      .expectConsole("Welcome to")
+      .connect(2400)
+      .expect("initials")
+      .send("jq;newpass\r")
+      .expect("Request access")
+      .send("Y")
+      .expect(" <[Enter], J, N, R, or S> ")
+      .send("\r")
+      .expect("Is this OK")
+      .send("Y")
+      .expect("your 'nym")
+      .send("Jo \"Q\" O'Neil; x\x1b[2J\x02\x1a\r")
+      .expect("(Y/N/A)[A]:")
+      .send("Y")
+      .expect("Lobby>");
+  s.start();
+  ASSERT_TRUE(s.ok()) << s.failure();
+  ASSERT_EQ(programs.requests.size(), 1u);
+  EXPECT_EQ(programs.requests[0].argv, (Lines{"newapp.sh"}));
+  EXPECT_EQ(stored.find_first_of("\x1b\x02\x1a"), std::string::npos) << stored;
+  for (const auto& [name, count] : kLineCounts) {
+    Lines lines = linesOf(files[name]);
+    EXPECT_EQ(lines.size(), count) << name << ": " << files[name];
+  }
+  EXPECT_EQ(linesOf(files["DOOR32.SYS"])[5], stored);
+  EXPECT_EQ(linesOf(files["DOOR.SYS"])[9], stored);
+  EXPECT_EQ(stored.rfind("Jo \"Q\" O'Neil; x", 0), 0u) << stored;
+}
+
 }  // namespace
 }  // namespace varx::test

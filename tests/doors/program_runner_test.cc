@@ -114,12 +114,14 @@ TEST_F(RunnerTest, RoomApplicationGetsItsLineAndTheDoorFiles) {
   ASSERT_EQ(programs->requests.size(), 1u);
   EXPECT_EQ(programs->requests[0].argv, (Words{"door.sh", "COM1", "9600", "0", "John Q Public"}));
   EXPECT_EQ(programs->requests[0].channel, ChildChannel::kTerminal);
-  for (const char* name : {"userdato.apl", "output.apl", "DORINFO1.DEF"})
+  for (const char* name :
+       {"userdato.apl", "output.apl", "DORINFO1.DEF", "DOOR.SYS", "DOOR32.SYS", "CHAIN.TXT"})
     EXPECT_TRUE(sawFile(name)) << name;
   // input.apl is not cleared before a run: one left over counts as this
   // run's, and goes with the others afterwards.
   EXPECT_TRUE(sawFile("input.apl"));
-  for (const char* name : {"userdato.apl", "output.apl", "DORINFO1.DEF", "input.apl"})
+  for (const char* name : {"userdato.apl", "output.apl", "DORINFO1.DEF", "input.apl", "DOOR.SYS",
+                           "DOOR32.SYS", "CHAIN.TXT"})
     EXPECT_FALSE(appHas(name)) << name;
 }
 
