@@ -183,6 +183,28 @@ TEST_F(RostrimTest, RefusalsAndDeclinesLeaveEveryFileAsItWas) {
   }
 }
 
+// The answer to "Is this Ok?" is not echoed: after the "n" and the
+// backspace comes the next text, or nothing at all.
+TEST_F(RostrimTest, TheConfirmationEchoesNoAnswer) {
+  fill(20, 5, 3);
+  const std::pair<const char*, const char*> cases[] = {
+      {"4\nn", "(y/n) n\b"},
+      {"30\n\r", "(y/n) n\b"},
+      {"10\ny", "(y/n) n\b\nWriting  "},
+  };
+  for (const auto& [input, shown] : cases) {
+    SCOPED_TRACE(input);
+    ToolRun run = rostrim(input);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::size_t at = run.output.find("(y/n) n\b");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(at, std::string(shown).size()), shown);
+    if (std::string(shown) == "(y/n) n\b") {
+      EXPECT_EQ(run.output.substr(at), shown);
+    }
+  }
+}
+
 TEST_F(RostrimTest, AFailureOnTheWayLeavesTheOldLogAndTablesInPlace) {
   struct Case {
     const char* name;

@@ -165,15 +165,10 @@ void RosTrim::listShrink(long size) {
 bool RosTrim::confirm() {
   std::printf("\nIs this Ok? (y/n) n\b");
   for (;;) {
+    // The answer is not echoed: the "n" under the cursor stays as it is.
     int key = keys_.key();
-    if (key == 'y' || key == 'Y') {
-      std::printf("y\n");
-      return true;
-    }
-    if (key < 0 || key == 'n' || key == 'N' || key == '\r' || key == '\n') {
-      std::printf("n\n");
-      return false;
-    }
+    if (key == 'y' || key == 'Y') return true;
+    if (key < 0 || key == 'n' || key == 'N' || key == '\r' || key == '\n') return false;
   }
 }
 
