@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 #include <pthread.h>
-#include <strings.h>
 #include <sys/sysinfo.h>
 
 #include <algorithm>
@@ -61,16 +60,12 @@ constexpr int kAlertRounds = 120;
 constexpr int kAlertPauseMs = 800;
 constexpr int kPasswordLength = 30;
 
-bool sameWord(std::string_view a, const char* b) {
-  return ::strcasecmp(std::string(a).c_str(), b) == 0;
-}
-
 bool noLockPassword(const Board& board) {
-  return sameWord(board.config.f6Password.view(), kNoLockPassword);
+  return board.config.f6Password.view() == kNoLockPassword;
 }
 
 bool lockDisabled(const Board& board) {
-  return sameWord(board.config.f6Password.view(), kLockDisabled);
+  return board.config.f6Password.view() == kLockDisabled;
 }
 
 // ---- status line and help box ----
@@ -303,7 +298,8 @@ void askConsolePassword(Board& board) {
   std::string answer = askString(board, "System Password", kPasswordLength, Echo::kSecret);
   sc.askingPassword = false;
   board.config.noPwEcho = noPwEcho;
-  sc.locked = !sameWord(answer, board.config.f6Password.str().c_str());
+  // Letter case counts here, unlike the callers' passwords.
+  sc.locked = answer != board.config.f6Password.view();
   std::fill(answer.begin(), answer.end(), '\0');
   restorePrompt(board, saved);
   showPromptAgain(board, saved.inputContext);

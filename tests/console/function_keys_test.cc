@@ -221,9 +221,14 @@ TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
     EXPECT_EQ(b.flags.inputContext, 1);  // the command prompt still waits
     EXPECT_TRUE(contains(b.console.screen().text(), "Lobby>"));
 
+    // Letter case counts.
+    typeAtWait("open sesame\r");
+    press(b, altKey('L'));
+    EXPECT_TRUE(consoleLocked(b));
+
     // Function keys at the password prompt are not served either.
     pressAtWait(kAltF6);
-    typeAtWait("open sesame\r");
+    typeAtWait("Open Sesame\r");
     press(b, altKey('L'));
     EXPECT_FALSE(consoleLocked(b));
     EXPECT_FALSE(b.session.sysop);
@@ -298,6 +303,23 @@ TEST_F(ConsoleLock, DisabledAnswersOnlyALoggedInSysop) {
     EXPECT_TRUE(consoleLocked(b));
     EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
   });
+}
+
+// The two values with a meaning of their own count only as written: in
+// other letters they are passwords like any other.
+TEST_F(ConsoleLock, TheSpecialValuesInOtherLettersArePasswords) {
+  for (const char* value : {"N9TECMQNTR", "Disabled"}) {
+    SCOPED_TRACE(value);
+    onBoard([&](Board& b) {
+      b.config.f6Password = value;
+      lockConsoleAtStart(b);
+      EXPECT_TRUE(consoleLocked(b));
+      typeAtWait(std::string(value) + "\r");
+      press(b, altKey('L'));
+      EXPECT_TRUE(contains(b.console.screen().text(), "System Password"));
+      EXPECT_FALSE(consoleLocked(b));
+    });
+  }
 }
 
 // The start-up locks the console when #F6PASSWORD is set.
