@@ -60,8 +60,9 @@ class Board {
   Line& line;
   Speaker& speaker;
 
-  // When the board came up, for the up time of Read Status.
-  std::time_t startTime = clock.now();
+  // When the board came up (set once configured and the modem reset), for
+  // the up time of Read Status.
+  std::time_t startTime = 0;
 
   // The directory the board was started in; #HOMEPATH once configured.
   std::string homeDir;

@@ -89,6 +89,7 @@ void systemUp(Board& board) {
   modemReset(board);
   modemReset(board);
   board.flags.consoleMode = 0;
+  board.startTime = board.clock.now();
   clearConsole(board);
   setNobodyLoggedIn(board);
   activityStep(board);

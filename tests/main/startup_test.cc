@@ -47,6 +47,17 @@ TEST(Startup, AltXAtTheConsoleEndsTheBoard) {
   EXPECT_TRUE(stopped);
 }
 
+// The up time of Read Status counts from the end of the start-up: the
+// configuration of a fresh home and the modem's resets are not in it.
+TEST(Startup, TheUpTimeStartsOnceTheBoardIsUp) {
+  Scenario s;
+  std::time_t started = s.clock().now();
+  s.run([&](Board& b) {
+    ASSERT_GE(b.clock.now() - started, 5);  // the pause, the build, two resets
+    EXPECT_EQ(b.startTime, b.clock.now());
+  });
+}
+
 TEST(Startup, FixedSpeedIsSetOnThePortAfterConfiguration) {
   Scenario s;
   s.board().commandLine.fixedSpeed = 0;  // -b 300
