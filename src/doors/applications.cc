@@ -64,6 +64,7 @@ void runRoomApplication(Board& board) {
       board.logBuf.name.str(),
   };
   std::string templ = literal(board.roomBuf.applic.view()) + " %l %b %s %n";
+  newLine(board);  // the door's first line must not run into the command's name
   runProgram(board, commandFromTemplate(templ, "lbsn", values));
   goHome(board);
 }

@@ -14,6 +14,7 @@
 
 #include "door_fixture.h"
 #include "doors/applications.h"
+#include "main/commands.h"
 #include "messages/trap.h"
 #include "store/data_files.h"
 
@@ -123,6 +124,23 @@ TEST_F(RunnerTest, RoomApplicationGetsItsLineAndTheDoorFiles) {
   for (const char* name : {"userdato.apl", "output.apl", "DORINFO1.DEF", "input.apl", "DOOR.SYS",
                            "DOOR32.SYS", "CHAIN.TXT"})
     EXPECT_FALSE(appHas(name)) << name;
+}
+
+// The door's first line starts on a line of its own, not after the
+// command's name.
+TEST_F(RunnerTest, EnterApplicationEndsItsLineBeforeTheDoor) {
+  std::string before;
+  programs->door = [&](const ProgramRequest&, ProgramLinks&, ProgramResult&) { before = sent(); };
+  inBoard([&](Board& b) {
+    makeRoom(b, 5, "Guestbook", "door.sh");
+    getRoom(b, 5);
+    caller(b, "Ann");
+    enterCommand(b, false, 'A');
+  });
+  ASSERT_EQ(programs->requests.size(), 1u);
+  std::size_t echo = before.rfind("Application");
+  ASSERT_NE(echo, std::string::npos) << before;
+  EXPECT_EQ(before.substr(echo), "Application\r\n") << before;
 }
 
 TEST_F(RunnerTest, RoomWithoutApplicationOrDirectory) {
