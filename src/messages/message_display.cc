@@ -43,13 +43,19 @@ bool headerComplete(Board& board, const MessageBuffer& m) {
 }
 
 // Reads message `number` (header and text) into `m`; false when the ring no
-// longer holds it whole at its place.
+// longer holds it whole at its place. Reading passes over such a message
+// without a word to the caller; the debug console says what was missed.
 bool readStoredMessage(Board& board, std::uint32_t number, MessageBuffer& m) {
   const MsgTabEntry* entry = entryOf(board, number);
   if (!entry) return false;
   seekMessage(board, entry->location);
-  if (!readHeader(board, m) || messageNumber(m.number.view()) != number) return false;
-  if (!headerComplete(board, m)) return false;
+  if (!readHeader(board, m) || messageNumber(m.number.view()) != number ||
+      !headerComplete(board, m)) {
+    if (board.output.debugMode)
+      consolePrint(board, "Can't find message. Looking for %lu at byte %ld!\n",
+                   static_cast<unsigned long>(number), static_cast<long>(entry->location));
+    return false;
+  }
   m.text.clear();
   if (m.linkedFile.empty()) {
     readText(board, m);
@@ -271,7 +277,12 @@ ShownMessage showMessageNumber(Board& board, std::uint32_t number, const Display
   // Shown through a copy, the message carries the copy's own bits.
   if (shown.throughCopy) m.attribute = entry->attribute();
   if (!headerVisible(board, m, shown.throughCopy, options.filter)) return shown;
-  if (!options.word.empty() && !containsWord(m.text, options.word)) return shown;
+  if (!options.word.empty() && !containsWord(m.text, options.word)) {
+    if (board.output.debugMode)
+      consolePrint(board, "Skipping %s while searching for %.*s", m.number.c_str(),
+                   static_cast<int>(options.word.size()), options.word.data());
+    return shown;
+  }
 
   board.output.messageIsOwn =
       board.flags.loggedIn && sameIgnoringCase(m.author.view(), board.logBuf.name.view());

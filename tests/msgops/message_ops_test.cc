@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "device/sysop_console.h"
 #include "messages/message_display.h"
 #include "messages/msg_tab.h"
 #include "messages/visibility.h"
@@ -493,6 +495,38 @@ TEST_F(Messages, ADamagedHeaderIsSkipped) {
     std::string out = readAll();
     EXPECT_FALSE(has(out, "broken one")) << out;
     EXPECT_TRUE(has(out, "sound one")) << out;
+  });
+}
+
+// Reading passes over a message that is not at its place and, in a word
+// search, one without the word; only the debug console says so.
+TEST_F(Messages, TheDebugConsoleNamesTheMessagesReadingPassesOver) {
+  run([&](Board& b) {
+    addUser("Writer");
+    loginAs("Writer");
+    std::uint32_t lost = post("lost one");
+    std::uint32_t apples = post("apples");
+    post("bananas");
+    MsgTabEntry& moved = b.msgTab.entries[lost - b.config.msgTabBase];
+    moved.location = entry(apples).location;
+    char missed[80], skipped[80];
+    std::snprintf(missed, sizeof missed, "Can't find message. Looking for %lu at byte %ld!",
+                  static_cast<unsigned long>(lost), static_cast<long>(moved.location));
+    std::snprintf(skipped, sizeof skipped, "Skipping %lu while searching for banana",
+                  static_cast<unsigned long>(apples));
+    for (bool debug : {false, true}) {
+      SCOPED_TRACE(debug);
+      clearConsole(b);
+      b.output.debugMode = debug;
+      ReadOptions word;
+      word.range = ReadOptions::kAll;
+      word.wordSearch = true;
+      answers({"banana\r"});
+      showMessages(b, word);
+      EXPECT_EQ(has(s.consoleText(), missed), debug) << s.consoleText();
+      EXPECT_EQ(has(s.consoleText(), skipped), debug) << s.consoleText();
+      EXPECT_TRUE(has(seen(), "bananas"));
+    }
   });
 }
 
