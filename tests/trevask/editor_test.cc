@@ -14,11 +14,10 @@
 #include "scripted_console.h"
 #include "support/temp_home.h"
 
-namespace trevask {
+namespace varx::trevask {
 namespace {
 
 using test::ScriptedConsole;
-using varx::Screen;
 namespace keys = test::keys;
 
 inline constexpr const char* kDeltaSection =
@@ -89,7 +88,7 @@ class EditorTest : public ::testing::Test {
 
   varx::test::TempHome home;
   ScriptedConsole console;
-  varx::FakeClock clock;
+  FakeClock clock;
 };
 
 TEST_F(EditorTest, ChangingANodeRewritesItsSectionAndKeepsTheRest) {
@@ -453,4 +452,4 @@ TEST(NodeData, FieldsLieAtTheirOffsetsAndOutsideBytesAreTamed) {
 }
 
 }  // namespace
-}  // namespace trevask
+}  // namespace varx::trevask

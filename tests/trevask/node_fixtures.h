@@ -2,7 +2,7 @@
 // editing the middle one (Bravo: new phone and speed) makes of it.
 #pragma once
 
-namespace trevask::test {
+namespace varx::trevask::test {
 
 inline constexpr const char* kBravoBefore =
     "Our nodes.\n"
@@ -50,4 +50,4 @@ inline constexpr const char* kBravoAfter =
     "#NODE \"Charlie\" \"North\"\n"
     "#PHONE \"333\"\n";
 
-}  // namespace trevask::test
+}  // namespace varx::trevask::test

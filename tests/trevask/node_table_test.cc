@@ -9,7 +9,7 @@
 
 #include "node_fixtures.h"
 
-namespace trevask {
+namespace varx::trevask {
 namespace {
 
 using test::kBravoAfter;
@@ -299,4 +299,4 @@ TEST(NodeTable, LinesLongerThanTheBoardReadsAreFound) {
 }
 
 }  // namespace
-}  // namespace trevask
+}  // namespace varx::trevask

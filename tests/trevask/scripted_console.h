@@ -10,53 +10,53 @@
 
 #include "platform/console.h"
 
-namespace trevask::test {
+namespace varx::trevask::test {
 
 namespace keys {
-inline constexpr varx::PcKey kEnter{'\r', 0x1C};
-inline constexpr varx::PcKey kEsc{27, 0x01};
-inline constexpr varx::PcKey kBackspace{8, 0x0E};
-inline constexpr varx::PcKey kCtrlX{24, 0x2D};
-inline constexpr varx::PcKey kUp{0, varx::scan::kUp};
-inline constexpr varx::PcKey kDown{0, varx::scan::kDown};
-inline constexpr varx::PcKey kLeft{0, varx::scan::kLeft};
-inline constexpr varx::PcKey kRight{0, varx::scan::kRight};
-inline constexpr varx::PcKey kHome{0, varx::scan::kHome};
-inline constexpr varx::PcKey kEnd{0, varx::scan::kEnd};
-inline constexpr varx::PcKey kPgUp{0, varx::scan::kPgUp};
-inline constexpr varx::PcKey kPgDn{0, varx::scan::kPgDn};
-inline constexpr varx::PcKey kIns{0, varx::scan::kInsert};
-inline constexpr varx::PcKey kDel{0, varx::scan::kDelete};
-inline constexpr varx::PcKey kCtrlLeft{0, 0x73};
-inline constexpr varx::PcKey kCtrlRight{0, 0x74};
-inline constexpr varx::PcKey kCtrlEnd{0, 0x75};
-inline constexpr varx::PcKey kCtrlHome{0, 0x77};
-inline varx::PcKey f(int n) {
-  return {0, static_cast<std::uint8_t>(varx::scan::kF1 + n - 1)};
+inline constexpr PcKey kEnter{'\r', 0x1C};
+inline constexpr PcKey kEsc{27, 0x01};
+inline constexpr PcKey kBackspace{8, 0x0E};
+inline constexpr PcKey kCtrlX{24, 0x2D};
+inline constexpr PcKey kUp{0, scan::kUp};
+inline constexpr PcKey kDown{0, scan::kDown};
+inline constexpr PcKey kLeft{0, scan::kLeft};
+inline constexpr PcKey kRight{0, scan::kRight};
+inline constexpr PcKey kHome{0, scan::kHome};
+inline constexpr PcKey kEnd{0, scan::kEnd};
+inline constexpr PcKey kPgUp{0, scan::kPgUp};
+inline constexpr PcKey kPgDn{0, scan::kPgDn};
+inline constexpr PcKey kIns{0, scan::kInsert};
+inline constexpr PcKey kDel{0, scan::kDelete};
+inline constexpr PcKey kCtrlLeft{0, 0x73};
+inline constexpr PcKey kCtrlRight{0, 0x74};
+inline constexpr PcKey kCtrlEnd{0, 0x75};
+inline constexpr PcKey kCtrlHome{0, 0x77};
+inline PcKey f(int n) {
+  return {0, static_cast<std::uint8_t>(scan::kF1 + n - 1)};
 }
-inline varx::PcKey alt(char letter) {
-  return {0, varx::scan::altLetter(letter)};
+inline PcKey alt(char letter) {
+  return {0, scan::altLetter(letter)};
 }
 }  // namespace keys
 
-class ScriptedConsole final : public varx::Console {
+class ScriptedConsole final : public Console {
  public:
-  using Check = std::function<void(const varx::Screen&)>;
+  using Check = std::function<void(const Screen&)>;
 
   bool keyWaiting() override {
     runChecks();
     return !steps_.empty();
   }
-  varx::PcKey readKey() override {
+  PcKey readKey() override {
     runChecks();
     if (steps_.empty()) return {};
-    varx::PcKey key = steps_.front().key;
+    PcKey key = steps_.front().key;
     steps_.pop_front();
     return key;
   }
   void refresh() override {}
 
-  ScriptedConsole& key(varx::PcKey key, int times = 1) {
+  ScriptedConsole& key(PcKey key, int times = 1) {
     for (int i = 0; i < times; ++i) steps_.push_back({key, {}});
     return *this;
   }
@@ -75,7 +75,7 @@ class ScriptedConsole final : public varx::Console {
 
  private:
   struct Step {
-    varx::PcKey key;
+    PcKey key;
     Check check;
   };
   void runChecks() {
@@ -88,4 +88,4 @@ class ScriptedConsole final : public varx::Console {
   std::deque<Step> steps_;
 };
 
-}  // namespace trevask::test
+}  // namespace varx::trevask::test

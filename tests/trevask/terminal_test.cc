@@ -11,7 +11,7 @@
 
 #include "support/temp_home.h"
 
-namespace trevask {
+namespace varx::trevask {
 namespace {
 
 bool haveTmux() {
@@ -102,4 +102,4 @@ TEST(TrevaskTerminal, OpensListsTheNodesShowsOneAndQuits) {
 }
 
 }  // namespace
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -10,19 +10,16 @@
 
 #include "scripted_console.h"
 
-namespace trevask {
+namespace varx::trevask {
 namespace {
 
 using test::ScriptedConsole;
-using varx::Cell;
-using varx::PcKey;
-using varx::Screen;
 namespace keys = test::keys;
 
 class WindowsTest : public ::testing::Test {
  protected:
   ScriptedConsole console;
-  varx::FakeClock clock{1'707'900'000};  // Wednesday, 14 February 2024, in UTC
+  FakeClock clock{1'707'900'000};  // Wednesday, 14 February 2024, in UTC
   Desk desk{console, clock, 7};
 
   Screen& screen() { return console.screen(); }
@@ -563,4 +560,4 @@ TEST_F(WindowsTest, TheCalendarShowsTodaysMonthAndPagesThroughMonths) {
 }
 
 }  // namespace
-}  // namespace trevask
+}  // namespace varx::trevask

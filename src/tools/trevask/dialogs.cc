@@ -7,7 +7,7 @@
 
 #include "tools/trevask/windows.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 namespace {
 constexpr int kHelpTop = 15;
@@ -15,7 +15,7 @@ constexpr int kHelpWidth = 75;
 constexpr int kHelpMinHeight = 6;
 constexpr int kErrorTop = 10;
 
-bool isReturn(const varx::PcKey& key) {
+bool isReturn(const PcKey& key) {
   return key.ascii == '\r' || key.ascii == '\n';
 }
 
@@ -72,20 +72,20 @@ int pickList(Desk& desk, WindowSettings& settings, const std::vector<std::string
     if (current >= first + rows) first = current - rows + 1;
     drawItems(desk, items, first, current);
     desk.hideCursor();
-    varx::PcKey key = desk.getKey();
+    PcKey key = desk.getKey();
     if (key.ascii == 27) break;
     if (isReturn(key)) {
       desk.closeWindow();
       return current;
     }
     if (key.ascii != 0) continue;
-    if (key.scan == varx::scan::kUp || key.scan == varx::scan::kLeft)
+    if (key.scan == scan::kUp || key.scan == scan::kLeft)
       current = (current + count - 1) % count;
-    else if (key.scan == varx::scan::kDown || key.scan == varx::scan::kRight)
+    else if (key.scan == scan::kDown || key.scan == scan::kRight)
       current = (current + 1) % count;
-    else if (varx::scan::letterOfAlt(key.scan) == 'M')
+    else if (scan::letterOfAlt(key.scan) == 'M')
       desk.moveWindow();
-    else if (varx::scan::letterOfAlt(key.scan) == 'C')
+    else if (scan::letterOfAlt(key.scan) == 'C')
       desk.changeWindow();
   }
   desk.closeWindow();
@@ -117,7 +117,7 @@ void helpWindow(Desk& desk, std::string_view text) {
   desk.windowText(height - 1, (kHelpWidth + 1 - static_cast<int>(kPrompt.size())) / 2, kPrompt);
   desk.hideCursor();
   for (;;) {
-    varx::PcKey key = desk.getKey();
+    PcKey key = desk.getKey();
     if (isReturn(key) || key.ascii == 27) break;
   }
   desk.closeWindow();
@@ -167,14 +167,14 @@ void calendar(Desk& desk) {
   desk.hideCursor();
   for (;;) {
     drawMonth(desk, year, month, today);
-    varx::PcKey key = desk.getKey();
+    PcKey key = desk.getKey();
     if (key.ascii == 27 || isReturn(key)) break;
     if (key.ascii != 0) continue;
     int step = 0;
-    if (key.scan == varx::scan::kPgUp || key.scan == varx::scan::kLeft) step = -1;
-    if (key.scan == varx::scan::kPgDn || key.scan == varx::scan::kRight) step = 1;
-    if (key.scan == varx::scan::kUp) step = -12;
-    if (key.scan == varx::scan::kDown) step = 12;
+    if (key.scan == scan::kPgUp || key.scan == scan::kLeft) step = -1;
+    if (key.scan == scan::kPgDn || key.scan == scan::kRight) step = 1;
+    if (key.scan == scan::kUp) step = -12;
+    if (key.scan == scan::kDown) step = 12;
     int months = year * 12 + (month - 1) + step;
     year = months / 12;
     month = months % 12 + 1;
@@ -182,4 +182,4 @@ void calendar(Desk& desk) {
   desk.closeWindow();
 }
 
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -14,7 +14,7 @@
 #include "tools/trevask/node_table.h"
 #include "tools/trevask/windows.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 namespace {
 
@@ -157,16 +157,16 @@ void syncDirectory(const std::string& dir) {
 }
 
 std::optional<std::string> readText(const std::string& name) {
-  std::optional<std::string> path = varx::findExisting(name);
+  std::optional<std::string> path = findExisting(name);
   if (!path) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> bytes = varx::readWholeFile(*path);
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(*path);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
 
 class Editor {
  public:
-  Editor(varx::Console& console, varx::Clock& clock, WindowTable& windows, std::uint32_t seed)
+  Editor(Console& console, Clock& clock, WindowTable& windows, std::uint32_t seed)
       : desk_(console, clock, seed), windows_(windows) {
     desk_.looks = DialogLooks{&windows_[kHelpWindow],       &windows_[kHelpWindow],
                               &windows_[kChangeHelpWindow], &windows_[kTypesWindow],
@@ -285,7 +285,7 @@ bool Editor::chooseNode() {
     path = normalized(path);
     // No file named: the node is edited without a data file.
     if (path.empty()) return askNodeName();
-    varx::RecordFile file;
+    RecordFile file;
     if (file.openRead(path)) {
       std::vector<std::uint8_t> bytes(kNodeDataSize);
       std::optional<NodeData> data;
@@ -580,7 +580,7 @@ Answer Editor::askYesNo(const std::string& prompt) {
   for (;;) {
     desk_.windowText(1, 2, prompt);
     desk_.showCursor(1, std::min(2 + static_cast<int>(prompt.size()), width - 1));
-    varx::PcKey key = desk_.getKey();
+    PcKey key = desk_.getKey();
     if (key.ascii == 'y' || key.ascii == 'Y') {
       answer = Answer::kYes;
       break;
@@ -590,8 +590,8 @@ Answer Editor::askYesNo(const std::string& prompt) {
       answer = Answer::kQuit;
       break;
     }
-    if (key.ascii == 0 && varx::scan::letterOfAlt(key.scan) == 'M') desk_.moveWindow();
-    if (key.ascii == 0 && varx::scan::letterOfAlt(key.scan) == 'C') desk_.changeWindow();
+    if (key.ascii == 0 && scan::letterOfAlt(key.scan) == 'M') desk_.moveWindow();
+    if (key.ascii == 0 && scan::letterOfAlt(key.scan) == 'C') desk_.changeWindow();
   }
   desk_.closeWindow();
   if (answer == Answer::kQuit) quit_ = true;
@@ -626,9 +626,9 @@ bool Editor::save() {
     errorWindow(desk_, *problem);
     return false;
   }
-  std::optional<std::string> path = varx::findExisting("nodes.vrx");
+  std::optional<std::string> path = findExisting("nodes.vrx");
   std::optional<std::vector<std::uint8_t>> bytes;
-  if (path) bytes = varx::readWholeFile(*path);
+  if (path) bytes = readWholeFile(*path);
   if (!bytes) {
     errorWindow(desk_, "Can't find nodes.vrx!");
     return false;
@@ -644,8 +644,8 @@ bool Editor::save() {
 bool Editor::replaceNodes(const std::string& path, const std::string& before,
                           const std::string& after) {
   std::string dir = directoryOf(path);
-  std::string newPath = varx::joinPath(dir, "nodes.new");
-  std::string oldPath = varx::joinPath(dir, "nodes.old");
+  std::string newPath = joinPath(dir, "nodes.new");
+  std::string oldPath = joinPath(dir, "nodes.old");
   struct stat st {};
   int mode = ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : 0644;
   if (!writeDurably(newPath, after, mode)) {
@@ -677,7 +677,7 @@ void Editor::writeDataFile() {
   data.groups = localNames(section_.groups, kMaxGroups);
   data.rooms = localNames(section_.rooms, kMaxRooms);
   std::vector<std::uint8_t> bytes = encodeNodeData(data);
-  varx::RecordFile file;
+  RecordFile file;
   if (!file.create(dataPath_)) {
     errorWindow(desk_, "Can't create new node data file! ");
     return;
@@ -688,10 +688,9 @@ void Editor::writeDataFile() {
 
 }  // namespace
 
-int runTrevask(varx::Console& console, varx::Clock& clock, WindowTable& windows,
-               std::uint32_t seed) {
+int runTrevask(Console& console, Clock& clock, WindowTable& windows, std::uint32_t seed) {
   Editor editor(console, clock, windows, seed);
   return editor.run();
 }
 
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -9,11 +9,10 @@
 #include "platform/console.h"
 #include "tools/trevask/node_files.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 // Runs the editor on `console` with the window looks of trevask.cfg; returns
 // the program's exit status.
-int runTrevask(varx::Console& console, varx::Clock& clock, WindowTable& windows,
-               std::uint32_t seed);
+int runTrevask(Console& console, Clock& clock, WindowTable& windows, std::uint32_t seed);
 
-}  // namespace trevask
+}  // namespace varx::trevask

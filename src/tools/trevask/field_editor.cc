@@ -4,7 +4,7 @@
 
 #include "tools/trevask/windows.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 namespace {
 
@@ -60,24 +60,24 @@ std::size_t wordForward(const std::string& text, std::size_t pos) {
 int extendedKey(Desk& desk, const Field& field, std::uint8_t scanCode, std::string& text,
                 std::size_t& pos, bool& insert) {
   switch (scanCode) {
-    case varx::scan::kUp:
+    case scan::kUp:
       return kFieldUp;
-    case varx::scan::kDown:
+    case scan::kDown:
       return kFieldDown;
-    case varx::scan::kPgUp:
+    case scan::kPgUp:
       return kFieldPageUp;
-    case varx::scan::kPgDn:
+    case scan::kPgDn:
       return kFieldPageDown;
-    case varx::scan::kLeft:
+    case scan::kLeft:
       if (pos > 0) --pos;
       return -1;
-    case varx::scan::kRight:
+    case scan::kRight:
       if (pos < text.size()) ++pos;
       return -1;
-    case varx::scan::kHome:
+    case scan::kHome:
       pos = 0;
       return -1;
-    case varx::scan::kEnd:
+    case scan::kEnd:
       pos = text.size();
       return -1;
     case kCtrlLeft:
@@ -93,16 +93,16 @@ int extendedKey(Desk& desk, const Field& field, std::uint8_t scanCode, std::stri
     case kCtrlEnd:
       text.erase(pos);
       return -1;
-    case varx::scan::kInsert:
+    case scan::kInsert:
       insert = !insert;
       return -1;
-    case varx::scan::kDelete:
+    case scan::kDelete:
       if (pos < text.size()) text.erase(pos, 1);
       return -1;
     default:
       break;
   }
-  switch (varx::scan::letterOfAlt(scanCode)) {
+  switch (scan::letterOfAlt(scanCode)) {
     case 'M':
       return kFieldMove;
     case 'N':
@@ -154,7 +154,7 @@ int editField(Desk& desk, const Field& field, std::string& text) {
     drawText(desk, field, span, text, offset, desk.markAttr());
     desk.showCursor(field.row, span.origin + static_cast<int>(pos - offset));
 
-    varx::PcKey key = desk.getKey();
+    PcKey key = desk.getKey();
     int result = -1;
     bool extended = key.ascii == 0 || (key.ascii == 0xE0 && key.scan != 0);
     if (extended) {
@@ -179,4 +179,4 @@ int editField(Desk& desk, const Field& field, std::string& text) {
   }
 }
 
-}  // namespace trevask
+}  // namespace varx::trevask

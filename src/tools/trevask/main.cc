@@ -9,8 +9,8 @@
 #include "tools/trevask/editor.h"
 
 int main() {
-  trevask::WindowTable windows;
-  if (!trevask::loadTrevaskCfg("trevask.cfg", windows, stdout)) return 1;
+  varx::trevask::WindowTable windows;
+  if (!varx::trevask::loadTrevaskCfg("trevask.cfg", windows, stdout)) return 1;
   std::fflush(stdout);
   varx::installStopSignals();
   std::unique_ptr<varx::Console> console = varx::makeTerminalConsole();
@@ -20,5 +20,5 @@ int main() {
   }
   varx::RealClock clock;
   std::random_device entropy;
-  return trevask::runTrevask(*console, clock, windows, entropy());
+  return varx::trevask::runTrevask(*console, clock, windows, entropy());
 }

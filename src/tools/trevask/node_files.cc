@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 namespace {
 
@@ -60,7 +60,7 @@ void putInt16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
   bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-bool writeAll(varx::RecordFile& file, std::span<const std::uint8_t> data) {
+bool writeAll(RecordFile& file, std::span<const std::uint8_t> data) {
   return file.writeAt(0, data) && ::ftruncate(file.fd(), static_cast<off_t>(data.size())) == 0;
 }
 
@@ -134,7 +134,7 @@ std::optional<WindowTable> decodeCfg(std::span<const std::uint8_t> bytes) {
 bool loadTrevaskCfg(const std::string& path, WindowTable& windows, std::FILE* messages) {
   windows = defaultWindows();
   std::vector<std::uint8_t> defaults = encodeCfg(windows);
-  varx::RecordFile file;
+  RecordFile file;
   if (!file.openUpdate(path)) {
     if (errno != ENOENT) {
       // A file we may read but not change still has the sysop's looks.
@@ -184,4 +184,4 @@ bool writeDurably(const std::string& path, std::string_view data, int mode) {
   return ok;
 }
 
-}  // namespace trevask
+}  // namespace varx::trevask

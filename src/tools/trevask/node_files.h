@@ -14,7 +14,7 @@
 #include "tools/trevask/node_table.h"
 #include "tools/trevask/windows.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 inline constexpr std::size_t kNodeDataSize = 9833;
 
@@ -48,4 +48,4 @@ bool loadTrevaskCfg(const std::string& path, WindowTable& windows, std::FILE* me
 // Writes `data` to `path` and flushes it to the disk; false on any failure.
 bool writeDurably(const std::string& path, std::string_view data, int mode = 0644);
 
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-namespace trevask {
+namespace varx::trevask {
 
 namespace {
 
@@ -403,4 +403,4 @@ std::optional<std::string> overlongLine(const NodeSection& section) {
   return std::nullopt;
 }
 
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -10,7 +10,7 @@
 
 #include "platform/setting_words.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 inline constexpr int kMaxGroups = 64;
 inline constexpr int kMaxRooms = 250;
@@ -45,8 +45,6 @@ struct ReadNotes {
 };
 
 // Lines are split into words as the board's setting readers do.
-using varx::isWordBlank;
-using varx::splitArgs;
 // Control characters become blanks, blanks at the ends go and runs of blanks
 // shrink to one.
 std::string normalized(std::string_view text);
@@ -70,4 +68,4 @@ std::string rewriteNodes(std::string_view file, std::string_view name, const Nod
 // or nothing.
 std::optional<std::string> overlongLine(const NodeSection& section);
 
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -8,11 +8,7 @@
 
 #include "platform/signals.h"
 
-namespace trevask {
-
-using varx::Cell;
-using varx::PcKey;
-using varx::Screen;
+namespace varx::trevask {
 
 namespace {
 
@@ -112,7 +108,7 @@ WindowSettings clampSettings(WindowSettings s) {
   return s;
 }
 
-Desk::Desk(varx::Console& console, varx::Clock& clock, std::uint32_t seed)
+Desk::Desk(Console& console, Clock& clock, std::uint32_t seed)
     : console_(console), clock_(clock), random_(seed) {
   looks = DialogLooks{&own_.error, &own_.help,    &own_.changeHelp,
                       &own_.types, &own_.shadows, &own_.calendar};
@@ -403,7 +399,7 @@ void Desk::hideCursor() {
 
 PcKey Desk::getKey() {
   while (!gone_) {
-    if (varx::stopRequested()) {
+    if (stopRequested()) {
       gone_ = true;
       break;
     }
@@ -461,16 +457,16 @@ void Desk::moveWindow() {
     if (key.ascii == 27 || key.ascii == '\r' || key.ascii == '\n') return;
     if (key.ascii != 0) continue;
     switch (key.scan) {
-      case varx::scan::kUp:
+      case scan::kUp:
         moveCurrent(-1, 0);
         break;
-      case varx::scan::kDown:
+      case scan::kDown:
         moveCurrent(1, 0);
         break;
-      case varx::scan::kLeft:
+      case scan::kLeft:
         moveCurrent(0, -1);
         break;
-      case varx::scan::kRight:
+      case scan::kRight:
         moveCurrent(0, 1);
         break;
       default:
@@ -512,30 +508,30 @@ void Desk::changeWindow() {
     Window& w = windows_[target];
     WindowSettings before = w.look;
     switch (key.scan) {
-      case varx::scan::kF1:
+      case scan::kF1:
         w.look.borderType = (w.look.borderType + 1) % kBorderTypes;
         break;
-      case varx::scan::kF1 + 1:
+      case scan::kF1 + 1:
         w.look.borderColour = (w.look.borderColour + 1) % 16;
         break;
-      case varx::scan::kF1 + 2:
+      case scan::kF1 + 2:
         w.look.textColour = (w.look.textColour + 1) % 16;
         break;
-      case varx::scan::kF1 + 3:
+      case scan::kF1 + 3:
         w.look.background = (w.look.background + 1) % 8;
         break;
-      case varx::scan::kF1 + 4:
+      case scan::kF1 + 4:
         changeAppearance();
         break;
-      case varx::scan::kF1 + 5:
+      case scan::kF1 + 5:
         changeShadow();
         break;
       default:
-        if (varx::scan::letterOfAlt(key.scan) == 'Z') changeHelp();
+        if (scan::letterOfAlt(key.scan) == 'Z') changeHelp();
         continue;
     }
     Window& changed = windows_[target];
-    if (key.scan <= varx::scan::kF1 + 3) redrawFrame(changed, before);
+    if (key.scan <= scan::kF1 + 3) redrawFrame(changed, before);
   }
 }
 
@@ -615,4 +611,4 @@ void Desk::changeHelp() {
   closeWindow();
 }
 
-}  // namespace trevask
+}  // namespace varx::trevask

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 
-namespace trevask {
+namespace varx::trevask {
 
 // How a window looks and where it stands, as trevask.cfg keeps it.
 struct WindowSettings {
@@ -49,7 +49,7 @@ struct Window {
   // Rows crossed by a horizontal rule joined to the border.
   std::vector<int> rules;
   // The screen under the window and its shadow column and row.
-  std::vector<varx::Cell> under;
+  std::vector<Cell> under;
   int underRows = 0, underColumns = 0;
 
   int bottom() const { return top + height; }
@@ -72,12 +72,12 @@ struct DialogLooks {
 class Desk {
  public:
   // `seed` drives the random order of the shatter and pieces effects.
-  Desk(varx::Console& console, varx::Clock& clock, std::uint32_t seed = 1);
+  Desk(Console& console, Clock& clock, std::uint32_t seed = 1);
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
 
-  varx::Screen& screen() { return console_.screen(); }
-  varx::Clock& clock() { return clock_; }
+  Screen& screen() { return console_.screen(); }
+  Clock& clock() { return clock_; }
 
   // Opens a window of the given size at the settings' position with their
   // look and effect, and makes it current. A window that would not fit is
@@ -115,7 +115,7 @@ class Desk {
   // Shows the screen and waits for the next key. When no key can come any
   // more (the terminal is gone, or a test has run out of keys) it returns
   // ESC and inputGone() says so: every dialog ends on ESC.
-  varx::PcKey getKey();
+  PcKey getKey();
   bool inputGone() const { return gone_; }
   // Shows the screen and waits, for effects and examples.
   void pause(int ms);
@@ -131,7 +131,7 @@ class Desk {
   DialogLooks looks;
 
  private:
-  void openEffect(const Window& window, const std::vector<varx::Cell>& image);
+  void openEffect(const Window& window, const std::vector<Cell>& image);
   void closeEffect(const Window& window, int effect);
   void explodeStep(const Window& window, double fraction);
   void paintBorder(Window& window);
@@ -139,8 +139,8 @@ class Desk {
   void clearShadow(const Window& window);
   void saveUnder(Window& window);
   void restoreUnder(const Window& window);
-  std::vector<varx::Cell> grab(const Window& window) const;
-  void paint(const Window& window, const std::vector<varx::Cell>& image);
+  std::vector<Cell> grab(const Window& window) const;
+  void paint(const Window& window, const std::vector<Cell>& image);
   void recolour(Window& window, const WindowSettings& before);
   void redrawFrame(Window& window, const WindowSettings& before);
   void changeAppearance();
@@ -148,8 +148,8 @@ class Desk {
   void showExamples(bool shadows);
   void changeHelp();
 
-  varx::Console& console_;
-  varx::Clock& clock_;
+  Console& console_;
+  Clock& clock_;
   std::mt19937 random_;
   std::vector<Window> windows_;
   bool gone_ = false;
@@ -214,4 +214,4 @@ void calendar(Desk& desk);
 // Splits text into lines of at most `width` characters at blanks.
 std::vector<std::string> wrapText(std::string_view text, int width);
 
-}  // namespace trevask
+}  // namespace varx::trevask
