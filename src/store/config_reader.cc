@@ -26,32 +26,6 @@ void showConfigurationAbort(Board& board, std::string_view message) {
   consolePrint(board, "Fatal configuration error. Aborting.\n");
 }
 
-std::optional<std::vector<SettingLine>> readSettingLines(const std::string& path,
-                                                         std::size_t maxLength) {
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
-  if (!bytes) return std::nullopt;
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  // Ctrl-Z marks the end of a DOS text file.
-  text = text.substr(0, text.find('\x1a'));
-
-  std::vector<SettingLine> lines;
-  int number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    // A NUL ends the line as it ends a C string; a line feed's carriage
-    // return is blank space to the tokenizer anyway.
-    line = line.substr(0, line.find('\0'));
-    line = line.substr(0, maxLength);
-    if (line.empty() || line[0] != '#') continue;
-    SettingLine keywordLine{number, splitArgs(line)};
-    if (!keywordLine.words.empty()) lines.push_back(std::move(keywordLine));
-  }
-  return lines;
-}
-
 std::optional<std::string> findSettingFile(std::string_view dir, std::string_view name) {
   return findExisting(dir.empty() ? std::string(name) : joinPath(dir, name));
 }
@@ -399,7 +373,7 @@ bool applyKeyword(Board& board, const Keyword& keyword, const std::vector<std::s
 SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt) {
   std::optional<std::string> path = findSettingFile("", "config.vrx");
   std::optional<std::vector<SettingLine>> lines;
-  if (path) lines = readSettingLines(*path, 89);
+  if (path) lines = readSettingLines(*path, kConfigLineLength);
   if (!lines) {
     consolePrint(board, "Can't find Config.vrx!\n");
     return SettingsResult::kMissing;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/setting_words.h"
 #include "platform/text.h"
 
 namespace varx {
@@ -33,17 +34,6 @@ SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt);
 // The configuration abort: the message (when there is one), then "Fatal
 // configuration error. Aborting.", each on a console line of its own.
 void showConfigurationAbort(Board& board, std::string_view message);
-
-// One keyword line of a setting file.
-struct SettingLine {
-  int number = 0;  // counting every line of the file from 1
-  std::vector<std::string> words;
-};
-
-// The keyword lines of the file at `path`, each cut to `maxLength`
-// characters before it is split; nothing when the file cannot be read.
-std::optional<std::vector<SettingLine>> readSettingLines(const std::string& path,
-                                                         std::size_t maxLength);
 
 // The setting file `name` in `dir` (the current directory when empty),
 // found without regard to the case of its name.

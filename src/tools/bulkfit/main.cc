@@ -11,8 +11,8 @@
 
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/stdin_keyboard.h"
 #include "tools/bulkfit/date_stamp.h"
-#include "tools/bulkfit/keyboard.h"
 #include "tools/bulkfit/ring.h"
 #include "tools/bulkfit/settings.h"
 
@@ -64,23 +64,6 @@ void showUsage() {
   std::printf("                  i.e. 1.50 = NMESSAGES * 1.50\n");
 }
 
-std::string trimmed(const std::string& text) {
-  std::size_t from = text.find_first_not_of(" \t");
-  if (from == std::string::npos) return "";
-  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
-}
-
-// A number typed as digits alone; -1 for anything else.
-long typedNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return -1;
-  long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // How many of the newest messages fit in `limit` bytes, each with its
 // start byte, leaving at least one byte over.
 std::size_t fitting(const std::vector<MessageSpan>& newestFirst, long long limit) {
@@ -110,7 +93,7 @@ class BulkFit {
 
   Options options_;
   Settings settings_;
-  Keyboard keys_;
+  StdinKeyboard keys_;
   Ring ring_{{}};
   std::vector<MessageSpan> table_;  // newest first
 };
@@ -120,7 +103,7 @@ long BulkFit::askNewSize() {
     std::printf("\nEnter the message base size (in KiloBytes) or q to quit ");
     auto answer = keys_.line();
     if (!answer) return 0;
-    std::string text = trimmed(*answer);
+    std::string text = trimmedAnswer(*answer);
     if (text == "q" || text == "Q") return 0;
     long k = typedNumber(text);
     if (k >= 1 && k <= kLargestK && k != settings_.messageK) return k;
@@ -188,7 +171,7 @@ bool BulkFit::confirmListing() {
   }
   std::printf("is this ok? ");
   auto answer = keys_.line();
-  std::string text = answer ? trimmed(*answer) : "";
+  std::string text = answer ? trimmedAnswer(*answer) : "";
   return text == "y" || text == "Y";
 }
 
@@ -203,7 +186,7 @@ bool BulkFit::confirmOldest(const MessageSpan& oldest) {
   std::printf("%s\n", seen.text.c_str());
   std::printf("Is this OK? (Y/N) ");
   auto answer = keys_.line();
-  std::string text = answer ? trimmed(*answer) : "";
+  std::string text = answer ? trimmedAnswer(*answer) : "";
   if (text == "y" || text == "Y") return true;
   if (text == "d" || text == "D") options_.debug = !options_.debug;
   return false;

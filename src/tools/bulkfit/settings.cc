@@ -4,68 +4,12 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/setting_words.h"
 #include "platform/text.h"
 
 namespace varx::bulkfit {
 
 namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view skipBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-// A quoted word: escapes are translated and the quotes dropped.
-std::string unquote(std::string_view text, char quote) {
-  std::string out;
-  for (std::size_t i = 1; i < text.size() && text[i] != quote; ++i) {
-    char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      c = text[++i];
-      switch (c) {
-        case 'b':
-          c = '\b';
-          break;
-        case 'f':
-          c = '\f';
-          break;
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case 't':
-          c = '\t';
-          break;
-        default:
-          break;
-      }
-    } else if (c == '^' && i + 1 < text.size()) {
-      c = text[++i];
-      if (c == '?')
-        c = 127;
-      else if (c >= '@' && c <= '_')
-        c = static_cast<char>(c - 64);
-    }
-    out += c;
-  }
-  return out;
-}
-
-// The first word of `text`.
-std::string word(std::string_view text) {
-  text = skipBlanks(text);
-  if (!text.empty() && (text.front() == '"' || text.front() == '\''))
-    return unquote(text, text.front());
-  std::size_t end = 0;
-  while (end < text.size() && !isBlank(text[end])) ++end;
-  return std::string(text.substr(0, end));
-}
 
 // A number by its leading digits; anything else reads as 0.
 long leadingNumber(std::string_view text) {
@@ -86,21 +30,14 @@ std::string withoutTrailing(std::string text) {
 }  // namespace
 
 SettingsRead readSettings(const std::string& path, Settings& out) {
-  auto bytes = readWholeFile(path);
-  if (!bytes) return SettingsRead::kNoFile;
+  auto lines = readSettingLines(path, kConfigLineLength);
+  if (!lines) return SettingsRead::kNoFile;
   static constexpr std::array<std::string_view, 4> kKeywords = {"#MESSAGEK", "#NMESSAGES",
                                                                 "#MSGPATH", "#DATESTAMP"};
   std::array<bool, 4> seen{};
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.front() != '#') continue;
-    std::size_t keywordEnd = 0;
-    while (keywordEnd < line.size() && !isBlank(line[keywordEnd])) ++keywordEnd;
-    std::string_view keyword = line.substr(0, keywordEnd);
-    std::string value = word(line.substr(keywordEnd));
+  for (const SettingLine& line : *lines) {
+    const std::string& keyword = line.words[0];
+    const std::string value = line.words.size() > 1 ? line.words[1] : "";
     for (std::size_t k = 0; k < kKeywords.size(); ++k) {
       if (!sameIgnoringCase(keyword, kKeywords[k])) continue;
       seen[k] = true;

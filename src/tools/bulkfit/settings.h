@@ -1,7 +1,7 @@
 // The four settings of config.vrx that bulkfit needs. The board's full
-// reader is not ours to link; this one reads keyword lines the way the board
-// does (first word the keyword, second word the value, quotes and escapes
-// as in the board's tokenizer), so both find the same msg.dat.
+// reader is not ours to link; the keyword lines are read by the platform's
+// setting-file reader that the board uses too (first word the keyword,
+// second word the value), so both find the same msg.dat.
 #pragma once
 
 #include <string>

@@ -10,8 +10,9 @@
 
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/setting_words.h"
+#include "platform/stdin_keyboard.h"
 #include "platform/text.h"
-#include "tools/rostrim/keyboard.h"
 #include "tools/rostrim/log_record.h"
 #include "tools/rostrim/trim_order.h"
 
@@ -37,37 +38,10 @@ std::string found(const char* name) {
 
 // True when config.vrx has a #MAXLOGTAB line; the log is read to its end
 // whatever number it gives.
-bool hasMaxLogTab(const std::vector<std::uint8_t>& config) {
-  std::string_view text(reinterpret_cast<const char*>(config.data()), config.size());
-  constexpr std::string_view kKeyword = "#MAXLOGTAB";
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.size() >= kKeyword.size() &&
-        sameIgnoringCase(line.substr(0, kKeyword.size()), kKeyword) &&
-        (line.size() == kKeyword.size() || line[kKeyword.size()] == ' ' ||
-         line[kKeyword.size()] == '\t' || line[kKeyword.size()] == '\r'))
-      return true;
-  }
-  return false;
-}
-
-std::string trimmed(const std::string& text) {
-  std::size_t from = text.find_first_not_of(" \t");
-  if (from == std::string::npos) return "";
-  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
-}
-
-// A number typed as digits alone; -1 for anything else.
-long typedNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return -1;
-  long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+bool hasMaxLogTab(const std::vector<SettingLine>& config) {
+  return std::any_of(config.begin(), config.end(), [](const SettingLine& line) {
+    return sameIgnoringCase(line.words[0], "#MAXLOGTAB");
+  });
 }
 
 // The spinner of the long walks: a new character every second record.
@@ -93,7 +67,7 @@ class RosTrim {
   bool confirm();
   bool writeLog(RecordFile& out, long size);
 
-  Keyboard keys_;
+  StdinKeyboard keys_;
   std::vector<RecordBytes> records_;
   std::vector<Account> accounts_;
   std::vector<std::size_t> order_;  // new order of the records when shrinking
@@ -128,7 +102,7 @@ long RosTrim::askNewSize() {
     std::printf("\nEnter the new log size or q to quit ");
     auto answer = keys_.line();
     if (!answer) return 0;
-    std::string text = trimmed(*answer);
+    std::string text = trimmedAnswer(*answer);
     if (text == "q" || text == "Q") return 0;
     long size = typedNumber(text);
     if (size >= 1 && size != count && size > permanent_ && size <= kMostSlots) return size;
@@ -215,7 +189,7 @@ int RosTrim::run() {
     std::printf("Could not create %s\a\n", kNewName);
     return kFailed;
   }
-  auto config = readWholeFile(found(kConfigName));
+  auto config = readSettingLines(found(kConfigName), kConfigLineLength);
   if (!config) {
     std::printf("Could not open %s\a\n", kConfigName);
     return kFailed;
