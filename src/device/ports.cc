@@ -81,7 +81,7 @@ class Reader {
     return false;
   }
 
-  PortSpec& target() { return current_ != nullptr ? *current_ : defaults_; }
+  PortEntry& target() { return current_ != nullptr ? *current_ : defaults_; }
 
   void port(int number, const std::vector<std::string>& words) {
     if (number < 1 || number > 4) {
@@ -91,24 +91,24 @@ class Reader {
     }
     current_ = nullptr;
     if (!wordCount(words, 3, 3, "tcp HOST:PORT or serial DEVICE")) return;
-    PortSpec spec = defaults_;
-    spec.address = words[2];
+    PortEntry entry = defaults_;
+    entry.address = words[2];
     std::string host, service;
     if (sameIgnoringCase(words[1], "tcp")) {
-      if (!splitHostPort(spec.address, host, service)) {
-        warn("\"" + spec.address + "\" is not a HOST:PORT address");
+      if (!splitHostPort(entry.address, host, service)) {
+        warn("\"" + entry.address + "\" is not a HOST:PORT address");
         return;
       }
-      spec.kind = PortSpec::Kind::kTcp;
+      entry.kind = PortEntry::Kind::kTcp;
     } else if (sameIgnoringCase(words[1], "serial")) {
-      spec.kind = PortSpec::Kind::kSerial;
+      entry.kind = PortEntry::Kind::kSerial;
     } else {
       warn("unknown kind of port " + words[1] + " (tcp or serial)");
       return;
     }
-    PortSpec& slot = settings_.ports[number - 1];
-    if (slot.kind != PortSpec::Kind::kNone) warn(words[0].substr(1) + " multiply defined!");
-    slot = spec;
+    PortEntry& slot = settings_.ports[number - 1];
+    if (slot.kind != PortEntry::Kind::kNone) warn(words[0].substr(1) + " multiply defined!");
+    slot = entry;
     current_ = &slot;
     namedAnyPort_ = true;
   }
@@ -156,29 +156,29 @@ class Reader {
 
   void speaker(const std::vector<std::string>& words) {
     if (!wordCount(words, 2, 3, "none, wav FILE or console")) return;
-    SpeakerSpec spec;
-    spec.line = number_;
+    SpeakerEntry entry;
+    entry.line = number_;
     const std::string& kind = words[1];
     if (sameIgnoringCase(kind, "none") && words.size() == 2) {
-      spec.kind = SpeakerSpec::Kind::kNone;
+      entry.kind = SpeakerEntry::Kind::kNone;
     } else if (sameIgnoringCase(kind, "console") && words.size() == 2) {
-      spec.kind = SpeakerSpec::Kind::kConsole;
+      entry.kind = SpeakerEntry::Kind::kConsole;
     } else if (sameIgnoringCase(kind, "wav") && words.size() == 3 && !words[2].empty()) {
-      spec.kind = SpeakerSpec::Kind::kWav;
-      spec.file = words[2];
+      entry.kind = SpeakerEntry::Kind::kWav;
+      entry.file = words[2];
     } else {
       warn("#SPEAKER wants none, wav FILE or console");
       return;
     }
     if (speakerSet_) warn("#SPEAKER multiply defined!");
     speakerSet_ = true;
-    settings_.speaker = std::move(spec);
+    settings_.speaker = std::move(entry);
   }
 
   PortSettings& settings_;
   bool speakerSet_ = false;
-  PortSpec defaults_;
-  PortSpec* current_ = nullptr;
+  PortEntry defaults_;
+  PortEntry* current_ = nullptr;
   bool namedAnyPort_ = false;
   int number_ = 0;
 };
@@ -187,7 +187,7 @@ class Reader {
 
 PortSettings defaultPortSettings() {
   PortSettings settings;
-  settings.ports[0].kind = PortSpec::Kind::kTcp;
+  settings.ports[0].kind = PortEntry::Kind::kTcp;
   settings.ports[0].address = kDefaultAddress;
   return settings;
 }
@@ -208,7 +208,7 @@ PortSettings parsePortSettings(std::string_view text) {
   if (!reader.namedAnyPort()) {
     std::string warnings = std::move(settings.warnings);
     std::vector<PhoneEntry> phoneBook = std::move(settings.phoneBook);
-    SpeakerSpec speaker = std::move(settings.speaker);
+    SpeakerEntry speaker = std::move(settings.speaker);
     settings = defaultPortSettings();
     settings.warnings = std::move(warnings);
     settings.phoneBook = std::move(phoneBook);
@@ -225,37 +225,37 @@ PortSettings readPortSettings(const std::string& path) {
 }
 
 std::unique_ptr<Speaker> makeSpeaker(PortSettings& settings, const std::string& home) {
-  const SpeakerSpec& spec = settings.speaker;
+  const SpeakerEntry& entry = settings.speaker;
   std::string why;
   std::unique_ptr<Speaker> speaker;
-  switch (spec.kind) {
-    case SpeakerSpec::Kind::kWav: {
-      std::string path = spec.file.front() == '/' ? spec.file : home + "/" + spec.file;
+  switch (entry.kind) {
+    case SpeakerEntry::Kind::kWav: {
+      std::string path = entry.file.front() == '/' ? entry.file : home + "/" + entry.file;
       speaker = WavSpeaker::create(path, why);
-      if (!speaker) why = "cannot write " + spec.file + ": " + why;
+      if (!speaker) why = "cannot write " + entry.file + ": " + why;
       break;
     }
-    case SpeakerSpec::Kind::kConsole:
+    case SpeakerEntry::Kind::kConsole:
       speaker = openConsoleSpeaker(why);
       break;
-    case SpeakerSpec::Kind::kNone:
+    case SpeakerEntry::Kind::kNone:
       break;
   }
   if (speaker) return speaker;
-  if (!why.empty()) settings.warnings += warning(spec.line, why + "; the speaker is silent");
+  if (!why.empty()) settings.warnings += warning(entry.line, why + "; the speaker is silent");
   return std::make_unique<SilentSpeaker>();
 }
 
 std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock& clock) {
   if (port < 1 || port > 4) return nullptr;
-  const PortSpec& spec = settings.ports[port - 1];
-  switch (spec.kind) {
-    case PortSpec::Kind::kTcp:
+  const PortEntry& entry = settings.ports[port - 1];
+  switch (entry.kind) {
+    case PortEntry::Kind::kTcp:
       return std::make_unique<TcpModem>(
           clock,
-          TcpModemSettings{spec.address, spec.telnet, spec.connectSpeed, settings.phoneBook});
-    case PortSpec::Kind::kSerial:
-      return std::make_unique<SerialLine>(spec.address);
+          TcpModemSettings{entry.address, entry.telnet, entry.connectSpeed, settings.phoneBook});
+    case PortEntry::Kind::kSerial:
+      return std::make_unique<SerialLine>(entry.address);
     default:
       return nullptr;
   }

@@ -17,7 +17,7 @@ namespace varx {
 
 class Clock;
 
-struct PortSpec {
+struct PortEntry {
   enum class Kind { kNone, kTcp, kSerial };
   Kind kind = Kind::kNone;
   // HOST:PORT the TCP modem listens on, or the serial device.
@@ -27,7 +27,7 @@ struct PortSpec {
 };
 
 // #SPEAKER none | wav FILE | console
-struct SpeakerSpec {
+struct SpeakerEntry {
   enum class Kind { kNone, kWav, kConsole };
   Kind kind = Kind::kNone;
   std::string file;  // the WAV file
@@ -35,9 +35,9 @@ struct SpeakerSpec {
 };
 
 struct PortSettings {
-  std::array<PortSpec, 4> ports;
+  std::array<PortEntry, 4> ports;
   std::vector<PhoneEntry> phoneBook;
-  SpeakerSpec speaker;
+  SpeakerEntry speaker;
   // One "Ports.vrx (line) Warning: ..." line for each line that was not
   // understood.
   std::string warnings;

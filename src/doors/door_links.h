@@ -7,7 +7,7 @@ namespace varx {
 
 class Board;
 
-// The speed index of this call (Part of the serial driver).
+// The speed index of this call, as the serial driver keeps it.
 int callSpeedIndex(const Board& board);
 // The console's chat-off switch (F9).
 bool consoleChatOff(const Board& board);

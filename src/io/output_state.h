@@ -45,7 +45,7 @@ struct OutputLayerState {
   std::size_t captureLength = 0;
   bool capturing = false;
   bool captureMusic = false;  // music (M) or effect (S)
-  bool soundEffects = true;   // sound effects enabled (Part of the speaker setup)
+  bool soundEffects = true;   // sound effects enabled (a setting of the speaker)
 
   // Debug mode (Alt-D): colour codes are shown on the console too.
   bool debugMode = false;

@@ -49,7 +49,7 @@ inline AccountRecord withSpecial(AccountRecord r, std::initializer_list<int> hou
   return r;
 }
 
-inline const AccountSpec kAlice{"Alice", "AB", "secret"};
+inline const NewAccount kAlice{"Alice", "AB", "secret"};
 
 class AccountingTest : public AccountsTest {
  protected:

@@ -7,7 +7,7 @@
 namespace varx::test {
 namespace {
 
-const AccountSpec kAlice{"Alice", "AB", "secret"};
+const NewAccount kAlice{"Alice", "AB", "secret"};
 
 using Session = AccountsTest;
 

@@ -79,10 +79,10 @@ class ConsoleTest : public ::testing::Test {
   void pressAtWait(std::uint8_t scanCode) { atWaits_.push_back({{0, scanCode}}); }
 
   // Makes the account and logs it in at the console; its log slot.
-  int loginAtConsole(Board& b, const AccountSpec& spec) {
-    int slot = addAccount(b, spec);
+  int loginAtConsole(Board& b, const NewAccount& account) {
+    int slot = addAccount(b, account);
     b.flags.consoleMode = b.flags.localSession = 1;
-    login(b, spec.initials + ";" + spec.password);
+    login(b, account.initials + ";" + account.password);
     return slot;
   }
 

@@ -12,8 +12,8 @@
 namespace varx::test {
 namespace {
 
-const AccountSpec kNova{"Nova", "NV", "stardust"};
-const AccountSpec kRoot{"Root", "RT", "groot", false, true};
+const NewAccount kNova{"Nova", "NV", "stardust"};
+const NewAccount kRoot{"Root", "RT", "groot", false, true};
 
 using FunctionKeys = ConsoleTest;
 

@@ -11,7 +11,7 @@
 namespace varx::test {
 namespace {
 
-const AccountSpec kNova{"Nova", "NV", "stardust"};
+const NewAccount kNova{"Nova", "NV", "stardust"};
 
 using ScreenSaver = ConsoleTest;
 

@@ -23,15 +23,15 @@ TEST(PortsVrx, ReadsPortsSettingsAndThePhoneBook) {
       "#PHONE 555-1234 127.0.0.1:2324\n"
       "#PHONE node2 \"bbs.example.org:23\" raw\n");
   EXPECT_EQ(settings.warnings, "");
-  const PortSpec& com1 = settings.ports[0];
-  EXPECT_EQ(com1.kind, PortSpec::Kind::kTcp);
+  const PortEntry& com1 = settings.ports[0];
+  EXPECT_EQ(com1.kind, PortEntry::Kind::kTcp);
   EXPECT_EQ(com1.address, "0.0.0.0:2323");
   EXPECT_FALSE(com1.telnet);  // the default set before it
   EXPECT_EQ(com1.connectSpeed, 2400);
-  EXPECT_EQ(settings.ports[1].kind, PortSpec::Kind::kSerial);
+  EXPECT_EQ(settings.ports[1].kind, PortEntry::Kind::kSerial);
   EXPECT_EQ(settings.ports[1].address, "/dev/ttyS1");
   EXPECT_TRUE(settings.ports[1].telnet);
-  EXPECT_EQ(settings.ports[2].kind, PortSpec::Kind::kNone);
+  EXPECT_EQ(settings.ports[2].kind, PortEntry::Kind::kNone);
   EXPECT_EQ(settings.ports[3].address, "[::1]:2424");
   EXPECT_FALSE(settings.ports[3].telnet);
   EXPECT_EQ(settings.ports[3].connectSpeed, 9600);
@@ -76,10 +76,10 @@ TEST(PortsVrx, BadLinesAreReportedWithTheirLineNumbers) {
 TEST(PortsVrx, WithoutPortsComOneIsTheTcpModem) {
   for (const char* text : {"", "#PHONE 1 127.0.0.1:2\n", "#COM9 tcp 127.0.0.1:2\n"}) {
     PortSettings settings = parsePortSettings(text);
-    EXPECT_EQ(settings.ports[0].kind, PortSpec::Kind::kTcp) << text;
+    EXPECT_EQ(settings.ports[0].kind, PortEntry::Kind::kTcp) << text;
     EXPECT_EQ(settings.ports[0].address, "127.0.0.1:2323") << text;
     EXPECT_TRUE(settings.ports[0].telnet);
-    EXPECT_EQ(settings.ports[1].kind, PortSpec::Kind::kNone);
+    EXPECT_EQ(settings.ports[1].kind, PortEntry::Kind::kNone);
   }
   EXPECT_EQ(parsePortSettings("#PHONE 1 127.0.0.1:2\n").phoneBook.size(), 1u);
   TempHome home;
@@ -89,9 +89,9 @@ TEST(PortsVrx, WithoutPortsComOneIsTheTcpModem) {
 TEST(PortsVrx, SampleFileIsClean) {
   PortSettings settings = readPortSettings(std::string(VARX_SAMPLE_HOME) + "/ports.vrx");
   EXPECT_EQ(settings.warnings, "");
-  EXPECT_EQ(settings.ports[0].kind, PortSpec::Kind::kTcp);
+  EXPECT_EQ(settings.ports[0].kind, PortEntry::Kind::kTcp);
   EXPECT_EQ(settings.ports[0].address, "127.0.0.1:2323");
-  EXPECT_EQ(settings.ports[1].kind, PortSpec::Kind::kNone);
+  EXPECT_EQ(settings.ports[1].kind, PortEntry::Kind::kNone);
 }
 
 TEST(PortLine, OpensTheLineOfTheSelectedPort) {

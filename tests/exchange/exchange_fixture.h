@@ -108,9 +108,9 @@ inline void makeRoom(Board& b, int slot, const std::string& name,
 // A node account: the node flag on an ordinary account.
 inline int addNode(Board& b, const std::string& name, const std::string& initials,
                    const std::string& password, bool aide = false) {
-  AccountSpec spec{name, initials, password};
-  spec.aide = aide;
-  int slot = addAccount(b, spec);
+  NewAccount account{name, initials, password};
+  account.aide = aide;
+  int slot = addAccount(b, account);
   LogRecord record = storedAccount(b, slot);
   record.node = true;
   putLog(b, record, slot);

@@ -11,7 +11,7 @@
 
 namespace varx::test {
 
-struct GroupSpec {
+struct NewGroup {
   int slot;
   std::string name;
   bool locked = false;
@@ -21,17 +21,17 @@ struct GroupSpec {
 };
 
 // Group slot `slot` taken anew: its gen is raised, as a new group's is.
-inline void makeGroup(Board& b, const GroupSpec& spec) {
-  GroupRecord& group = b.groupTable[spec.slot];
+inline void makeGroup(Board& b, const NewGroup& wanted) {
+  GroupRecord& group = b.groupTable[wanted.slot];
   std::uint8_t gen = nextGen(group.gen);
   group = GroupRecord{};
-  group.name = spec.name;
+  group.name = wanted.name;
   group.gen = gen;
   group.inUse = true;
-  group.lockedFromAides = spec.locked;
-  group.hidden = spec.hidden;
-  group.defaultGroup = spec.isDefault;
-  group.description = spec.description;
+  group.lockedFromAides = wanted.locked;
+  group.hidden = wanted.hidden;
+  group.defaultGroup = wanted.isDefault;
+  group.description = wanted.description;
   putGroup(b);
 }
 

@@ -68,14 +68,14 @@ class MsgBoard : public ::testing::Test {
 
   // Accounts.
   int addUser(const std::string& name, bool aide = false, bool sysop = false) {
-    AccountSpec spec;
-    spec.name = name;
-    spec.initials = name.substr(0, 2) + "i";
-    spec.password = name + "pw";
-    spec.aide = aide;
-    spec.sysop = sysop;
-    spec.expert = true;
-    return addAccount(s.board(), spec);
+    NewAccount account;
+    account.name = name;
+    account.initials = name.substr(0, 2) + "i";
+    account.password = name + "pw";
+    account.aide = aide;
+    account.sysop = sysop;
+    account.expert = true;
+    return addAccount(s.board(), account);
   }
   // Logs `name` in (logging out whoever is in); its first reading is read
   // with nothing typed.

@@ -20,15 +20,15 @@ class TelnetE2e : public ::testing::Test {
   // Two accounts in the sample board, written before the board runs.
   void SetUp() override {
     s.run([](Board& b) {
-      AccountSpec ann{"Ann", "an", "annpass"};
-      AccountSpec ben{"Ben", "be", "benpass"};
-      for (const AccountSpec& spec : {ann, ben}) {
-        int slot = addAccount(b, spec);
+      NewAccount ann{"Ann", "an", "annpass"};
+      NewAccount ben{"Ben", "be", "benpass"};
+      for (const NewAccount& account : {ann, ben}) {
+        int slot = addAccount(b, account);
         LogRecord& a = b.logScratch;
         getLog(b, a, slot);
         a.linefeeds = true;
-        if (spec.name == "Ann") a.termType = "ANSI-BBS";
-        if (spec.name == "Ben") a.screenLines = 6;
+        if (account.name == "Ann") a.termType = "ANSI-BBS";
+        if (account.name == "Ben") a.screenLines = 6;
         putLog(b, a, slot);
       }
     });

@@ -8,8 +8,8 @@
 namespace varx::test {
 namespace {
 
-const AccountSpec kAlice{"Alice", "AB", "secret"};
-const AccountSpec kDave{"Dave", "GH", "davepw", true};
+const NewAccount kAlice{"Alice", "AB", "secret"};
+const NewAccount kDave{"Dave", "GH", "davepw", true};
 
 using Navigation = AccountsTest;
 
@@ -47,7 +47,7 @@ TEST_F(Navigation, ExcludedRoomsAreSkippedUnlessMailWaits) {
     makeRoom(b, {6, "Letters"});
     makeRoom(b, {7, "Open"});
     post(b, 5);
-    post(b, PostSpec{6, "Alice"});
+    post(b, NewPost{6, "Alice"});
     post(b, 7);
     loggedInAs(b, "Alice");
     b.logBuf.rooms[5].excluded = true;

@@ -95,10 +95,10 @@ TEST_F(RoomKilling, ZapFreesTheEmptyRoomsThatAreNotPermanent) {
 TEST_F(RoomKilling, MassDeleteMovesOneAuthorsMessagesByTheNameAlone) {
   run(kRemote, [&](Board& b) {
     makeRoom(b, {5, "Forum"});
-    post(b, PostSpec{5, "", "Carl"});
-    post(b, PostSpec{kLobbySlot, "", "Carl"});
-    post(b, PostSpec{kDumpSlot, "", "Carl"});
-    post(b, PostSpec{5, "", "Dora"});
+    post(b, NewPost{5, "", "Carl"});
+    post(b, NewPost{kLobbySlot, "", "Carl"});
+    post(b, NewPost{kDumpSlot, "", "Carl"});
+    post(b, NewPost{5, "", "Dora"});
     loginAs("Sam");
     keys({"carl\n", "N"});
     deleteAllFrom(b);

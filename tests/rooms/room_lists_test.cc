@@ -21,7 +21,7 @@ std::string lineWith(const std::string& text, const std::string& part) {
 }
 
 TEST_F(RoomLists, EachUserCountsTheMessagesTheyMayRead) {
-  std::vector<AccountSpec> accounts{
+  std::vector<NewAccount> accounts{
       {"Alice", "AB", "alicepw"},
       {"Bob", "CD", "bobpw"},
       {"Carl", "EF", "carlpw"},
@@ -30,14 +30,14 @@ TEST_F(RoomLists, EachUserCountsTheMessagesTheyMayRead) {
   };
   onBoard(accounts, [](Board& b) {
     makeRoom(b, {5, "Forum"});
-    post(b, 5);                                             // public
-    post(b, PostSpec{5, "Alice"});                          // mail to Alice
-    post(b, PostSpec{5, "Sysop"});                          // mail to the sysop
-    post(b, PostSpec{5, "Aide"});                           // mail to the aides
-    post(b, PostSpec{5, "Bob", "Alice"});                   // mail from Alice to Bob
-    post(b, PostSpec{5, "", "Carl", "Y"});                  // held: a problem user's
-    post(b, PostSpec{5, "", "Someone", "", "Null"});        // every user's group
-    post(b, PostSpec{5, "", "Someone", "", "Reserved_2"});  // nobody's group
+    post(b, 5);                                            // public
+    post(b, NewPost{5, "Alice"});                          // mail to Alice
+    post(b, NewPost{5, "Sysop"});                          // mail to the sysop
+    post(b, NewPost{5, "Aide"});                           // mail to the aides
+    post(b, NewPost{5, "Bob", "Alice"});                   // mail from Alice to Bob
+    post(b, NewPost{5, "", "Carl", "Y"});                  // held: a problem user's
+    post(b, NewPost{5, "", "Someone", "", "Null"});        // every user's group
+    post(b, NewPost{5, "", "Someone", "", "Reserved_2"});  // nobody's group
     countMessages(b);
     EXPECT_EQ(b.nav.roomCounts[5].total, 8);
     EXPECT_EQ(b.nav.roomCounts[5].messages, 1) << "nobody logged in";

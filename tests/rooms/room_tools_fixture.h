@@ -24,9 +24,9 @@
 
 namespace varx::test {
 
-inline const AccountSpec kAide{"Alice", "AL", "alicepw", true};
-inline const AccountSpec kSysop{"Sam", "SA", "sampw", true, true};
-inline const AccountSpec kUser{"Bob", "BO", "bobpw"};
+inline const NewAccount kAide{"Alice", "AL", "alicepw", true};
+inline const NewAccount kSysop{"Sam", "SA", "sampw", true, true};
+inline const NewAccount kUser{"Bob", "BO", "bobpw"};
 
 // Changes room `slot` in room.dat and roomTab; the current room is the
 // changed one afterwards.
@@ -58,7 +58,7 @@ class RoomTools : public ::testing::Test {
         if (hangUpAtEnd && s.line().dcd) s.line().dcd = false;
         if (!hangUpAtEnd || ++waitsSinceHangUp_ > 100) b.flags.exitRequest = 1;
       };
-      for (const AccountSpec& a : {kAide, kSysop, kUser}) addAccount(b, a);
+      for (const NewAccount& a : {kAide, kSysop, kUser}) addAccount(b, a);
       if (where == kRemote) {
         s.callerOnLine();
       } else {

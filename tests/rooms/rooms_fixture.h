@@ -12,7 +12,7 @@
 
 namespace varx::test {
 
-struct RoomSpec {
+struct NewRoom {
   int slot;
   std::string name;
   bool hidden = false;
@@ -22,21 +22,21 @@ struct RoomSpec {
 
 // A room slot taken anew (its gen raised), in the given halls; the current
 // room is left as it was.
-inline void makeRoom(Board& b, const RoomSpec& spec) {
+inline void makeRoom(Board& b, const NewRoom& wanted) {
   RoomRecord current = b.roomBuf;
   int currentSlot = b.thisRoom;
-  getRoom(b, spec.slot);
+  getRoom(b, wanted.slot);
   RoomRecord room;
   room.gen = nextGen(b.roomBuf.gen);
-  room.name = spec.name;
+  room.name = wanted.name;
   room.flags.inUse = true;
-  room.flags.publicRoom = !spec.hidden;
+  room.flags.publicRoom = !wanted.hidden;
   b.roomBuf = room;
-  putRoom(b, spec.slot);
-  noteRoom(b, spec.slot);
-  for (HallRecord& hall : b.hallTable) hall.rooms[spec.slot] = HallRoomEntry{};
-  for (int h : spec.halls) b.hallTable[h].rooms[spec.slot].inHall = true;
-  for (int h : spec.windowOf) b.hallTable[h].rooms[spec.slot].window = true;
+  putRoom(b, wanted.slot);
+  noteRoom(b, wanted.slot);
+  for (HallRecord& hall : b.hallTable) hall.rooms[wanted.slot] = HallRoomEntry{};
+  for (int h : wanted.halls) b.hallTable[h].rooms[wanted.slot].inHall = true;
+  for (int h : wanted.windowOf) b.hallTable[h].rooms[wanted.slot].window = true;
   putHall(b);
   b.roomBuf = current;
   b.thisRoom = currentSlot;
@@ -52,7 +52,7 @@ inline void makeHall(Board& b, int slot, const std::string& name) {
 
 // A message in `room`: by "Someone" unless `author` is given, private mail
 // when `to` is given, held (X) with `hold`.
-struct PostSpec {
+struct NewPost {
   int room;
   std::string to;
   std::string author = "Someone";
@@ -60,19 +60,19 @@ struct PostSpec {
   std::string group;
 };
 
-inline void post(Board& b, const PostSpec& spec) {
+inline void post(Board& b, const NewPost& message) {
   MessageBuffer& m = b.msgBuf;
   m.clear();
-  m.room = static_cast<std::uint8_t>(spec.room);
-  m.author = spec.author;
-  m.recipient = spec.to;
-  m.hold = spec.hold;
-  m.group = spec.group;
+  m.room = static_cast<std::uint8_t>(message.room);
+  m.author = message.author;
+  m.recipient = message.to;
+  m.hold = message.hold;
+  m.group = message.group;
   m.text = "Hello.";
   writeMessage(b, m);
 }
 inline void post(Board& b, int room, int count = 1) {
-  for (int i = 0; i < count; ++i) post(b, PostSpec{room});
+  for (int i = 0; i < count; ++i) post(b, NewPost{room});
 }
 
 }  // namespace varx::test

@@ -24,11 +24,11 @@ std::uint16_t le16(const std::string& b, std::size_t at) {
 
 TEST(SpeakerSetting, KindsAndBadLines) {
   PortSettings wav = parsePortSettings("#speaker WAV 'my tones.wav'\n");
-  EXPECT_EQ(wav.speaker.kind, SpeakerSpec::Kind::kWav);
+  EXPECT_EQ(wav.speaker.kind, SpeakerEntry::Kind::kWav);
   EXPECT_EQ(wav.speaker.file, "my tones.wav");
-  EXPECT_EQ(wav.ports[0].kind, PortSpec::Kind::kTcp) << "no port named: COM1 as ever";
-  EXPECT_EQ(parsePortSettings("#SPEAKER console\n").speaker.kind, SpeakerSpec::Kind::kConsole);
-  EXPECT_EQ(parsePortSettings("").speaker.kind, SpeakerSpec::Kind::kNone);
+  EXPECT_EQ(wav.ports[0].kind, PortEntry::Kind::kTcp) << "no port named: COM1 as ever";
+  EXPECT_EQ(parsePortSettings("#SPEAKER console\n").speaker.kind, SpeakerEntry::Kind::kConsole);
+  EXPECT_EQ(parsePortSettings("").speaker.kind, SpeakerEntry::Kind::kNone);
 
   PortSettings bad = parsePortSettings(
       "#SPEAKER console\n#SPEAKER wav\n#SPEAKER none loud\n#SPEAKER beeper\n#SPEAKER none\n");
@@ -37,7 +37,7 @@ TEST(SpeakerSetting, KindsAndBadLines) {
             "Ports.vrx (3) Warning: #SPEAKER wants none, wav FILE or console\n"
             "Ports.vrx (4) Warning: #SPEAKER wants none, wav FILE or console\n"
             "Ports.vrx (5) Warning: #SPEAKER multiply defined!\n");
-  EXPECT_EQ(bad.speaker.kind, SpeakerSpec::Kind::kNone);
+  EXPECT_EQ(bad.speaker.kind, SpeakerEntry::Kind::kNone);
 }
 
 TEST(SpeakerSetting, ASpeakerThatCannotBeHadIsSilent) {

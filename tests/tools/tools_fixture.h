@@ -120,15 +120,15 @@ class ToolsTest : public ::testing::Test {
   int addUser(const std::string& name, std::uint32_t callNumber, bool permanent = false) {
     Board& b = board();
     b.config.callCount = callNumber;
-    AccountSpec spec;
-    spec.name = name;
-    spec.initials = "i" + name;
+    NewAccount account;
+    account.name = name;
+    account.initials = "i" + name;
     // Logins find an account by its password's hash, so no two may share
     // one, as registration makes sure.
-    spec.password = name + "pw";
-    while (passwordHashTaken(b, spec.password)) spec.password += "!";
-    passwords_[name] = spec.password;
-    int slot = addAccount(b, spec);
+    account.password = name + "pw";
+    while (passwordHashTaken(b, account.password)) account.password += "!";
+    passwords_[name] = account.password;
+    int slot = addAccount(b, account);
     if (slot >= 0 && permanent) {
       LogRecord record;
       getLog(b, record, slot);

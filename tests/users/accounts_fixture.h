@@ -20,7 +20,7 @@
 
 namespace varx::test {
 
-struct AccountSpec {
+struct NewAccount {
   std::string name;
   std::string initials;
   std::string password;
@@ -34,24 +34,24 @@ struct AccountSpec {
 
 // Puts the account in the free log slot nearest to the end of logTab and
 // returns that slot; the account counts as the latest caller.
-inline int addAccount(Board& b, const AccountSpec& spec) {
+inline int addAccount(Board& b, const NewAccount& account) {
   int position = static_cast<int>(b.logTab.size()) - 1;
   while (position >= 0 && b.logTab[position].nameHash != 0) --position;
   if (position < 0) return -1;
   int slot = b.logTab[position].slot;
   LogRecord& a = b.logScratch;
   a = LogRecord{};
-  a.name = spec.name;
-  a.initials = spec.initials;
-  if (spec.plainPassword)
-    a.password = spec.password;
+  a.name = account.name;
+  a.initials = account.initials;
+  if (account.plainPassword)
+    a.password = account.password;
   else
-    setPassword(a, spec.password);
+    setPassword(a, account.password);
   a.inUse = true;
-  a.aide = spec.aide;
-  a.sysop = spec.sysop;
-  a.unlisted = spec.unlisted;
-  a.expert = spec.expert;
+  a.aide = account.aide;
+  a.sysop = account.sysop;
+  a.unlisted = account.unlisted;
+  a.expert = account.expert;
   a.width = 80;
   a.linefeeds = true;
   a.oldToo = a.roomDescriptions = true;
@@ -114,11 +114,11 @@ class AccountsTest : public ::testing::Test {
   // Once the board is up: the accounts are made, then `prepare` runs, a
   // caller connects (carrier, then the modem's result code for 2400 bit/s)
   // and is asked to log in.
-  Script& caller(std::vector<AccountSpec> accounts, std::function<void(Board&)> prepare = nullptr) {
+  Script& caller(std::vector<NewAccount> accounts, std::function<void(Board&)> prepare = nullptr) {
     return s.script()
         .expectConsole("Welcome to")
         .then([accounts, prepare](Scenario& sc) {
-          for (const AccountSpec& a : accounts) addAccount(sc.board(), a);
+          for (const NewAccount& a : accounts) addAccount(sc.board(), a);
           if (prepare) prepare(sc.board());
         })
         .connect()
@@ -136,7 +136,7 @@ class AccountsTest : public ::testing::Test {
   // caller saw. The caller gives the answers of `answer` one by one, each
   // when the board waits at a prompt; other waits only pass board time (a
   // prompt left without an answer ends at the idle time-out).
-  std::string onBoard(std::vector<AccountSpec> accounts, const std::function<void(Board&)>& body) {
+  std::string onBoard(std::vector<NewAccount> accounts, const std::function<void(Board&)>& body) {
     std::string sent;
     s.run([&](Board& b) {
       s.clock().onWait = [this, &b] {
@@ -149,7 +149,7 @@ class AccountsTest : public ::testing::Test {
           s.line().type(next.keys);
         answers_.pop_front();
       };
-      for (const AccountSpec& a : accounts) addAccount(b, a);
+      for (const NewAccount& a : accounts) addAccount(b, a);
       s.line().dcd = true;
       b.flags.onLine = b.flags.carrierSeen = 1;
       body(b);

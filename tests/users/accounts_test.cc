@@ -121,7 +121,7 @@ TEST_F(Accounts, KillingAnAccountFreesItsEntryAndLeavesNoSecret) {
 }
 
 TEST_F(Accounts, UserListShowsTheCallerFirstAndOthersUnlistedOnlyToAides) {
-  std::vector<AccountSpec> accounts{
+  std::vector<NewAccount> accounts{
       {"Carol", "EF", "carolpw", false, false, true},
       {"Bob", "CD", "hunter2"},
       {"Dave", "GH", "davepw", true},
@@ -150,7 +150,7 @@ TEST_F(Accounts, UserListShowsTheCallerFirstAndOthersUnlistedOnlyToAides) {
 }
 
 TEST_F(Accounts, UserListOfOneUserOrAPattern) {
-  std::vector<AccountSpec> accounts{
+  std::vector<NewAccount> accounts{
       {"Bob", "CD", "hunter2"}, {"Bobby", "IJ", "bobbypw"}, {"Alice", "AB", "secret"}};
   std::vector<std::string> lists;
   onBoard(accounts, [&](Board& b) {

@@ -9,8 +9,8 @@
 namespace varx::test {
 namespace {
 
-const AccountSpec kAlice{"Alice", "AB", "secret"};
-const AccountSpec kBob{"Bob", "CD", "hunter2"};
+const NewAccount kAlice{"Alice", "AB", "secret"};
+const NewAccount kBob{"Bob", "CD", "hunter2"};
 
 using Login = AccountsTest;
 
@@ -84,7 +84,7 @@ TEST_F(Login, OnlyTheNearerOfTwoEqualPasswordHashesCanLogIn) {
 }
 
 TEST_F(Login, OldPlainPasswordIsHashedAtTheNextLogin) {
-  AccountSpec old = kAlice;
+  NewAccount old = kAlice;
   old.plainPassword = true;
   onBoard({old}, [](Board& b) {
     int slot = b.logTab[0].slot;

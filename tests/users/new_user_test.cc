@@ -14,7 +14,7 @@ class NewUser : public AccountsTest {
   // The caller registers from the login "nb;newpass" and answers the
   // questions in `answers`; what the caller saw.
   std::string registers(std::initializer_list<std::string> answers,
-                        std::vector<AccountSpec> accounts = {},
+                        std::vector<NewAccount> accounts = {},
                         const std::function<void(Board&)>& before = nullptr,
                         const std::function<void(Board&)>& after = nullptr,
                         std::string loginPassword = "newpass") {
