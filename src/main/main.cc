@@ -10,6 +10,7 @@
 #include "main/board.h"
 #include "main/command_line.h"
 #include "main/startup.h"
+#include "platform/attachable_console.h"
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
@@ -22,11 +23,22 @@ int main(int argc, char** argv) {
 
   installStopSignals();
   RealClock clock;
-  std::unique_ptr<Console> console = makeTerminalConsole();
-  if (!console) console = std::make_unique<HeadlessConsole>();
-
   char cwd[4096];
   std::string home = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  // Without a terminal the board runs as a service: its console waits for a
+  // sysop's terminal on a socket in the home, and its start and stop go to
+  // standard error for the journal.
+  std::unique_ptr<Console> console = makeTerminalConsole();
+  const bool asService = !console;
+  if (asService) {
+    std::string why;
+    console = makeAttachableConsole(home + "/" + kConsoleSocketName, why);
+    if (!console) {
+      std::fprintf(stderr, "varx: no console socket in %s: %s\n", home.c_str(), why.c_str());
+      console = std::make_unique<HeadlessConsole>();
+    }
+    std::fprintf(stderr, "varx: board started in %s\n", home.c_str());
+  }
   // The speaker and the serial port (the port #MDATA names) as ports.vrx
   // makes them; its warnings reach the console when the port opens.
   PortSettings ports = readPortSettings(home + "/ports.vrx");
@@ -34,5 +46,7 @@ int main(int argc, char** argv) {
   PortLine line(std::move(ports), clock);
   Board board(Platform{clock, *console, line, *speaker}, home);
   board.commandLine = parsed.settings;
-  return runBoard(board);
+  int status = runBoard(board);
+  if (asService) std::fprintf(stderr, "varx: board stopped with exit status %d\n", status);
+  return status;
 }

@@ -4,10 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
 namespace varx {
+
+// A terminal that shows the PC screen: the alternate screen, autowrap off (so
+// writing the bottom-right cell of the status row cannot scroll), cleared;
+// and what gives the terminal back as it was.
+inline constexpr std::string_view kAnsiEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+inline constexpr std::string_view kAnsiLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 class AnsiRenderer {
  public:

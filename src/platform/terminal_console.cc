@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -20,10 +19,6 @@
 namespace varx {
 
 namespace {
-constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
-// Bytes taken from the keyboard in one go; the rest waits for the next call.
-constexpr int kReadLimit = 4096;
 
 // What the signal and exit handlers need; a handler can reach nothing else.
 struct termios savedModes;
@@ -43,7 +38,7 @@ void restoreTerminal() {
   rawModeOn = 0;
   // Only async-signal-safe calls here.
   [[maybe_unused]] ssize_t ignored =
-      ::write(STDOUT_FILENO, kLeaveScreen.data(), kLeaveScreen.size());
+      ::write(STDOUT_FILENO, kAnsiLeaveScreen.data(), kAnsiLeaveScreen.size());
   ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
@@ -59,11 +54,6 @@ void onFatalSignal(int sig, siginfo_t* info, void*) {
 
 void onResize(int) {
   resized = 1;
-}
-
-std::int64_t monotonicMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 class TerminalConsole final : public Console {
@@ -132,13 +122,13 @@ void TerminalConsole::enter() {
   ::cfmakeraw(&raw);
   rawModeOn = 1;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  send(kEnterScreen);
+  send(kAnsiEnterScreen);
   renderer_.invalidate();
 }
 
 void TerminalConsole::leave() {
   if (!rawModeOn) return;
-  if (!gone_) send(kLeaveScreen);
+  if (!gone_) send(kAnsiLeaveScreen);
   rawModeOn = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
@@ -217,37 +207,9 @@ PcKey TerminalConsole::readKey() {
   return key;
 }
 
-// Takes what the keyboard has sent without blocking, except that the rest of
-// an open escape sequence is waited for up to the decoder's time-out.
 void TerminalConsole::readInput() {
   if (suspended_ || finished_ || gone_) return;
-  for (int taken = 0; taken < kReadLimit;) {
-    std::int64_t now = monotonicMs();
-    decoder_.advance(now);
-    if (decoder_.keyWaiting()) return;
-    int open = decoder_.msUntilTimeout(now);
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&fd, 1, open < 0 ? 0 : open);
-    if (ready < 0) return;  // a signal: let the board look at it
-    if (ready == 0) {
-      if (open < 0) return;
-      continue;  // the sequence timed out; the next pass settles it
-    }
-    if (!(fd.revents & POLLIN)) {
-      gone_ = true;
-      return;
-    }
-    std::uint8_t bytes[256];
-    ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (count <= 0) {
-      gone_ = true;
-      return;
-    }
-    now = monotonicMs();
-    for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[i], now);
-    taken += static_cast<int>(count);
-  }
+  if (readTerminalKeys(STDIN_FILENO, decoder_) == TerminalRead::kGone) gone_ = true;
 }
 
 void TerminalConsole::send(std::string_view bytes) {

@@ -1,6 +1,11 @@
 #include "platform/terminal_keys.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -317,6 +322,38 @@ void TerminalKeyDecoder::emitNamed(int named, int modifiers) {
                       : (modifiers & kShift)       ? codes.shift
                                                    : codes.plain;
   emit({0, code});
+}
+
+namespace {
+std::int64_t monotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+TerminalRead readTerminalKeys(int fd, TerminalKeyDecoder& decoder, int limit) {
+  for (int taken = 0; taken < limit;) {
+    std::int64_t now = monotonicMs();
+    decoder.advance(now);
+    if (decoder.keyWaiting()) return TerminalRead::kOpen;
+    int open = decoder.msUntilTimeout(now);
+    pollfd ready{fd, POLLIN, 0};
+    int count = ::poll(&ready, 1, open < 0 ? 0 : open);
+    if (count < 0) return TerminalRead::kOpen;  // a signal: let the board look at it
+    if (count == 0) {
+      if (open < 0) return TerminalRead::kOpen;
+      continue;  // the sequence timed out; the next pass settles it
+    }
+    if (!(ready.revents & POLLIN)) return TerminalRead::kGone;
+    std::uint8_t bytes[256];
+    ssize_t got = ::read(fd, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return TerminalRead::kOpen;
+    if (got <= 0) return TerminalRead::kGone;
+    now = monotonicMs();
+    for (ssize_t i = 0; i < got; ++i) decoder.feed(bytes[i], now);
+    taken += static_cast<int>(got);
+  }
+  return TerminalRead::kOpen;
 }
 
 }  // namespace varx

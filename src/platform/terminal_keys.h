@@ -59,4 +59,13 @@ class TerminalKeyDecoder {
   std::deque<PcKey> keys_;
 };
 
+// What reading a terminal into a decoder found.
+enum class TerminalRead { kOpen, kGone };
+
+// Feeds what the terminal on `fd` has sent into `decoder` without blocking,
+// except that the rest of an open escape sequence is waited for up to the
+// decoder's time-out. At most `limit` bytes are taken in one call; the rest
+// waits for the next. kGone when the terminal hung up.
+TerminalRead readTerminalKeys(int fd, TerminalKeyDecoder& decoder, int limit = 4096);
+
 }  // namespace varx

@@ -103,7 +103,7 @@ def stop_board(board):
 
 def case_board(build, work):
     prefix = install(build, work)
-    for program in ("varx", "Trevask", "bulkfit", "rostrim", "varx-newhome"):
+    for program in ("varx", "varx-console", "Trevask", "bulkfit", "rostrim", "varx-newhome"):
         if not os.access(os.path.join(prefix, "bin", program), os.X_OK):
             fail("bin/%s is not installed" % program)
     home, port = new_home(prefix, work)
@@ -126,7 +126,8 @@ def case_manuals(build, work):
     for root, _, files in os.walk(os.path.join(prefix, "share", "man")):
         pages += [os.path.join(root, f) for f in files]
     names = sorted(os.path.basename(p) for p in pages)
-    wanted = ["Trevask.8", "bulkfit.8", "rostrim.8", "varx-files.5", "varx-newhome.8", "varx.8"]
+    wanted = ["Trevask.8", "bulkfit.8", "rostrim.8", "varx-console.8", "varx-files.5",
+              "varx-newhome.8", "varx.8"]
     missing = [w for w in wanted if w not in names]
     if missing:
         fail("manual pages not installed: %s" % missing)

@@ -1,0 +1,160 @@
+// A board run without a terminal, as a service, and the sysop's terminal
+// attached to its console through varx-console in a real terminal (tmux).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/attachable_console.h"
+#include "support/process.h"
+#include "support/telnet_caller.h"
+#include "support/temp_home.h"
+
+namespace varx::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// A tmux server of the test's own, whose windows run varx-console.
+class Terminals {
+ public:
+  explicit Terminals(const TempHome& home) : tmux_("tmux -S '" + home.file("tmux.socket") + "'") {}
+  ~Terminals() { std::system((tmux_ + " kill-server 2>/dev/null").c_str()); }
+
+  // Opens a window attached to the board's console; its exit status is shown
+  // when the program ends.
+  void attach(const std::string& home) {
+    std::string program =
+        std::string(VARX_CONSOLE_BINARY) + " '" + home + "'; echo status=\\$?; sleep 60";
+    std::string verb =
+        windows_++ == 0 ? " -f /dev/null new-session -d -x 80 -y 25 " : " new-window -d ";
+    ASSERT_EQ(std::system((tmux_ + verb + "\"" + program + "\"").c_str()), 0);
+  }
+  std::string screen(int window) {
+    return commandOutput(tmux_ + " capture-pane -p -t :" + std::to_string(window));
+  }
+  // Whether the window shows `text`, after `after` when that is given.
+  bool shows(int window, const std::string& text, const std::string& after = "") {
+    for (int tries = 0; tries < 200; ++tries) {
+      std::string now = screen(window);
+      std::size_t from = after.empty() ? 0 : now.find(after);
+      if (from != std::string::npos && now.find(text, from) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  void keys(int window, const std::string& keys) {
+    std::system((tmux_ + " send-keys -t :" + std::to_string(window) + " " + keys).c_str());
+  }
+
+ private:
+  std::string tmux_;
+  int windows_ = 0;
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+  for (int tries = 0; tries < 400; ++tries) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// Whether a process of another user (nobody) may connect to the socket.
+bool anotherUserConnects(const std::string& path) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::_exit(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ConsoleAttach, ASysopTerminalAttachesUsesTheConsoleAndDetachesWhileTheBoardServes) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  TempHome home(true);
+  int port = quietPort();
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  VarxProcess varx({}, home.path());
+  std::string socket = home.file(kConsoleSocketName);
+  ASSERT_TRUE(waitFor([&] { return home.exists(kConsoleSocketName); })) << "no console socket";
+
+  struct stat made {};
+  ASSERT_EQ(::lstat(socket.c_str(), &made), 0);
+  EXPECT_TRUE(S_ISSOCK(made.st_mode));
+  EXPECT_EQ(made.st_mode & 0777, 0600u);
+  EXPECT_EQ(made.st_uid, ::geteuid());
+  if (::geteuid() == 0) {
+    EXPECT_FALSE(anotherUserConnects(socket));
+  }
+
+  Terminals terminals(home);
+  terminals.attach(home.path());
+  ASSERT_TRUE(terminals.shows(0, "baud")) << terminals.screen(0);  // the status line
+  ASSERT_TRUE(terminals.shows(0, "Lobby>")) << terminals.screen(0);
+
+  // One terminal at a time.
+  terminals.attach(home.path());
+  EXPECT_TRUE(terminals.shows(1, "attached to another terminal")) << terminals.screen(1);
+  EXPECT_TRUE(terminals.shows(1, "status=1")) << terminals.screen(1);
+
+  // A caller's session is mirrored on the attached console.
+  Caller caller;
+  ASSERT_TRUE(caller.dial(port));
+  ASSERT_TRUE(caller.sees("initials")) << caller.all();
+  EXPECT_TRUE(terminals.shows(0, "Welcome to Varx")) << terminals.screen(0);
+  EXPECT_TRUE(terminals.shows(0, "Please enter your initials:")) << terminals.screen(0);
+  EXPECT_TRUE(terminals.shows(0, "│CD│")) << terminals.screen(0);  // carrier on the status line
+
+  // Detaching leaves the board serving the caller.
+  terminals.keys(0, "C-]");
+  EXPECT_TRUE(terminals.shows(0, "status=0")) << terminals.screen(0);
+  caller.type("zz;nosuchpw\r");
+  EXPECT_TRUE(caller.sees("new user")) << caller.all();
+  caller.hangUp();
+
+  // A later terminal gets the console again, and its keys are the
+  // console's: F5 takes the board for a local session, L logs in.
+  terminals.attach(home.path());
+  ASSERT_TRUE(terminals.shows(2, "baud")) << terminals.screen(2);
+  terminals.keys(2, "F5");
+  ASSERT_TRUE(terminals.shows(2, "Console")) << terminals.screen(2);
+  terminals.keys(2, "L");
+  EXPECT_TRUE(terminals.shows(2, "Please enter your initials:")) << terminals.screen(2);
+
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(20000), 0);
+  EXPECT_NE(varx.output().find("varx: board stopped with exit status 0"), std::string::npos)
+      << varx.output();
+  EXPECT_FALSE(home.exists(kConsoleSocketName));
+}
+
+}  // namespace
+}  // namespace varx::test
