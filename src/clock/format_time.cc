@@ -35,6 +35,11 @@ std::string printed(const char* format, int value) {
   return text;
 }
 
+// The year in the century, for the fields that have room for two digits.
+int yearOfCentury(int yearsSince1900) {
+  return yearsSince1900 % 100;
+}
+
 // The weekday of 1 January, from the day of the year (from 0) and weekday.
 int firstWeekday(const std::tm& tm) {
   int f = tm.tm_wday - tm.tm_yday % 7;
@@ -114,13 +119,14 @@ std::string piece(const std::tm& tm, char letter) {
     case 'W':
       return printed("%d", mondayWeek(tm));
     case 'x':
-      std::snprintf(text, sizeof text, "%02d/%02d/%d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year);
+      std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
+                    yearOfCentury(tm.tm_year));
       return text;
     case 'X':
       std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
       return text;
     case 'y':
-      return printed("%02d", tm.tm_year);
+      return printed("%02d", yearOfCentury(tm.tm_year));
     case 'Y':
       return tm.tm_year < 100 ? printed("19%02d", tm.tm_year) : printed("20%02d", tm.tm_year - 100);
     case 'Z':
@@ -190,10 +196,10 @@ void showElapsed(Board& board, std::time_t since) {
 std::string dosDateText(std::uint16_t date) {
   int day = date & 0x1F;
   int month = (date >> 5) & 0x0F;
-  int year = (date >> 9) + 80;
+  int year = yearOfCentury((date >> 9) + 80);
   if (month < 1 || month > 12 || day == 0) return "80Jan01";
   char text[32];
-  std::snprintf(text, sizeof text, "%d%s%02d", year, kShortMonths[month - 1], day);
+  std::snprintf(text, sizeof text, "%02d%s%02d", year, kShortMonths[month - 1], day);
   return text;
 }
 

@@ -38,23 +38,23 @@ TEST_F(DateTime, AnswersSetTheBoardsDateAndTime) {
   EXPECT_TRUE(has(saw, "Month [3]")) << saw;
   EXPECT_TRUE(has(saw, "Day [5]")) << saw;
   EXPECT_TRUE(has(saw, "Hour [14]")) << saw;
-  EXPECT_TRUE(has(saw, "\n Current date is now: 02/28/127\n Current time is now: 23:59:30")) << saw;
-  EXPECT_EQ(shown.substr(0, 9), "02/28/127");
+  EXPECT_TRUE(has(saw, "\n Current date is now: 02/28/27\n Current time is now: 23:59:30")) << saw;
+  EXPECT_EQ(shown.substr(0, 8), "02/28/27");
   // The machine's clock only ran on while the questions were answered.
   EXPECT_LT(machineAfter - machineBefore, 60);
 }
 
 TEST_F(DateTime, EnterKeepsEveryValue) {
   std::string saw = setDate({"\n", "\n", "\n", "\n", "\n", "\n"});
-  EXPECT_TRUE(has(saw, " Current date is now: 03/05/126")) << saw;
-  EXPECT_EQ(shown.substr(0, 15), "03/05/126 14:30");
+  EXPECT_TRUE(has(saw, " Current date is now: 03/05/26")) << saw;
+  EXPECT_EQ(shown.substr(0, 14), "03/05/26 14:30");
 }
 
 // A day the month does not have leaves the date as it was; the time is
 // still set.
 TEST_F(DateTime, ADayTheMonthHasNotKeepsTheDate) {
   std::string saw = setDate({"2026\n", "2\n", "30\n", "8\n", "0\n", "0\n"});
-  EXPECT_TRUE(has(saw, " Current date is now: 03/05/126\n Current time is now: 08:00:00")) << saw;
+  EXPECT_TRUE(has(saw, " Current date is now: 03/05/26\n Current time is now: 08:00:00")) << saw;
 }
 
 // Years past 2037 do not fit the records' 32-bit times.
@@ -70,7 +70,7 @@ TEST_F(DateTime, WithoutSetOnlyShows) {
     s.line().takeSent();  // the modem's set-up
     showDateTime(b, false);
   });
-  EXPECT_EQ(saw, "\n Current date is now: 03/05/126\n Current time is now: 14:30:00");
+  EXPECT_EQ(saw, "\n Current date is now: 03/05/26\n Current time is now: 14:30:00");
 }
 
 TEST(BoardTime, WeekdayHourAndQuarterFollowTheBoardsTime) {

@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         LetterCase{"%x", utc(1991, 1, 2), "01/02/91"},
         LetterCase{"%X", utc(1991, 1, 2, 3, 4, 5), "03:04:05"},
         LetterCase{"%y", utc(1991, 1, 2), "91"},
-        // The years since 1900, as the board always counted them.
-        LetterCase{"%y", utc(2024, 1, 2), "124"}, LetterCase{"%x", utc(2024, 1, 2), "01/02/124"},
+        // Two-digit years past 1999 stay two digits.
+        LetterCase{"%y", utc(2024, 1, 2), "24"}, LetterCase{"%x", utc(2024, 1, 2), "01/02/24"},
+        LetterCase{"%y", utc(2005, 1, 2), "05"}, LetterCase{"%x", utc(2005, 1, 2), "01/02/05"},
+        LetterCase{"%y", utc(2000, 1, 2), "00"}, LetterCase{"%x", utc(2100, 3, 4), "03/04/00"},
         LetterCase{"%Y", kJuly1991, "1991"}, LetterCase{"%Y", utc(2000, 1, 1), "2000"},
         LetterCase{"%Y", utc(2024, 1, 1), "2024"}, LetterCase{"%Z", kJuly1991, "GMT"},
         LetterCase{"[%q%K]", kJuly1991, "[]"}, LetterCase{"at end %", kJuly1991, "at end "}));
@@ -128,7 +130,9 @@ TEST(DosDates, DatesAndTimes) {
   };
   EXPECT_EQ(dosDateText(date(1991, 7, 11)), "91Jul11");
   EXPECT_EQ(dosDateText(date(1980, 1, 1)), "80Jan01");
-  EXPECT_EQ(dosDateText(date(2024, 12, 3)), "124Dec03");
+  EXPECT_EQ(dosDateText(date(2024, 12, 3)), "24Dec03");
+  EXPECT_EQ(dosDateText(date(2007, 2, 9)), "07Feb09");
+  EXPECT_EQ(dosDateText(date(2099, 2, 9)), "99Feb09");
   EXPECT_EQ(dosDateText(date(1991, 0, 11)), "80Jan01");
   EXPECT_EQ(dosDateText(date(1991, 13, 11)), "80Jan01");
   EXPECT_EQ(dosDateText(date(1991, 7, 0)), "80Jan01");

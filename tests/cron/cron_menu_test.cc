@@ -134,7 +134,7 @@ TEST_F(CronMenu, ListOfEvents) {
                 "   No.     Type                Text    Redo Retry Last\n"
                 "  \xFE"
                 "00   NETWORK,           Otherboard,  120,   15                 \xFE \n"
-                " \xAF 01   SHELL_1,       ?sh nightly.sh, 1200,   60 03:00:05 123Nov12 \xAE\n"
+                " \xAF 01   SHELL_1,       ?sh nightly.sh, 1200,   60 03:00:05 23Nov12 \xAE\n"
                 "   02    Zapped,                    3,    0,    0                    \n"));
   });
 }

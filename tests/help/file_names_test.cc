@@ -162,7 +162,7 @@ TEST(FileDates, DatesDosCannotHoldShowAsItsFirstDay) {
   when.tm_year = 91, when.tm_mon = 6, when.tm_mday = 10;
   EXPECT_EQ(fileDateText(when), "91Jul10");
   when.tm_year = 124, when.tm_mon = 0, when.tm_mday = 2;
-  EXPECT_EQ(fileDateText(when), "124Jan02");
+  EXPECT_EQ(fileDateText(when), "24Jan02");
   when.tm_year = 70;
   EXPECT_EQ(fileDateText(when), "80Jan01");
   EXPECT_EQ(bytesPerMinute(0), 1800);

@@ -97,13 +97,14 @@ std::string piece(const std::tm& tm, char letter) {
     case 'W':
       return number("%d", week(tm, 1));
     case 'x':
-      std::snprintf(text, sizeof text, "%02d/%02d/%d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year);
+      std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
+                    tm.tm_year % 100);
       return text;
     case 'X':
       std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
       return text;
     case 'y':
-      return number("%02d", tm.tm_year);
+      return number("%02d", tm.tm_year % 100);
     case 'Y':
       return tm.tm_year < 100 ? number("19%02d", tm.tm_year) : number("20%02d", tm.tm_year - 100);
     case 'Z':
