@@ -94,7 +94,6 @@ void flagLine(Board& board, const LogRecord& account, const FlagKey& key) {
 
 void showScreen(Board& board, const LogRecord& account) {
   newLine(board);
-  board.flags.outputState = kOutputNormal;
   screenLine(board, "<N>ame............... %s", account.name.c_str());
   newLine(board);
   printText(board, "Initials............. ");
@@ -265,6 +264,9 @@ bool handleKey(Board& board, Edit& edit, std::uint8_t key, bool& screenDue) {
 bool editKeys(Board& board, Edit& edit) {
   bool screenDue = true;
   for (;;) {
+    // The screen, the question and the echoes are sent whole: keys typed
+    // meanwhile wait for "Change: ", and paging starts afresh after them.
+    board.flags.outputState = kOutputUninterruptible;
     if (screenDue) showScreen(board, edit.account);
     screenDue = !board.session.expert;
     if (!callerPresent(board)) return false;
@@ -347,7 +349,9 @@ void editAccount(Board& board, std::string_view name) {
     sessionIntoLogBuf(board);
     edit.account = board.logBuf;
   }
-  if (!editKeys(board, edit)) return;
+  bool quit = editKeys(board, edit);
+  board.flags.outputState = kOutputNormal;
+  if (!quit) return;
   if (askYesNo(board, "Save changes", 0) != kYes) return;
   save(board, edit, name);
 }

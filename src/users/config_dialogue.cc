@@ -35,7 +35,6 @@ void showMenu(Board& board) {
   const SessionSettings& s = board.session;
   const LogRecord& log = board.logBuf;
   newLine(board);
-  board.flags.outputState = kOutputNormal;
   char number[8];
   std::snprintf(number, sizeof number, "%d", s.screenWidth);
   menuLine(board, "Screen <W>idth....... %s", number);
@@ -175,12 +174,13 @@ bool handleKey(Board& board, std::uint8_t key, bool& menuDue) {
   }
 }
 
-}  // namespace
-
-void configDialogue(Board& board, bool askFirst) {
+void dialogueKeys(Board& board, bool askFirst) {
   bool menuDue = true;
   bool handled = false;
   for (;;) {
+    // The menu, the question and the echoes are sent whole: keys typed
+    // meanwhile wait for "Change: ", and paging starts afresh after them.
+    board.flags.outputState = kOutputUninterruptible;
     if (menuDue) showMenu(board);
     menuDue = !board.session.expert;
     if (askFirst && !handled && askYesNo(board, "Is this OK", 1) == kYes) return;
@@ -196,6 +196,13 @@ void configDialogue(Board& board, bool askFirst) {
     key = static_cast<std::uint8_t>(std::toupper(key));
     if (!handleKey(board, key, menuDue)) return;
   }
+}
+
+}  // namespace
+
+void configDialogue(Board& board, bool askFirst) {
+  dialogueKeys(board, askFirst);
+  board.flags.outputState = kOutputNormal;
 }
 
 }  // namespace varx

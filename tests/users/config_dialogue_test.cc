@@ -74,6 +74,26 @@ TEST_F(ConfigDialogue, NumberQuestionsKeepToTheirLimits) {
   EXPECT_TRUE(has(out, "number of Nulls [5]")) << out;
 }
 
+// The menu redrawn after each key is longer than a short screen: it is sent
+// without a pause, so keys typed meanwhile wait for "Change: ", and the
+// next page is counted from its end.
+TEST_F(ConfigDialogue, TheMenuIsNeverPagedAndKeepsTheKeysTypedMeanwhile) {
+  for (std::uint8_t lines : {10, 23}) {
+    std::string out = onBoard({}, [&](Board& b) {
+      b.session.screenLines = lines;
+      b.session.expert = false;
+      bool linefeeds = b.session.linefeeds;
+      type("LLQ");
+      configDialogue(b, false);
+      EXPECT_EQ(b.session.linefeeds, linefeeds);
+      EXPECT_EQ(b.output.pageLines, 0);
+    });
+    EXPECT_FALSE(has(out, "<[Enter]")) << out;
+    EXPECT_EQ(count(out, "Change: Linefeeds "), 2u) << out;
+    EXPECT_TRUE(has(out, "Change: Save changes\n")) << out;
+  }
+}
+
 TEST_F(ConfigDialogue, YesAtIsThisOkChangesNothing) {
   answer({"\n"});
   std::string out = onBoard({}, [](Board& b) {

@@ -84,6 +84,24 @@ TEST_F(EditAccount, TheScreenShowsNoSecretToARemoteSysop) {
   EXPECT_FALSE(has(console, "annpass")) << console;
 }
 
+// The screen of 21 lines is redrawn after each key without a pause, so the
+// keys typed while it is sent reach "Change: ".
+TEST_F(EditAccount, TheScreenIsNeverPagedAndKeepsTheKeysTypedMeanwhile) {
+  answer({"Y"});
+  std::string out = edit([&](Board& b) {
+    b.session.screenLines = 10;
+    b.session.expert = false;
+    type("AAPQ");
+    editAccount(b, "ann");
+  });
+  EXPECT_TRUE(allAnswered()) << out;
+  EXPECT_FALSE(has(out, "<[Enter]")) << out;
+  EXPECT_EQ(count(out, "Change: Aide "), 2u) << out;
+  LogRecord ann = stored("Ann");
+  EXPECT_FALSE(ann.aide);
+  EXPECT_TRUE(ann.problemUser);
+}
+
 // Marks `name`'s stored account with `change`, before anybody logs in.
 void changeStored(Board& b, const char* name, const std::function<void(LogRecord&)>& change) {
   LogRecord account;

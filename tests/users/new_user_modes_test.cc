@@ -81,8 +81,6 @@ TEST(ApplicationForm, TheBaudLineShowsTheSpeedOfTheCall) {
         .send("nb;newpass\r")
         .expect("Request access")
         .send("Y")
-        .expect(" <[Enter], J, N, R, or S> ")  // the welcome set 23 lines a page
-        .send("\r")
         .expect("Is this OK")
         .send("Y")
         .expect("your 'nym")
