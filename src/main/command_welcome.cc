@@ -71,7 +71,7 @@ void showWelcome(Board& board) {
   newLine(board);
 
   while (board.line.received()) board.line.get();
-  board.session.screenLines = 23;
+  setNewCallerPaging(board);
 }
 
 void loginCommand(Board& board, bool dot, bool title) {

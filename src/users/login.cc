@@ -238,6 +238,10 @@ void setNobodyLoggedIn(Board& board) {
   countMessages(board);
 }
 
+void setNewCallerPaging(Board& board) {
+  board.session.screenLines = 23;
+}
+
 void copySessionFromLog(Board& board) {
   const LogRecord& log = board.logBuf;
   SessionSettings& s = board.session;

@@ -12,6 +12,9 @@ struct LogRecord;
 
 // The session settings of a caller who is not logged in.
 void setNobodyLoggedIn(Board& board);
+// The paging a new caller gets from the welcome, and a new account starts
+// with.
+void setNewCallerPaging(Board& board);
 // The session settings to and from logBuf.
 void copySessionFromLog(Board& board);
 void copySessionToLog(Board& board);

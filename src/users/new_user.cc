@@ -317,6 +317,9 @@ void newUserPolicy(Board& board, std::string_view initials, std::string_view pas
 void newUserDialogue(Board& board, std::string_view initials, std::string_view password) {
   board.session.unlisted = false;
   board.session.roomDescriptions = true;
+  // A logout earlier in the call left no paging; the account starts as on
+  // a fresh call.
+  setNewCallerPaging(board);
   configDialogue(board, true);
   showBlurb(board, "password");
   bool firstPass = true;

@@ -93,6 +93,41 @@ TEST(SysopsName, IsTakenAtTheConsole) {
   EXPECT_EQ(console, "Joe Board");
 }
 
+// A new account pages as the welcome set it, whether the caller registers
+// at the first login of the call or after logging out of another account.
+class NewUserPaging : public AccountsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NewUserPaging, IsTheWelcomesHoweverRegistrationIsReached) {
+  bool afterLogout = GetParam();
+  Script& call = caller({{"Ann", "AN", "annpass"}});
+  if (afterLogout)
+    call.send("an;annpass\r")
+        .expect("No unseen msgs in:")
+        .expect("Lobby>")
+        .send(".TS")
+        .expect("Ann logged out")
+        .expect("Lobby>")
+        .send("L")
+        .expect("initials");
+  call.send("nb;newpass\r")
+      .expect("Enter as new user")
+      .send("Y")
+      .expect("Is this OK")
+      .send("Y")
+      .expect("your 'nym")
+      .send("Newbie\r")
+      .expect("(Y/N/A)[A]:")
+      .send("Y")
+      .expect("Lobby>");
+  std::string saw = run();
+  EXPECT_TRUE(has(saw, "Height of <S>creen... 23")) << saw;
+  LogRecord newbie;
+  s.run([&](Board& b) { ASSERT_GE(findUser(b, "Newbie", newbie), 0); });
+  EXPECT_EQ(newbie.screenLines, 23);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, NewUserPaging, ::testing::Bool());
+
 TEST_F(NewUser, EnterAtOkCreatesNothing) {
   bool loggedIn = true;
   std::string out = registers({"Y", "\n", "Newbie\n", "\n"}, {}, nullptr,
@@ -127,11 +162,11 @@ TEST_F(NewUser, NoAtOkAsksNameInitialsAndPasswordAgain) {
 TEST_F(NewUser, TheAccountKeepsTheDialogueSettingsAndNothingElse) {
   setConfig("#USER", "PERMANENT NO_MAIL");
   std::uint32_t calls = 0;
-  // Paging comes last: the menu after every key would fill the pages.
+  // Paging comes last, off and on again for a number of lines.
   answer({"Y", "N"});
   keysAt("Change: ", "W");
   answer({"40\n"});
-  keysAt("Change: ", "ADIEHS");
+  keysAt("Change: ", "ADIEHSS");
   answer({"30\n"});
   keysAt("Change: ", "Q");
   std::string out = registers(
