@@ -17,6 +17,8 @@ namespace varx {
 namespace {
 
 constexpr std::size_t kLoginField = 30;
+// Shown for the password before it is changed: only its hash is stored.
+constexpr const char* kStoredPasswordMask = "(hidden)";
 
 bool callerPresent(const Board& board) {
   return !board.flags.exitRequest && (board.flags.onLine || board.flags.localSession);
@@ -49,7 +51,7 @@ void changePassword(Board& board) {
     return;
   }
   LogRecord& log = board.logBuf;
-  showLogin(board, log.name.view(), log.initials.view(), "");
+  showLogin(board, log.name.view(), log.initials.view(), kStoredPasswordMask);
   if (askYesNo(board, "Change", 0) != kYes) return;
   std::string answer = askString(board, "your new initials", 40, Echo::kSecret);
   std::string initials = answer.substr(0, kLoginField);

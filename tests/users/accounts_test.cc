@@ -73,8 +73,10 @@ TEST_F(Accounts, RemoteCallersSecretsNeverReachTheConsole) {
   EXPECT_TRUE(has(console, " pw:")) << console;
   EXPECT_FALSE(has(console, "swordfish")) << console;
   EXPECT_FALSE(has(console, "qq")) << console;
-  // A stored password is never shown, not even to its owner.
+  // A stored password is never shown, not even to its owner: a mask stands
+  // in for it before the change.
   EXPECT_FALSE(has(saw, "secret")) << saw;
+  EXPECT_TRUE(has(saw, " in: AB \n pw: (hidden)\n")) << saw;
 }
 
 TEST_F(Accounts, ForwardingAddress) {
