@@ -15,9 +15,7 @@ bool enterRoomDirectory(Board& board) {
   if (!dir.empty()) return changeDir(board, dir);
   // An empty path would be taken from the home directory and so name the
   // home itself; a room without a directory has no files to work on.
-  printText(board, "\n Directory path invalid.");
-  aideMessage(board, "\n Invalid directory '%s' on drive '%c:'.\n", "", ' ');
-  postAideMessage(board);
+  reportInvalidDirectory(board, dir);
   return false;
 }
 

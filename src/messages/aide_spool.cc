@@ -68,18 +68,32 @@ void dropAideMessage(Board& board) {
   std::remove(aideSpoolPath(board).c_str());
 }
 
+namespace {
+
+bool hasDriveLetter(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':';
+}
+
+}  // namespace
+
+void reportInvalidDirectory(Board& board, const std::string& path) {
+  printText(board, "\n Directory path invalid.");
+  if (hasDriveLetter(path))
+    aideMessage(board, "\n Invalid directory '%s' on drive '%c:'.\n", path.c_str(), path[0]);
+  else
+    aideMessage(board, "\n Invalid directory '%s'.\n", path.c_str());
+  postAideMessage(board);
+}
+
 bool changeDir(Board& board, std::string& path) {
-  bool hasDrive = path.size() >= 2 && path[1] == ':';
+  bool hasDrive = hasDriveLetter(path);
   if (hasDrive) path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
   // A relative directory of the setting files is relative to the home, not
   // to wherever the board happens to be.
   if (!hasDrive || mapDosPath(path, board.drives)) {
     if (::chdir(settingPath(board, path).c_str()) == 0) return true;
   }
-  printText(board, "\n Directory path invalid.");
-  aideMessage(board, "\n Invalid directory '%s' on drive '%c:'.\n", path.c_str(),
-              path.empty() ? ' ' : path[0]);
-  postAideMessage(board);
+  reportInvalidDirectory(board, path);
   return false;
 }
 

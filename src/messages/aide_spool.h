@@ -29,5 +29,8 @@ void dropAideMessage(Board& board);
 // Makes `path` ("D:\dir") the current directory; its drive letter is put in
 // upper case in place. A failure is told to the caller and noted in Aide>.
 bool changeDir(Board& board, std::string& path);
+// Tells the caller and Aide> that `path` cannot be entered; only a DOS path
+// has a drive to name.
+void reportInvalidDirectory(Board& board, const std::string& path);
 
 }  // namespace varx

@@ -168,6 +168,8 @@ void privateMailToSysop(Board& board) {
 // leaves a true last call at logout.
 void startAccount(Board& board) {
   accountingNewUser(board);
+  // The first balance is the one the call starts from, not a charge.
+  board.loginState.stats.balanceAtLogin = board.logBuf.balance;
   board.loginState.stats.loginTime = board.clock.now();
 }
 

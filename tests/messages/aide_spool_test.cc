@@ -90,6 +90,23 @@ TEST_F(Spool, ChangeDirToAMissingDirectoryLeavesANotice) {
   EXPECT_EQ(r.config().newestMessage, before + 2);
 }
 
+// A Linux path has no drive to name.
+TEST_F(Spool, TheNoticeNamesADriveOnlyForADosPath) {
+  struct Case {
+    std::string path, notice;
+  } cases[] = {
+      {"/srv/nowhere", "\n Invalid directory '/srv/nowhere'.\n"},
+      {"nowhere/files", "\n Invalid directory 'nowhere/files'.\n"},
+      {"q:\\files", "\n Invalid directory 'Q:\\files' on drive 'Q:'.\n"},
+  };
+  for (Case& c : cases) {
+    std::uint32_t before = r.config().newestMessage;
+    EXPECT_FALSE(changeDir(r.board(), c.path));
+    ASSERT_EQ(r.config().newestMessage, before + 1) << c.path;
+    EXPECT_EQ(r.readNumber(before + 1).text, c.notice);
+  }
+}
+
 TEST_F(Spool, ChangeDirMakesTheDirectoryCurrent) {
   r.board().drives.set('C', r.home().path());
   std::string path = "C:\\TEMP";  // found without regard to case

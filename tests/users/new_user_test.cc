@@ -128,6 +128,19 @@ TEST_P(NewUserPaging, IsTheWelcomesHoweverRegistrationIsReached) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, NewUserPaging, ::testing::Bool());
 
+// The first balance (#NEWBAL) is not a charge: with accounting off the
+// first call costs nothing.
+TEST_F(NewUser, TheFirstCallCostsNothingWithAccountingOff) {
+  registers({"Y", "\n", "Newbie\n", "Y"}, {}, nullptr, [](Board& b) {
+    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_FALSE(b.config.accounting);
+    logout(b, false, 0);
+  });
+  std::string trapLog = s.home().read("trap.log");
+  EXPECT_TRUE(has(trapLog, "Logout Newbie")) << trapLog;
+  EXPECT_TRUE(has(trapLog, "Cost was 0\n")) << trapLog;
+}
+
 TEST_F(NewUser, EnterAtOkCreatesNothing) {
   bool loggedIn = true;
   std::string out = registers({"Y", "\n", "Newbie\n", "\n"}, {}, nullptr,
