@@ -128,14 +128,13 @@ TEST_F(CronMenu, ListOfEvents) {
     b.cron.currentIndex = 1;
     b.cron.events[1].lastTried = static_cast<std::uint32_t>(at(0, 3, 0, 5));
     b.cron.events[2].zapped = 1;
-    EXPECT_EQ(
-        menu(b, "L"),
-        trimmed("List events\n"
-                "   No.     Type                Text    Redo Retry Last\n"
-                "  \xFE"
-                "00   NETWORK,           Otherboard,  120,   15                 \xFE \n"
-                " \xAF 01   SHELL_1,       ?sh nightly.sh, 1200,   60 03:00:05 23Nov12 \xAE\n"
-                "   02    Zapped,                    3,    0,    0                    \n"));
+    EXPECT_EQ(menu(b, "L"),
+              trimmed("List events\n"
+                      "   No.     Type                Text    Redo Retry Last\n"
+                      "  \xFE"
+                      "00   NETWORK,           Otherboard,  120,   15                 \xFE \n"
+                      " \xAF 01   SHELL_1,       ?sh nightly.sh, 1200,   60 03:00:05 23Nov12 \xAE\n"
+                      "   02    Zapped,                    3,    0,    0                    \n"));
   });
 }
 
