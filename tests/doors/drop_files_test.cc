@@ -340,8 +340,6 @@ TEST(DropFilesAtRegistration, OddNameTypedByANewCaller) {
       .send("jq;newpass\r")
       .expect("Request access")
       .send("Y")
-      .expect(" <[Enter], J, N, R, or S> ")
-      .send("\r")
       .expect("Is this OK")
       .send("Y")
       .expect("your 'nym")
