@@ -1,0 +1,283 @@
+#include "bench/table/table_board.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "bench/table/table.h"
+#include "main/board.h"
+#include "main/startup.h"
+#include "messages/message_base.h"
+#include "rooms/navigation.h"
+#include "store/record_files.h"
+#include "store/records.h"
+#include "users/password_hash.h"
+
+namespace varx::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFilesSlot = 5;
+
+// Paragraphs as callers write them, 250 to 410 bytes, the same every run.
+std::string messageText(std::mt19937& random) {
+  static const char* const kSentences[] = {
+      "The meeting of the users' group moves to the library on Thursday, at seven. ",
+      "Bring your own disks; the copier is broken again and the sysop promises nothing. ",
+      "Questions go to the Aide room, not to private mail, so that everyone can read them. ",
+      "Has anyone got the new terminal program to work at 2400 with the old modem? ",
+      "I had to lower the speed, and now the file area takes all night. ",
+  };
+  std::uniform_int_distribution<std::size_t> length(250, 410);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kSentences) - 1);
+  std::size_t want = length(random);
+  std::string text;
+  while (text.size() < want) {
+    text += kSentences[pick(random)];
+    if (random() % 4 == 0) text += "\n ";
+  }
+  text.resize(want);
+  return text + "\n";
+}
+
+void postMessages(Board& b) {
+  std::mt19937 random(330);
+  b.flags.loggedIn = 1;  // the author is written, as for a caller's message
+  for (int i = 0; i < kTableMessages; ++i) {
+    MessageBuffer& m = b.msgBuf;
+    m.clear();
+    m.room = kLobbySlot;
+    m.author = accountName(1 + i % kTableAccounts);
+    m.text = messageText(random);
+    writeMessage(b, m);
+  }
+  b.flags.loggedIn = 0;
+}
+
+// The records of every account, their passwords hashed on every core.
+std::vector<LogRecord> accountRecords(const Board& b) {
+  std::vector<LogRecord> records(kTableAccounts);
+  for (int n = 1; n <= kTableAccounts; ++n) {
+    LogRecord& a = records[static_cast<std::size_t>(n - 1)];
+    a.name = accountName(n);
+    a.initials = accountInitials(n);
+    a.inUse = a.expert = a.linefeeds = a.oldToo = a.roomDescriptions = true;
+    a.width = 80;
+    a.screenLines = 0;
+    a.termType = "TTY";
+    a.callNumber = b.config.callCount;
+    a.visit.fill(b.config.oldestMessage);
+    a.visit[0] = b.config.newestMessage;
+    for (int r = 0; r < kMaxRooms; ++r) {
+      const RoomTabEntry& room = b.roomTab[r];
+      a.rooms[r].gen = room.flags.publicRoom ? room.gen : previousGen(room.gen);
+      a.rooms[r].visitIndex = 15;
+    }
+    for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.groupTable[g].gen);
+    a.groupGen[kNullGroupSlot] = b.groupTable[kNullGroupSlot].gen;
+  }
+  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w)
+    threads.emplace_back([&records, w, workers] {
+      for (std::size_t i = w; i < records.size(); i += workers)
+        setPassword(records[i], accountPassword(static_cast<int>(i) + 1));
+    });
+  for (std::thread& t : threads) t.join();
+  return records;
+}
+
+// Each account in its log slot; the last one written is the latest caller.
+void addAccounts(Board& b) {
+  std::vector<LogRecord> records = accountRecords(b);
+  for (std::size_t i = 0; i < records.size() && i < b.logTab.size(); ++i) {
+    const LogRecord& a = records[i];
+    int slot = static_cast<int>(i);
+    putLog(b, a, slot);
+    LogTabEntry& entry = b.logTab[b.logTab.size() - 1 - i];
+    entry = LogTabEntry{};
+    entry.slot = static_cast<std::int16_t>(slot);
+    entry.passwordHash = passwordNameHash(a);
+    entry.initialsHash = nameHash(a.initials.view());
+    entry.nameHash = nameHash(a.name.view());
+    entry.callNumber = a.callNumber;
+  }
+}
+
+void makeFilesRoom(Board& b, const std::string& home) {
+  fs::create_directory(home + "/files");
+  std::mt19937 random(5);
+  std::string bytes(kDownloadBytes, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+  std::ofstream(home + "/files/big.bin", std::ios::binary) << bytes;
+
+  getRoom(b, kFilesSlot);
+  RoomRecord room;
+  room.gen = nextGen(b.roomBuf.gen);
+  room.name = "Files";
+  room.flags.inUse = room.flags.publicRoom = room.flags.directory = true;
+  room.dirPath = "files";
+  b.roomBuf = room;
+  putRoom(b, kFilesSlot);
+  noteRoom(b, kFilesSlot);
+  for (HallRecord& hall : b.hallTable) hall.rooms[kFilesSlot] = HallRoomEntry{};
+  b.hallTable[kRootHallSlot].rooms[kFilesSlot].inHall = true;
+  putHall(b);
+  getRoom(b, kLobbySlot);
+}
+
+std::int64_t sumOfField(const std::string& path, int field) {
+  std::ifstream in(path);
+  std::int64_t value = 0;
+  for (int i = 0; i <= field; ++i) in >> value;
+  return value;
+}
+
+}  // namespace
+
+namespace {
+// A word and a number (built by appending: GCC 12 warns falsely of an
+// overlap for a literal plus a string).
+std::string numbered(const char* word, int n) {
+  std::string text = word;
+  text += std::to_string(n);
+  return text;
+}
+}  // namespace
+
+std::string accountName(int n) {
+  return numbered("Reader ", n);
+}
+std::string accountInitials(int n) {
+  return numbered("r", n);
+}
+// The board takes only passwords whose hash no other account's has (the
+// login looks up the first account with the hash): the next candidate is
+// tried until one is free.
+std::string accountPassword(int n) {
+  static const std::vector<std::string> passwords = [] {
+    std::vector<std::string> chosen;
+    std::set<std::uint16_t> taken;
+    for (int candidate = 1; static_cast<int>(chosen.size()) < kTableAccounts; ++candidate) {
+      std::string password = numbered("pass", candidate * 7919 % 100000);
+      if (taken.insert(nameHash(password)).second) chosen.push_back(password);
+    }
+    return chosen;
+  }();
+  return passwords[static_cast<std::size_t>(n - 1)];
+}
+
+TableBoard::TableBoard()
+    : home_({{"#MESSAGEK", "4999"},
+             {"#NMESSAGES", "6000"},
+             {"#MAXLOGTAB", std::to_string(kTableAccounts)}}) {
+  BenchBoard rig(home_.path());
+  Board& b = rig.board;
+  systemUp(b);
+  postMessages(b);
+  makeFilesRoom(b, home_.path());
+  addAccounts(b);
+  systemDown(b);
+}
+
+std::string TableBoard::varxBinary() const {
+  fs::path self = fs::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "src" / "varx").string();
+}
+
+bool TableCaller::logIn(int port, int account) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!dial(port)) return false;
+    if (sees("initials")) {
+      type(accountInitials(account) + ";" + accountPassword(account) + "\r");
+      return seesPaging("Lobby>");
+    }
+  }
+  return false;
+}
+
+bool readSocketUntil(int fd, const std::string& end, std::string& bytes, int ms) {
+  std::int64_t deadline = nowMicros() + ms * 1000LL;
+  std::vector<char> buffer(1 << 18);
+  while (nowMicros() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+    if (n <= 0) return false;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    std::size_t tail = std::min(bytes.size(), end.size() + 16);
+    if (bytes.find(end, bytes.size() - tail) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool TableCaller::readRawUntil(const std::string& end, std::string& bytes, int ms) {
+  return readSocketUntil(peer_->fd(), end, bytes, ms);
+}
+
+RunningBoard::RunningBoard(const TableBoard& board, const std::string& portsText)
+    : port_(test::quietPort()) {
+  std::ofstream(board.homeFile("ports.vrx"))
+      << "#COM1 tcp 127.0.0.1:" << port_ << "\n#TELNET on\n#CONNECT_SPEED 9600\n"
+      << portsText;
+  std::string binary = board.varxBinary();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    if (::chdir(board.home().c_str()) != 0) ::_exit(126);
+    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("varx.out", "w", stdout))
+      ::_exit(126);
+    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+}
+
+RunningBoard::~RunningBoard() {
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+bool RunningBoard::waitReady() {
+  TableCaller caller;
+  bool answered = false;
+  for (int attempt = 0; attempt < 10 && !answered; ++attempt)
+    answered = caller.dial(port_) && caller.sees("Welcome", 5000);
+  caller.hangUp();
+  if (answered) waitIdleAgain();
+  return answered;
+}
+
+void RunningBoard::waitIdleAgain() {
+  // The board sees the carrier go (2 s) and resets the modem.
+  ::usleep(5 * 1000 * 1000);
+}
+
+ProcessTimes processTimes(pid_t pid) {
+  ProcessTimes times;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::string path = (task.path() / "schedstat").string();
+    times.cpuNs += sumOfField(path, 0);
+    times.wakeups += sumOfField(path, 2);
+  }
+  return times;
+}
+
+long residentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace varx::bench
