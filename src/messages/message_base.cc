@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -26,23 +27,8 @@ bool isLetter(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Reads a NUL-terminated value, keeping what fits in `field` (one byte for
-// the terminator). False when the ring ran out first.
-bool readValue(RingReader& reader, std::span<char> field) {
-  std::size_t kept = 0;
-  for (;;) {
-    int c = reader.get();
-    if (c < 0) return false;
-    if (c == 0) return true;
-    if (kept + 1 < field.size()) field[kept++] = static_cast<char>(c);
-  }
-}
-
 bool skipValue(RingReader& reader) {
-  for (;;) {
-    int c = reader.get();
-    if (c <= 0) return c == 0;
-  }
+  return reader.readValue({});
 }
 
 // The bytes of a message as the ring holds them.
@@ -261,30 +247,95 @@ std::string_view headerValue(const MessageBuffer& message, char letter) {
 }
 
 RingReader::RingReader(RecordFile& file, std::int64_t length, std::int64_t position,
-                       std::size_t chunk)
-    : file_(file), length_(length), position_(position), budget_(length), chunk_(chunk) {}
+                       std::size_t block)
+    : file_(file),
+      length_(length),
+      budget_(length),
+      blockStart_(position),
+      blockSize_(std::clamp<std::size_t>(block, 1, kLargestBlock)) {}
 
-int RingReader::get() {
-  if (length_ <= 0 || consumed_ >= budget_) return -1;
-  if (position_ >= length_ || position_ < 0) position_ = 0;
-  std::int64_t end = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
-  if (position_ < bufferStart_ || position_ >= end) {
-    std::size_t want = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(chunk_), length_ - position_));
-    buffer_.resize(want);
-    long got =
-        file_.readSome(position_, std::span(reinterpret_cast<std::uint8_t*>(buffer_.data()), want));
-    if (got <= 0) {
-      buffer_.clear();
-      return -1;
-    }
-    buffer_.resize(static_cast<std::size_t>(got));
-    bufferStart_ = position_;
+bool RingReader::refill() {
+  consumedAtBlock_ += static_cast<std::int64_t>(next_);
+  blockStart_ += static_cast<std::int64_t>(next_);
+  next_ = end_ = blockLength_ = 0;
+  if (length_ <= 0 || consumedAtBlock_ >= budget_) return false;
+  if (blockStart_ >= length_ || blockStart_ < 0) blockStart_ = 0;
+  if (capacity_ < blockSize_) {
+    block_.reset(new std::uint8_t[blockSize_]);
+    capacity_ = blockSize_;
   }
-  int c = static_cast<std::uint8_t>(buffer_[static_cast<std::size_t>(position_ - bufferStart_)]);
-  ++position_;
-  ++consumed_;
-  return c;
+  auto want = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(blockSize_), length_ - blockStart_));
+  // A reader that needs more than its first block reads on in larger ones.
+  blockSize_ = std::min(blockSize_ * 4, kLargestBlock);
+  long got = file_.readSome(blockStart_, std::span(block_.get(), want));
+  blockLength_ = static_cast<std::size_t>(std::max(got, 0L));
+  limitToBudget();
+  return end_ > 0;
+}
+
+void RingReader::limitToBudget() {
+  end_ = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(blockLength_), budget_ - consumedAtBlock_));
+}
+
+void RingReader::renewBudget() {
+  budget_ = consumed() + length_;
+  limitToBudget();
+}
+
+bool RingReader::skipPast(std::uint8_t b) {
+  for (;;) {
+    if (next_ >= end_ && !refill()) return false;
+    const std::uint8_t* from = block_.get() + next_;
+    const void* hit = std::memchr(from, b, end_ - next_);
+    if (hit != nullptr) {
+      next_ += static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - from) + 1;
+      return true;
+    }
+    next_ = end_;
+  }
+}
+
+bool RingReader::readValue(std::span<char> field) {
+  std::size_t kept = 0;
+  const std::size_t room = field.empty() ? 0 : field.size() - 1;
+  for (;;) {
+    if (next_ >= end_ && !refill()) return false;
+    const std::uint8_t* from = block_.get() + next_;
+    std::size_t left = end_ - next_;
+    const void* nul = std::memchr(from, 0, left);
+    std::size_t run = nul != nullptr
+                          ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - from)
+                          : left;
+    std::size_t take = std::min(run, room - kept);
+    if (take > 0) std::memcpy(field.data() + kept, from, take);
+    kept += take;
+    next_ += run;
+    if (nul != nullptr) {
+      ++next_;
+      return true;
+    }
+  }
+}
+
+void RingReader::readString(std::string& out, std::size_t limit) {
+  for (;;) {
+    if (next_ >= end_ && !refill()) return;
+    const std::uint8_t* from = block_.get() + next_;
+    std::size_t left = end_ - next_;
+    const void* nul = std::memchr(from, 0, left);
+    std::size_t run = nul != nullptr
+                          ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - from)
+                          : left;
+    std::size_t take = std::min(run, limit > out.size() ? limit - out.size() : 0);
+    out.append(reinterpret_cast<const char*>(from), take);
+    next_ += run;
+    if (nul != nullptr) {
+      ++next_;
+      return;
+    }
+  }
 }
 
 std::int64_t ringSize(const Board& board) {
@@ -332,11 +383,7 @@ void zapMsgFil(Board& board) {
 
 bool readHeader(RingReader& reader, MessageBuffer& message) {
   message.clearHeader();
-  int c;
-  do {
-    c = reader.get();
-    if (c < 0) return false;
-  } while (c != kStartByte);
+  if (!reader.skipPast(kStartByte)) return false;
   message.location = static_cast<std::uint32_t>(reader.position() - 1);
   reader.renewBudget();
   int room = reader.get();
@@ -344,14 +391,14 @@ bool readHeader(RingReader& reader, MessageBuffer& message) {
   if (room < 0 || attribute < 0) return false;
   message.room = static_cast<std::uint8_t>(room);
   message.attribute = static_cast<std::uint8_t>(attribute);
-  if (!readValue(reader, message.number.raw())) return false;
+  if (!reader.readValue(message.number.raw())) return false;
   for (;;) {
-    c = reader.get();
+    int c = reader.get();
     if (c < 0) return false;
     if (c == 'M') return true;
     std::span<char> field = headerField(message, static_cast<char>(c));
     if (!field.empty()) {
-      if (!readValue(reader, field)) return false;
+      if (!reader.readValue(field)) return false;
       // The text of a file-linked message is the file; nothing after L is read.
       if (c == 'L') return true;
       continue;
@@ -369,15 +416,23 @@ bool readHeader(Board& board, MessageBuffer& message) {
   return found;
 }
 
+void readText(RingReader& reader, std::size_t maxText, MessageBuffer& message) {
+  // The text may run for a turn of the ring of its own.
+  reader.renewBudget();
+  message.text.clear();
+  reader.readString(message.text, std::min(maxText, MessageBuffer::kTextArea - 1));
+}
+
 void readText(Board& board, MessageBuffer& message) {
   MessageRing& ring = board.msgFile;
   RingReader reader(ring.file, ring.length, ring.position, 4096);
-  std::size_t limit = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea - 1);
-  message.text.clear();
-  for (int c = reader.get(); c > 0; c = reader.get()) {
-    if (message.text.size() < limit) message.text += static_cast<char>(c);
-  }
+  readText(reader, board.config.maxText, message);
   ring.position = reader.position();
+}
+
+void endAtNextMessage(std::string& text) {
+  std::size_t start = text.find(static_cast<char>(kStartByte));
+  if (start != std::string::npos) text.resize(start);
 }
 
 void seekMessage(Board& board, std::int64_t offset) {
@@ -417,14 +472,10 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
   // another message is left alone.
   MessageRing& ring = board.msgFile;
   RingReader reader(ring.file, ring.length, entry.location, 64);
-  int c;
-  do {
-    c = reader.get();
-    if (c < 0) return;
-  } while (c != kStartByte);
+  if (!reader.skipPast(kStartByte)) return;
   std::int64_t position = reader.position();
   std::array<char, 31> found{};
-  if (reader.get() < 0 || reader.get() < 0 || !readValue(reader, found)) return;
+  if (reader.get() < 0 || reader.get() < 0 || !reader.readValue(found)) return;
   if (messageNumber(found.data()) != number) return;
 
   countMessageSlot(board, slot, -1);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,27 +82,56 @@ struct MessageRing {
 
 // Reads the ring from a position on, wrapping at the end of the file, and
 // never more than one turn of the ring, so damaged bytes cannot hang it.
+// The file is read a block at a time; the end of the file and the end of
+// the turn are met once per block, not once per byte.
 class RingReader {
  public:
-  RingReader(RecordFile& file, std::int64_t length, std::int64_t position, std::size_t chunk = 512);
+  // `block` is the first read's size; later reads grow to kLargestBlock.
+  RingReader(RecordFile& file, std::int64_t length, std::int64_t position, std::size_t block = 512);
   // The next byte, or -1 when the turn is used up or the file cannot be read.
-  int get();
+  int get() {
+    if (next_ < end_ || refill()) return block_[next_++];
+    return -1;
+  }
+  // Reads up to and including the next byte `b`; false when the ring ran
+  // out first.
+  bool skipPast(std::uint8_t b);
+  // Reads a NUL-terminated value, keeping what fits in `field` (one byte for
+  // the terminator); false when the ring ran out before the NUL.
+  bool readValue(std::span<char> field);
+  // Appends the bytes before the next NUL (or the ring's end) to `out`,
+  // keeping it at most `limit` long; the NUL is read.
+  void readString(std::string& out, std::size_t limit);
+  // The byte read last, or -1 when none was.
+  int previous() const { return next_ > 0 ? block_[next_ - 1] : -1; }
   // The offset of the next byte (the end of the file before it wraps).
-  std::int64_t position() const { return position_; }
+  std::int64_t position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
   // Bytes read so far.
-  std::int64_t consumed() const { return consumed_; }
+  std::int64_t consumed() const { return consumedAtBlock_ + static_cast<std::int64_t>(next_); }
   // Allows one more turn of the ring from here.
-  void renewBudget() { budget_ = consumed_ + length_; }
+  void renewBudget();
+
+  static constexpr std::size_t kLargestBlock = 64 * 1024;
 
  private:
+  // Reads the block at the current position (wrapping); false at the end
+  // of the turn or when nothing could be read.
+  bool refill();
+  // The bytes of the block that the turn still allows.
+  void limitToBudget();
+
   RecordFile& file_;
   std::int64_t length_;
-  std::int64_t position_;
-  std::int64_t consumed_ = 0;
   std::int64_t budget_;
-  std::string buffer_;
-  std::int64_t bufferStart_ = 0;
-  std::size_t chunk_;
+  std::int64_t blockStart_;
+  std::int64_t consumedAtBlock_ = 0;
+  // The block read last; bytes past its length are not kept zeroed.
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::size_t capacity_ = 0;
+  std::size_t blockLength_ = 0;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::size_t blockSize_;
 };
 
 // The size the ring is written at: #MESSAGEK x 1,024 bytes.
@@ -121,6 +151,12 @@ bool readHeader(Board& board, MessageBuffer& message);
 bool readHeader(RingReader& reader, MessageBuffer& message);
 // Reads the text that follows a header, keeping at most #MAXTEXT characters.
 void readText(Board& board, MessageBuffer& message);
+// The same from the reader that read the header, keeping at most `maxText`.
+void readText(RingReader& reader, std::size_t maxText, MessageBuffer& message);
+// A text whose end was lost runs into the next message: it ends there.
+void endAtNextMessage(std::string& text);
+// Most messages fit a reader's first block of this size whole.
+inline constexpr std::size_t kMessageBlock = 2048;
 void seekMessage(Board& board, std::int64_t offset);
 
 // Writes `message` at writePosition as the newest message, numbers it,

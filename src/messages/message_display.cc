@@ -32,38 +32,30 @@ const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
   return entry.deleted() ? nullptr : &entry;
 }
 
-// The ring holds the byte before the text: "M" for a whole header.
-bool headerComplete(Board& board, const MessageBuffer& m) {
-  if (!m.linkedFile.empty()) return true;
-  MessageRing& ring = board.msgFile;
-  if (ring.length <= 0) return false;
-  std::int64_t before = (ring.position + ring.length - 1) % ring.length;
-  std::uint8_t byte = 0;
-  return ring.file.readAt(before, std::span(&byte, 1)) && byte == 'M';
-}
-
-// Reads message `number` (header and text) into `m`; false when the ring no
-// longer holds it whole at its place. Reading passes over such a message
-// without a word to the caller; the debug console says what was missed.
+// Reads message `number` (header and text) into `m` in one pass over the
+// ring; false when the ring no longer holds it whole at its place (its
+// number differs, or its header does not end at "M" before the text).
+// Reading passes over such a message without a word to the caller; the
+// debug console says what was missed.
 bool readStoredMessage(Board& board, std::uint32_t number, MessageBuffer& m) {
   const MsgTabEntry* entry = entryOf(board, number);
   if (!entry) return false;
-  seekMessage(board, entry->location);
-  if (!readHeader(board, m) || messageNumber(m.number.view()) != number ||
-      !headerComplete(board, m)) {
-    if (board.output.debugMode)
-      consolePrint(board, "Can't find message. Looking for %lu at byte %ld!\n",
-                   static_cast<unsigned long>(number), static_cast<long>(entry->location));
-    return false;
+  MessageRing& ring = board.msgFile;
+  RingReader reader(ring.file, ring.length, entry->location, kMessageBlock);
+  bool whole = readHeader(reader, m) && messageNumber(m.number.view()) == number &&
+               (!m.linkedFile.empty() || reader.previous() == 'M');
+  if (whole) {
+    m.text.clear();
+    if (m.linkedFile.empty()) {
+      readText(reader, board.config.maxText, m);
+      endAtNextMessage(m.text);
+    }
+  } else if (board.output.debugMode) {
+    consolePrint(board, "Can't find message. Looking for %lu at byte %ld!\n",
+                 static_cast<unsigned long>(number), static_cast<long>(entry->location));
   }
-  m.text.clear();
-  if (m.linkedFile.empty()) {
-    readText(board, m);
-    // A text whose end was lost runs into the next message; it ends there.
-    std::size_t start = m.text.find(static_cast<char>(kStartByte));
-    if (start != std::string::npos) m.text.resize(start);
-  }
-  return true;
+  ring.position = reader.position();
+  return whole;
 }
 
 bool containsWord(std::string_view text, std::string_view word) {

@@ -40,17 +40,18 @@ bool mayServe(const Board& board, int room) {
 // the console, when another message is found there.
 bool readAt(Board& board, std::uint32_t number, MessageBuffer& m) {
   const MsgTabEntry& entry = board.msgTab.entries[number - board.config.msgTabBase];
-  seekMessage(board, entry.location);
-  if (!readHeader(board, m) || messageNumber(m.number.view()) != number) {
+  MessageRing& ring = board.msgFile;
+  RingReader reader(ring.file, ring.length, entry.location, kMessageBlock);
+  bool found = readHeader(reader, m) && messageNumber(m.number.view()) == number;
+  if (found) {
+    readText(reader, board.config.maxText, m);
+    endAtNextMessage(m.text);
+  }
+  ring.position = reader.position();
+  if (!found)
     consolePrint(board, " Can't find message. Looking for %lu at byte %ld! (net)\n ",
                  static_cast<unsigned long>(number), static_cast<long>(entry.location));
-    return false;
-  }
-  readText(board, m);
-  // A text whose end was lost runs into the next message; it ends there.
-  std::size_t start = m.text.find(static_cast<char>(kStartByte));
-  if (start != std::string::npos) m.text.resize(start);
-  return true;
+  return found;
 }
 
 // Every span from a sound code through the next one and the character

@@ -98,6 +98,40 @@ TEST(ReadHeader, ReadsAcrossTheEndOfTheFile) {
   EXPECT_EQ(m.text, "Across the end");
 }
 
+// A reader's blocks may end anywhere in a message: inside a value, between
+// a field's letter and its value, on the start byte, across the end of the
+// file. Every block size reads what one large block reads.
+TEST(ReadHeader, BlockEndsAnywhereReadTheSame) {
+  Ring r(1, 40);
+  const std::string kLong(40, 'n');  // cut to its kept length
+  for (int i = 0; r.config().oldestMessage == 1 || i < 12; ++i) {
+    MessageBuffer& m = r.board().msgBuf;
+    m.clear();
+    m.author = i % 2 == 0 ? "Bob" : kLong;
+    m.title = "T" + std::to_string(i);
+    m.text =
+        std::string(static_cast<std::size_t>(20 + i * 7 % 90), static_cast<char>('a' + i % 26));
+    writeMessage(r.board(), m);
+  }
+  MessageRing& ring = r.board().msgFile;
+  for (std::uint32_t n = r.config().oldestMessage; n <= r.config().newestMessage; ++n) {
+    std::uint32_t location = r.board().msgTab.entries[n - r.config().msgTabBase].location;
+    MessageBuffer whole = r.readAt(location);
+    for (std::size_t block : {1, 2, 3, 5, 17, 64}) {
+      RingReader reader(ring.file, ring.length, location, block);
+      MessageBuffer m;
+      ASSERT_TRUE(readHeader(reader, m)) << n << " in blocks of " << block;
+      readText(reader, r.config().maxText, m);
+      EXPECT_EQ(m.location, whole.location) << n << " in blocks of " << block;
+      EXPECT_EQ(m.number.view(), whole.number.view()) << n << " in blocks of " << block;
+      EXPECT_EQ(m.author.view(), whole.author.view()) << n << " in blocks of " << block;
+      EXPECT_EQ(m.title.view(), whole.title.view()) << n << " in blocks of " << block;
+      EXPECT_EQ(m.text, whole.text) << n << " in blocks of " << block;
+      EXPECT_EQ(reader.previous(), 0) << n << " in blocks of " << block;
+    }
+  }
+}
+
 // Damage of every kind is read without a crash or a hang.
 TEST(ReadHeader, DamagedRingsEnd) {
   struct Case {

@@ -87,6 +87,27 @@ void randomMessage(Board& board, std::mt19937& rng, std::size_t maxText) {
   writeMessage(board, m);
 }
 
+// Writes random messages into a ring of `k` KB until it wrapped, then
+// rebuilds the index and compares it with the one kept while writing.
+void checkRebuildOfWrappedRing(std::uint32_t seed, std::mt19937& rng, int k, int slots,
+                               std::size_t maxText) {
+  Ring r(k, slots);
+  int messages = 20 + static_cast<int>(rng() % 400);
+  for (int i = 0; i < messages || r.config().oldestMessage == 1; ++i) {
+    randomMessage(r.board(), rng, maxText);
+    if (rng() % 8 == 0) {
+      std::uint32_t span = r.config().newestMessage - r.config().msgTabBase + 1;
+      std::uint32_t number = r.config().msgTabBase + static_cast<std::uint32_t>(rng() % span);
+      setRoomAndAttribute(r.board(), number, static_cast<std::uint8_t>(rng() % 250),
+                          static_cast<std::uint8_t>(rng() % 8));
+    }
+  }
+  IndexState live = indexState(r.board());
+  rebuildMsgTab(r.board(), false);
+  ASSERT_EQ(indexState(r.board()), live)
+      << "seed " << seed << ", " << k << "K, " << slots << " slots, " << messages << " messages";
+}
+
 TEST(RebuildIndex, EqualsTheIndexKeptWhileWriting) {
   const int kRingK[] = {1, 2, 3};
   const int kSlots[] = {4, 17, 60, 3000};
@@ -94,22 +115,16 @@ TEST(RebuildIndex, EqualsTheIndexKeptWhileWriting) {
     std::mt19937 rng(seed);
     int k = kRingK[rng() % 3];
     int slots = kSlots[rng() % 4];
-    Ring r(k, slots);
-    int messages = 20 + static_cast<int>(rng() % 400);
-    for (int i = 0; i < messages; ++i) {
-      randomMessage(r.board(), rng, static_cast<std::size_t>(k) * 1024 / 3);
-      if (rng() % 8 == 0) {
-        std::uint32_t span = r.config().newestMessage - r.config().msgTabBase + 1;
-        std::uint32_t number = r.config().msgTabBase + static_cast<std::uint32_t>(rng() % span);
-        setRoomAndAttribute(r.board(), number, static_cast<std::uint8_t>(rng() % 250),
-                            static_cast<std::uint8_t>(rng() % 8));
-      }
-    }
-    ASSERT_GT(r.config().oldestMessage, 1u) << "seed " << seed << ": the ring never wrapped";
-    IndexState live = indexState(r.board());
-    rebuildMsgTab(r.board(), false);
-    ASSERT_EQ(indexState(r.board()), live)
-        << "seed " << seed << ", " << k << "K, " << slots << " slots, " << messages << " messages";
+    checkRebuildOfWrappedRing(seed, rng, k, slots, static_cast<std::size_t>(k) * 1024 / 3);
+  }
+}
+
+// A ring larger than the walk's read blocks: headers, values and texts
+// are cut by block ends as well as by the end of the file.
+TEST(RebuildIndex, EqualsTheIndexKeptWhileWritingAcrossReadBlocks) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    checkRebuildOfWrappedRing(seed, rng, 150, 3000, 2000);
   }
 }
 
