@@ -24,6 +24,8 @@
 ; Its region, at most 19 characters.
 #NODEREGION     Linux
 ; The account name of the sysop; private mail to "Sysop" goes to this name.
+; Only the console can register it (README.txt says how the first sysop
+; makes the account and takes the sysop's rights).
 #SYSOP          Sysop
 
 ; ----------------------------------------------------------------------------

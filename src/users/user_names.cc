@@ -23,8 +23,11 @@ std::string withoutColourCodes(std::string_view text) {
 }
 
 bool reservedName(const Board& board, std::string_view name) {
-  if (sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide")) return true;
-  return !board.flags.localSession && sameIgnoringCase(name, board.config.sysop.view());
+  // The sysop's own name (even when it is "Sysop") is the sysop's to take,
+  // at the console.
+  const bool sysopsName = sameIgnoringCase(name, board.config.sysop.view());
+  if (sysopsName) return !board.flags.localSession;
+  return sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide");
 }
 
 }  // namespace varx

@@ -69,28 +69,31 @@ TEST_F(NewUser, TheSysopsNameIsRefusedToCallers) {
   EXPECT_TRUE(has(out, "We already have a joe board, try again")) << out;
 }
 
+// The sample's #SYSOP is "Sysop" itself, a name every caller is refused.
 TEST(SysopsName, IsTakenAtTheConsole) {
-  Scenario sc;
-  sc.home().setKeyword("#SYSOP", "Joe Board");
-  std::string console;
-  sc.script()
-      .expectConsole("Lobby>")
-      .console("L")
-      .expectConsole("initials")
-      .console("jb;sysopspw\r")
-      .expectConsole("Enter as new user")
-      .console("Y")
-      .expectConsole("Is this OK")
-      .console("Y")
-      .expectConsole("your 'nym")
-      .console("Joe Board\r")
-      .expectConsole("OK? (Y/N/A)")
-      .console("Y")
-      .pause(2000)
-      .then([&](Scenario& x) { console = x.board().logBuf.name.str(); });
-  sc.start();
-  ASSERT_TRUE(sc.ok()) << sc.failure() << sc.consoleText();
-  EXPECT_EQ(console, "Joe Board");
+  for (const char* sysop : {"Joe Board", "Sysop"}) {
+    Scenario sc;
+    sc.home().setKeyword("#SYSOP", sysop);
+    std::string console;
+    sc.script()
+        .expectConsole("Lobby>")
+        .console("L")
+        .expectConsole("initials")
+        .console("jb;sysopspw\r")
+        .expectConsole("Enter as new user")
+        .console("Y")
+        .expectConsole("Is this OK")
+        .console("Y")
+        .expectConsole("your 'nym")
+        .console(std::string(sysop) + "\r")
+        .expectConsole("OK? (Y/N/A)")
+        .console("Y")
+        .pause(2000)
+        .then([&](Scenario& x) { console = x.board().logBuf.name.str(); });
+    sc.start();
+    ASSERT_TRUE(sc.ok()) << sysop << ": " << sc.failure() << sc.consoleText();
+    EXPECT_EQ(console, sysop);
+  }
 }
 
 // A new account pages as the welcome set it, whether the caller registers

@@ -1,0 +1,68 @@
+// The first sysop of a new board, made the way the README tells the person
+// who installs it: at the console of a fresh copy of the sample, register
+// under the #SYSOP name, then give that account the sysop's rights in the
+// sysop menu's account editor.
+#include <gtest/gtest.h>
+
+#include "main/board.h"
+#include "store/record_files.h"
+#include "support/scenario.h"
+#include "users/login.h"
+#include "users/password_hash.h"
+
+namespace varx::test {
+namespace {
+
+constexpr std::uint8_t kF6 = 0x40;
+
+TEST(FirstSysop, RegistersAtTheConsoleAndTakesTheRightsInTheAccountEditor) {
+  Scenario sc;
+  LogRecord made;
+  sc.script()
+      .expectConsole("Lobby>")
+      .console("L")
+      .expectConsole("initials")
+      .console("so;sysoppw\r")
+      .expectConsole("Enter as new user")
+      .console("Y")
+      .expectConsole("Is this OK")
+      .console("Y")
+      .expectConsole("your 'nym")
+      .console("Sysop\r")
+      .expectConsole("OK? (Y/N/A)")
+      .console("Y")
+      .pause(2000)
+      .then([](Scenario& x) {
+        x.consoleKeys().pushKey({0, kF6});
+      })
+      .expectConsole("Privileged function:")
+      .console("U")
+      .expectConsole("who")
+      .console("Sysop\r")
+      .expectConsole("Change:")
+      .console("S")
+      .expectConsole("Sysop Yes")
+      .console("A")
+      .expectConsole("Aide Yes")
+      .console("Q")
+      .expectConsole("Save changes")
+      .console("Y")
+      .expectConsole("Privileged function:")
+      .console("A")
+      .pause(1000)
+      .then([&](Scenario& x) {
+        Board& b = x.board();
+        int position = findUserPosition(b, "Sysop");
+        ASSERT_GE(position, 0);
+        getLog(b, made, b.logTab[position].slot);
+      });
+  sc.start();
+  ASSERT_TRUE(sc.ok()) << sc.failure() << sc.consoleText();
+  EXPECT_EQ(made.name.str(), "Sysop");
+  EXPECT_TRUE(made.sysop);
+  EXPECT_TRUE(made.aide);
+  EXPECT_TRUE(checkPassword(made, "sysoppw"));
+}
+
+}  // namespace
+}  // namespace varx::test
