@@ -1,11 +1,13 @@
 #include "device/ports.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/serial_line.h"
+#include "platform/tcp_listener.h"
 #include "platform/text.h"
 
 namespace varx {
@@ -61,6 +63,10 @@ class Reader {
       telnet(words);
     else if (sameIgnoringCase(keyword, "#CONNECT_SPEED"))
       connectSpeed(words);
+    else if (sameIgnoringCase(keyword, "#CHARSET"))
+      charset(words);
+    else if (sameIgnoringCase(keyword, "#SSH_HOSTKEY"))
+      hostKey(words);
     else if (sameIgnoringCase(keyword, "#PHONE"))
       phone(words);
     else if (sameIgnoringCase(keyword, "#SPEAKER"))
@@ -90,27 +96,55 @@ class Reader {
       return;
     }
     current_ = nullptr;
-    if (!wordCount(words, 3, 3, "tcp HOST:PORT or serial DEVICE")) return;
-    PortEntry entry = defaults_;
-    entry.address = words[2];
+    if (!wordCount(words, 3, 3, "tcp HOST:PORT, ssh HOST:PORT or serial DEVICE")) return;
+    const std::string& address = words[2];
     std::string host, service;
-    if (sameIgnoringCase(words[1], "tcp")) {
-      if (!splitHostPort(entry.address, host, service)) {
-        warn("\"" + entry.address + "\" is not a HOST:PORT address");
-        return;
-      }
-      entry.kind = PortEntry::Kind::kTcp;
-    } else if (sameIgnoringCase(words[1], "serial")) {
-      entry.kind = PortEntry::Kind::kSerial;
-    } else {
-      warn("unknown kind of port " + words[1] + " (tcp or serial)");
+    ListenerSpec listener{ListenerSpec::Kind::kTelnet, address};
+    bool serial = sameIgnoringCase(words[1], "serial");
+    if (sameIgnoringCase(words[1], "ssh")) {
+      listener.kind = ListenerSpec::Kind::kSsh;
+    } else if (!serial && !sameIgnoringCase(words[1], "tcp")) {
+      warn("unknown kind of port " + words[1] + " (tcp, ssh or serial)");
+      return;
+    }
+    if (!serial && !splitHostPort(address, host, service)) {
+      warn("\"" + address + "\" is not a HOST:PORT address");
       return;
     }
     PortEntry& slot = settings_.ports[number - 1];
-    if (slot.kind != PortEntry::Kind::kNone) warn(words[0].substr(1) + " multiply defined!");
-    slot = entry;
+    // Listeners add up; a serial device is the whole port.
+    bool addsListener = !serial && slot.kind == PortEntry::Kind::kTcp;
+    bool sameAddress = addsListener && std::any_of(slot.listeners.begin(), slot.listeners.end(),
+                                                   [&](const ListenerSpec& known) {
+                                                     return known.address == address;
+                                                   });
+    if ((slot.kind != PortEntry::Kind::kNone && !addsListener) || sameAddress)
+      warn(words[0].substr(1) + " multiply defined!");
+    if (!addsListener) {
+      slot = defaults_;
+      slot.kind = serial ? PortEntry::Kind::kSerial : PortEntry::Kind::kTcp;
+      slot.address = address;
+    }
+    if (!serial && !sameAddress) slot.listeners.push_back(listener);
     current_ = &slot;
     namedAnyPort_ = true;
+  }
+
+  void charset(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 2, "auto, cp437 or utf8")) return;
+    if (sameIgnoringCase(words[1], "auto"))
+      target().charset = CharsetChoice::kAuto;
+    else if (sameIgnoringCase(words[1], "cp437"))
+      target().charset = CharsetChoice::kCp437;
+    else if (sameIgnoringCase(words[1], "utf8") || sameIgnoringCase(words[1], "utf-8"))
+      target().charset = CharsetChoice::kUtf8;
+    else
+      warn("#CHARSET wants auto, cp437 or utf8, not " + words[1]);
+  }
+
+  void hostKey(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 2, "a key FILE")) return;
+    target().hostKeys.push_back(words[1]);
   }
 
   void telnet(const std::vector<std::string>& words) {
@@ -189,6 +223,7 @@ PortSettings defaultPortSettings() {
   PortSettings settings;
   settings.ports[0].kind = PortEntry::Kind::kTcp;
   settings.ports[0].address = kDefaultAddress;
+  settings.ports[0].listeners.push_back({ListenerSpec::Kind::kTelnet, kDefaultAddress});
   return settings;
 }
 
@@ -250,10 +285,17 @@ std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock
   if (port < 1 || port > 4) return nullptr;
   const PortEntry& entry = settings.ports[port - 1];
   switch (entry.kind) {
-    case PortEntry::Kind::kTcp:
-      return std::make_unique<TcpModem>(
-          clock,
-          TcpModemSettings{entry.address, entry.telnet, entry.connectSpeed, settings.phoneBook});
+    case PortEntry::Kind::kTcp: {
+      TcpModemSettings modem;
+      modem.listenAddress = entry.address;
+      modem.telnet = entry.telnet;
+      modem.connectSpeed = entry.connectSpeed;
+      modem.phoneBook = settings.phoneBook;
+      modem.listeners = entry.listeners;
+      modem.charset = entry.charset;
+      modem.ssh.hostKeys = entry.hostKeys;
+      return std::make_unique<TcpModem>(clock, std::move(modem));
+    }
     case PortEntry::Kind::kSerial:
       return std::make_unique<SerialLine>(entry.address);
     default:
@@ -359,6 +401,11 @@ std::vector<int> PortLine::descriptors() const {
 
 void PortLine::setTransparent(bool on) {
   if (Line* line = current()) line->setTransparent(on);
+}
+
+CallFacts PortLine::callFacts() const {
+  Line* line = current();
+  return line != nullptr ? line->callFacts() : CallFacts{};
 }
 
 }  // namespace varx

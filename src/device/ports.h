@@ -1,6 +1,6 @@
 // ports.vrx: what the board's serial ports COM1 to COM4 are on this machine
-// (a TCP modem or a serial device), the modem's phone book and the TCP
-// modem's settings, the line that stands for the port #MDATA names, and
+// (a TCP modem with its telnet and SSH listeners, or a serial device), the
+// modem's phone book and the TCP modem's settings, the line that stands for the port #MDATA names, and
 // what the speaker is.
 #pragma once
 
@@ -18,12 +18,18 @@ namespace varx {
 class Clock;
 
 struct PortEntry {
+  // A TCP modem with its listeners, or a serial device.
   enum class Kind { kNone, kTcp, kSerial };
   Kind kind = Kind::kNone;
-  // HOST:PORT the TCP modem listens on, or the serial device.
+  // The first listener's HOST:PORT, or the serial device.
   std::string address;
+  // The TCP modem's ways in, one for each #COMn tcp or ssh line.
+  std::vector<ListenerSpec> listeners;
   bool telnet = true;
   long connectSpeed = 9600;
+  CharsetChoice charset = CharsetChoice::kAuto;
+  // #SSH_HOSTKEY files.
+  std::vector<std::string> hostKeys;
 };
 
 // #SPEAKER none | wav FILE | console
@@ -85,6 +91,7 @@ class PortLine final : public Line {
   int nextWakeMs() override;
   std::vector<int> descriptors() const override;
   void setTransparent(bool on) override;
+  CallFacts callFacts() const override;
 
  private:
   Line* current() const { return open_ ? lines_[port_ - 1].get() : nullptr; }

@@ -12,6 +12,9 @@ namespace varx {
 
 enum class Charset { kCp437, kUtf8 };
 
+// What a port's #CHARSET says: the caller's client chooses, or one for all.
+enum class CharsetChoice { kAuto, kCp437, kUtf8 };
+
 // The name the board shows for a character set.
 const char* charsetName(Charset charset);
 

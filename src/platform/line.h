@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/call.h"
+
 namespace varx {
 
 class Clock;
@@ -65,6 +67,9 @@ class Line {
   // While a transfer program has the line, the caller's bytes come through
   // as they were sent: no folding of CR LF or CR NUL into one Enter.
   virtual void setTransparent(bool on) { (void)on; }
+  // What is known of the call on line (how it came, its character set and
+  // window size); the defaults while nobody is on line.
+  virtual CallFacts callFacts() const { return {}; }
 };
 
 // A line with a scripted far side, for tests. What the board sends collects
@@ -97,6 +102,7 @@ class FakeLine final : public Line {
   bool ring() override { return ri; }
   void flush() override;
   int nextWakeMs() override { return wakeInMs; }
+  CallFacts callFacts() const override { return facts; }
 
   // The caller's side.
   void type(std::string_view text);
@@ -127,6 +133,8 @@ class FakeLine final : public Line {
   std::string notices;
   // What nextWakeMs answers: a timer of the far side's own.
   int wakeInMs = -1;
+  // What callFacts answers.
+  CallFacts facts;
 
  private:
   bool open_ = false;

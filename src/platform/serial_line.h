@@ -37,6 +37,11 @@ class SerialLine final : public Line {
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
   std::vector<int> descriptors() const override;
+  CallFacts callFacts() const override {
+    CallFacts facts;
+    facts.kind = CallKind::kSerial;
+    return facts;
+  }
 
   // The device answered the modem-control ioctls.
   bool hasModemLines() const { return modemLines_; }

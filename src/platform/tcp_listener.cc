@@ -91,11 +91,29 @@ bool TcpListener::listen(const std::string& address, std::string& error) {
   return false;
 }
 
-int TcpListener::accept() {
+int TcpListener::accept(std::string* peer) {
   if (fd_ < 0) return -1;
-  int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (fd >= 0) tuneSocket(fd);
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  int fd =
+      ::accept4(fd_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return fd;
+  tuneSocket(fd);
+  if (peer != nullptr) *peer = addressText(&address);
   return fd;
+}
+
+std::string addressText(const void* sockaddr) {
+  const auto* address = static_cast<const sockaddr_storage*>(sockaddr);
+  char host[INET6_ADDRSTRLEN] = "?";
+  if (address->ss_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+    ::inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+    return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6->sin6_port));
+  }
+  const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+  ::inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+  return std::string(host) + ":" + std::to_string(ntohs(v4->sin_port));
 }
 
 int TcpListener::boundPort() const {

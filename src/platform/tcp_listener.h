@@ -26,8 +26,8 @@ class TcpListener {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   // The socket of a caller waiting in the queue, tuned for a call; -1 when
-  // nobody waits.
-  int accept();
+  // nobody waits. `peer` gets the caller's address.
+  int accept(std::string* peer = nullptr);
   // The port listened on (useful when it was asked for port 0).
   int boundPort() const;
 
@@ -38,6 +38,9 @@ class TcpListener {
 // Gives a call's socket its options: no delay for small writes, and a
 // vanished caller noticed within minutes.
 void tuneSocket(int fd);
+
+// A socket address as host:port ([v6]:port).
+std::string addressText(const void* sockaddr);
 
 // The last socket call failed only for the moment (EAGAIN, EINTR).
 bool wouldBlock();

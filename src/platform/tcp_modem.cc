@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "platform/clock.h"
+#include "platform/tcp_listener.h"
 #include "platform/telnet_call.h"
 
 namespace varx {
@@ -69,6 +70,10 @@ bool looksLikePhoneNumber(std::string_view text) {
 
 TcpModem::TcpModem(Clock& clock, TcpModemSettings settings)
     : clock_(clock), settings_(std::move(settings)) {
+  if (settings_.listeners.empty())
+    settings_.listeners.push_back({ListenerSpec::Kind::kTelnet, settings_.listenAddress});
+  for (const ListenerSpec& spec : settings_.listeners)
+    listeners_.push_back(makeListener(spec, settings_));
   stored_ = factoryProfile();
   // Ready for the board as it comes: numeric results, no echo, answer at
   // the first ring.
@@ -81,12 +86,12 @@ TcpModem::TcpModem(Clock& clock, TcpModemSettings settings)
 TcpModem::~TcpModem() {
   call_.reset();
   if (dialFd_ >= 0) ::close(dialFd_);
-  for (const Lingering& l : lingering_) ::close(l.fd);
 }
 
 int TcpModem::open() {
   if (open_) return 0;
-  if (!listener_.isOpen() && !listener_.listen(settings_.listenAddress, error_)) return 2;
+  for (auto& listener : listeners_)
+    if (!listener->isOpen() && !listener->listen(error_)) return 2;
   error_.clear();
   open_ = true;
   return 0;
@@ -140,7 +145,13 @@ bool TcpModem::room() {
 void TcpModem::flush() {
   if (!call_) return;
   if (state_ == State::kOnline && !fromBoard_.empty()) {
-    call_->send(fromBoard_);
+    if (translating()) {
+      std::string text;
+      appendCp437AsUtf8(fromBoard_, text);
+      call_->send(text);
+    } else {
+      call_->send(fromBoard_);
+    }
     fromBoard_.clear();
   }
   if (!call_->writeOut()) call_->failed = true;
@@ -150,28 +161,57 @@ void TcpModem::addPollFds(std::vector<pollfd>& fds) {
   boardWaited_ = true;
   // After the wait everything is worth a look again.
   listenerEmptyAt_ = callEmptyAt_ = kLongAgo;
-  if (listener_.isOpen() && state_ == State::kIdle && !callersWait())
-    fds.push_back({listener_.fd(), POLLIN, 0});
+  for (const auto& listener : listeners_) {
+    if (listener->isOpen() && state_ == State::kIdle && !callersWait())
+      fds.push_back({listener->fd(), POLLIN, 0});
+    listener->addPollFds(fds);
+  }
   if (call_) {
     short events = 0;
     if (state_ != State::kOnline || toBoard_.size() - toBoardAt_ < kToBoardLimit) events |= POLLIN;
-    if (call_->waiting() > 0) events |= POLLOUT;
-    if (events != 0) fds.push_back({call_->fd, events, 0});
+    if (call_->wantsWrite()) events |= POLLOUT;
+    if (events != 0) fds.push_back({call_->fd(), events, 0});
   }
   if (dialFd_ >= 0) fds.push_back({dialFd_, POLLOUT, 0});
-  for (const Lingering& l : lingering_) fds.push_back({l.fd, POLLIN, 0});
+  for (const Lingering& l : lingering_) {
+    short events = POLLIN;
+    if (l.call->wantsWrite()) events |= POLLOUT;
+    fds.push_back({l.call->fd(), events, 0});
+  }
 }
 
 std::vector<int> TcpModem::descriptors() const {
-  if (call_) return {call_->fd};
+  if (call_) return {call_->fd()};
   return {};
 }
 
 // Only the call of the moment: the next one starts with Enter folded again.
 void TcpModem::setTransparent(bool on) {
-  if (!call_) return;
-  call_->transparent = on;
-  call_->lastWasCr = false;
+  transparent_ = on;
+  decoder_.reset();
+  if (call_) call_->setTransparent(on);
+}
+
+CallFacts TcpModem::callFacts() const {
+  if (!call_ || !connected()) return {};
+  return call_->facts;
+}
+
+int TcpModem::boundPort(std::size_t listener) const {
+  return listener < listeners_.size() ? listeners_[listener]->boundPort() : 0;
+}
+
+// Text is translated for a caller whose terminal speaks UTF-8; a transfer
+// program's data never is.
+bool TcpModem::translating() const {
+  return call_ && call_->facts.charset == Charset::kUtf8 && !transparent_;
+}
+
+void TcpModem::takeData(const std::string& data) {
+  if (translating())
+    decoder_.decode(data, toBoard_);
+  else
+    toBoard_ += data;
 }
 
 // ---- Moving the modem forward.
@@ -208,22 +248,34 @@ void TcpModem::acceptCallers() {
   // can wait for a look now and then, and spares every key a system call.
   if (state_ != State::kIdle && now - busyLookAt_ < kBusyLookUs) return;
   listenerEmptyAt_ = busyLookAt_ = now;
-  for (int i = 0; i < 16 && listener_.isOpen() && !callersWait(); ++i) {
-    int fd = listener_.accept();
-    if (fd < 0) return;
-    if (state_ != State::kIdle || !dtrAllowsCalls()) {
-      linger(fd, kBusyText);
-      continue;
+  for (auto& listener : listeners_) {
+    std::unique_ptr<Call> ready;
+    for (int i = 0; i < 16 && listener->isOpen() && !callersWait(); ++i) {
+      if (!listener->accept(clock_.millis(), ready)) break;
+      if (ready) takeCaller(std::move(ready));
     }
-    call_ = std::make_unique<TelnetCall>(fd, settings_.telnet, true);
-    call_->writeOut();
-    state_ = State::kRinging;
-    rings_ = 0;
-    nextRingAt_ = clock_.millis();
-    // The first ring is at once, so that auto-answer at the first ring
-    // puts the caller through in this same look at the line.
-    serviceRing(nextRingAt_);
+    if (callersWait()) continue;
+    while ((ready = listener->nextReady(clock_.millis()))) takeCaller(std::move(ready));
   }
+}
+
+// A caller has come by one of the listeners: the line rings, or is busy.
+void TcpModem::takeCaller(std::unique_ptr<Call> call) {
+  if (state_ != State::kIdle || !dtrAllowsCalls()) {
+    linger(std::move(call), kBusyText);
+    return;
+  }
+  call_ = std::move(call);
+  call_->begin();
+  call_->writeOut();
+  decoder_.reset();
+  transparent_ = false;
+  state_ = State::kRinging;
+  rings_ = 0;
+  nextRingAt_ = clock_.millis();
+  // The first ring is at once, so that auto-answer at the first ring
+  // puts the caller through in this same look at the line.
+  serviceRing(nextRingAt_);
 }
 
 void TcpModem::serviceCall() {
@@ -241,14 +293,14 @@ void TcpModem::serviceCall() {
       limit = kToBoardLimit - unread;
     }
     call_->data.clear();
-    TelnetCall::Read read = call_->receive(limit);
+    Call::Read read = call_->receive(limit);
     // Only a call on line hands its data to the board.
-    if (state_ == State::kOnline) toBoard_ += call_->data;
-    if (read == TelnetCall::Read::kGone) {
+    if (state_ == State::kOnline) takeData(call_->data);
+    if (read == Call::Read::kGone) {
       callGone();
       return;
     }
-    if (read == TelnetCall::Read::kNothing || read == TelnetCall::Read::kAll) {
+    if (read == Call::Read::kNothing || read == Call::Read::kAll) {
       callEmptyAt_ = steadyMicros();
       break;
     }
@@ -282,7 +334,9 @@ void TcpModem::serviceDial(std::int64_t now) {
       int fd = dialFd_;
       dialFd_ = -1;
       tuneSocket(fd);
-      call_ = std::make_unique<TelnetCall>(fd, dialTelnet_, false);
+      call_ = std::make_unique<TelnetCall>(fd, dialTelnet_, false, CharsetChoice::kCp437);
+      decoder_.reset();
+      transparent_ = false;
       state_ = State::kOnline;
       lastDataAt_ = now;
       resting_ = false;
@@ -306,16 +360,8 @@ void TcpModem::serviceEscape(std::int64_t now) {
 }
 
 void TcpModem::serviceLingering(std::int64_t now) {
-  std::erase_if(lingering_, [now](const Lingering& l) {
-    char buffer[4096];
-    ssize_t n;
-    int reads = 0;
-    while ((n = ::recv(l.fd, buffer, sizeof buffer, 0)) > 0 && ++reads < 16) {
-    }
-    bool done = n == 0 || (n < 0 && !wouldBlock()) || now >= l.until;
-    if (done) ::close(l.fd);
-    return done;
-  });
+  std::erase_if(lingering_,
+                [now](const Lingering& l) { return l.call->drainClosing() || now >= l.until; });
 }
 
 std::int64_t TcpModem::guardTime() const {
@@ -346,8 +392,7 @@ void TcpModem::hangUp(int code) {
     // socket takes it.
     flush();
     call_->writeOut();
-    linger(call_->release(), {});
-    call_.reset();
+    linger(std::move(call_), {});
   }
   if (dialFd_ >= 0) ::close(dialFd_);
   dialFd_ = -1;
@@ -364,17 +409,11 @@ void TcpModem::hangUp(int code) {
   if (code >= 0) result(code);
 }
 
-void TcpModem::linger(int fd, std::string_view farewell) {
-  if (fd < 0) return;
-  if (!farewell.empty()) {
-    [[maybe_unused]] ssize_t ignored = ::send(fd, farewell.data(), farewell.size(), MSG_NOSIGNAL);
-  }
-  ::shutdown(fd, SHUT_WR);
-  if (lingering_.size() >= kMaxLingering) {
-    ::close(lingering_.front().fd);
-    lingering_.erase(lingering_.begin());
-  }
-  lingering_.push_back({fd, clock_.millis() + kLingerMs});
+void TcpModem::linger(std::unique_ptr<Call> call, std::string_view farewell) {
+  if (!call) return;
+  call->startClosing(farewell);
+  if (lingering_.size() >= kMaxLingering) lingering_.erase(lingering_.begin());
+  lingering_.push_back({std::move(call), clock_.millis() + kLingerMs});
 }
 
 void TcpModem::dial(std::string_view text) {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/call.h"
 #include "platform/line.h"
-#include "platform/tcp_listener.h"
+#include "platform/listener.h"
 
 namespace varx {
 
 class Clock;
-class TelnetCall;
 
 // A number the modem can dial: ATD <number> connects to `address`.
 struct PhoneEntry {
@@ -25,15 +25,38 @@ struct PhoneEntry {
   bool telnet = true;
 };
 
+// One way into the line.
+struct ListenerSpec {
+  enum class Kind { kTelnet, kSsh };
+  Kind kind = Kind::kTelnet;
+  // host:port ([v6]:port for IPv6).
+  std::string address;
+};
+
+struct SshSettings {
+  // Host key files named in ports.vrx; without any, the keys made in
+  // `keyDirectory` at the first start.
+  std::vector<std::string> hostKeys;
+  std::string keyDirectory = ".";
+  // A caller who has not asked for the shell by then is cut off.
+  int handshakeMs = 15000;
+};
+
 struct TcpModemSettings {
-  // Where callers connect: host:port ([v6]:port for IPv6).
+  // Where telnet callers connect when `listeners` is empty.
   std::string listenAddress = "127.0.0.1:2323";
-  // Telnet on the connections, or raw bytes.
+  // Telnet on the TCP connections, or raw bytes.
   bool telnet = true;
   // The speed the CONNECT result code reports.
   long connectSpeed = 9600;
   std::vector<PhoneEntry> phoneBook;
+  std::vector<ListenerSpec> listeners;
+  CharsetChoice charset = CharsetChoice::kAuto;
+  SshSettings ssh;
 };
+
+// The listener for `spec`.
+std::unique_ptr<Listener> makeListener(const ListenerSpec& spec, const TcpModemSettings& settings);
 
 // The text a caller gets while the line is taken.
 inline constexpr std::string_view kBusyText = "\r\nThe line is busy. Please call again later.\r\n";
@@ -68,12 +91,13 @@ class TcpModem final : public Line {
   int nextWakeMs() override;
   std::vector<int> descriptors() const override;
   void setTransparent(bool on) override;
+  CallFacts callFacts() const override;
 
-  // The port the modem listens on (useful when it was asked for port 0).
-  int boundPort() const { return listener_.boundPort(); }
+  // The port a listener listens on (useful when it was asked for port 0).
+  int boundPort(std::size_t listener = 0) const;
 
   struct Lingering {
-    int fd;
+    std::unique_ptr<Call> call;
     std::int64_t until;
   };
 
@@ -106,6 +130,7 @@ class TcpModem final : public Line {
 
   void pump();
   void acceptCallers();
+  void takeCaller(std::unique_ptr<Call> call);
   void serviceCall();
   void callGone();
   void serviceDial(std::int64_t now);
@@ -137,21 +162,27 @@ class TcpModem final : public Line {
   void dialNext();
   // Ends the call; `code` is the result to report, or -1 for none.
   void hangUp(int code);
-  // Says `farewell`, then drains and closes `fd` in the background.
-  void linger(int fd, std::string_view farewell);
+  // Says `farewell`, then drains and closes the call in the background.
+  void linger(std::unique_ptr<Call> call, std::string_view farewell);
+  // The caller's data for the board, in CP437.
+  void takeData(const std::string& data);
+  bool translating() const;
 
   Clock& clock_;
   TcpModemSettings settings_;
   bool open_ = false;
   std::string error_;
-  TcpListener listener_;
+  std::vector<std::unique_ptr<Listener>> listeners_;
   long speed_ = 2400;
   bool dtr_ = false;
 
   State state_ = State::kIdle;
   Profile stored_;
   Profile current_;
-  std::unique_ptr<TelnetCall> call_;
+  std::unique_ptr<Call> call_;
+  // The caller's UTF-8 on its way to the board, when the call speaks it.
+  Utf8Decoder decoder_;
+  bool transparent_ = false;
 
   // Toward the board: result codes, echo and the caller's data.
   std::string toBoard_;

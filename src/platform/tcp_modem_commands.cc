@@ -270,8 +270,7 @@ void TcpModem::showInformation(int which) {
       infoLine("varx TCP modem");
       break;
     case 1:
-      infoLine("listening on " + settings_.listenAddress +
-               (settings_.telnet ? ", telnet" : ", raw TCP"));
+      for (const auto& listener : listeners_) infoLine("listening on " + listener->describe());
       break;
     case 2: {
       char text[48];

@@ -4,7 +4,6 @@
 
 #include "platform/clock.h"
 #include "platform/tcp_modem.h"
-#include "platform/telnet_call.h"
 
 namespace varx {
 
@@ -85,6 +84,8 @@ int TcpModem::nextWakeMs() {
   if (dialFd_ >= 0) dueAt(dialDeadline_);
   if (state_ == State::kOnline && plusCount_ >= 3) dueAt(lastDataAt_ + guardTime());
   for (const Lingering& l : lingering_) dueAt(l.until);
+  for (const auto& listener : listeners_)
+    if (std::int64_t at = listener->nextDeadline(); at >= 0) dueAt(at);
   return soonest < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(soonest, 1 << 30));
 }
 
@@ -111,8 +112,7 @@ void TcpModem::serviceRing(std::int64_t now) {
   if (current_.s[0] > 0 && rings_ >= current_.s[0]) {
     answer();
   } else if (rings_ >= kMaxRings) {
-    linger(call_->release(), "\r\nNo answer.\r\n");
-    call_.reset();
+    linger(std::move(call_), "\r\nNo answer.\r\n");
     state_ = State::kIdle;
     rings_ = 0;
   }

@@ -10,6 +10,7 @@
 #include <libtelnet.h>
 
 #include "platform/tcp_listener.h"
+#include "platform/text.h"
 
 namespace varx {
 
@@ -18,11 +19,23 @@ namespace {
 // Recoverable telnet errors tolerated before the caller is hung up.
 constexpr int kMaxTelnetWarnings = 32;
 
+// RFC 2066, which libtelnet has no names for.
+constexpr unsigned char kOptCharset = 42;
+constexpr char kCharsetRequest = 1, kCharsetAccepted = 2, kCharsetRejected = 3;
+// What the board offers, best first.
+constexpr std::string_view kCharsetOffer = "\x01;UTF-8;IBM437";
+
 const telnet_telopt_t kAnswerOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
     {-1, 0, 0},
+};
+const telnet_telopt_t kAnswerWithCharsetOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT}, {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO}, {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
+    {kOptCharset, TELNET_WILL, TELNET_DO},          {-1, 0, 0},
 };
 const telnet_telopt_t kDialOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
@@ -43,10 +56,14 @@ void telnetEvent(telnet_t*, telnet_event_t* ev, void* user) {
     case TELNET_EV_DO:
     case TELNET_EV_DONT:
       if (ev->neg.telopt == TELNET_TELOPT_BINARY) call->sendBinary = ev->type == TELNET_EV_DO;
+      if (ev->type == TELNET_EV_DO) call->optionAgreed(ev->neg.telopt);
       break;
     case TELNET_EV_WILL:
     case TELNET_EV_WONT:
       if (ev->neg.telopt == TELNET_TELOPT_BINARY) call->receiveBinary = ev->type == TELNET_EV_WILL;
+      break;
+    case TELNET_EV_SUBNEGOTIATION:
+      call->takeSubnegotiation(ev->sub.telopt, std::string_view(ev->sub.buffer, ev->sub.size));
       break;
     case TELNET_EV_WARNING:
       if (++call->warnings > kMaxTelnetWarnings) call->failed = true;
@@ -59,42 +76,59 @@ void telnetEvent(telnet_t*, telnet_event_t* ev, void* user) {
   }
 }
 
+bool namesUtf8(std::string_view name) {
+  return sameIgnoringCase(name, "UTF-8") || sameIgnoringCase(name, "UTF8");
+}
+
+bool namesCp437(std::string_view name) {
+  return sameIgnoringCase(name, "IBM437") || sameIgnoringCase(name, "CP437");
+}
+
 }  // namespace
 
-TelnetCall::TelnetCall(int socket, bool useTelnet, bool answering) : fd(socket) {
+TelnetCall::TelnetCall(int socket, bool useTelnet, bool answering, CharsetChoice charset)
+    : fd_(socket), answering_(answering), charsetChoice_(charset) {
+  facts.kind = CallKind::kTelnet;
+  if (charset == CharsetChoice::kUtf8) facts.charset = Charset::kUtf8;
   if (!useTelnet) return;
-  telnet = ::telnet_init(answering ? kAnswerOptions : kDialOptions, &telnetEvent, 0, this);
-  if (telnet == nullptr || !answering) return;
+  const telnet_telopt_t* options = kDialOptions;
+  if (answering)
+    options = charset == CharsetChoice::kAuto ? kAnswerWithCharsetOptions : kAnswerOptions;
+  telnet = ::telnet_init(options, &telnetEvent, 0, this);
+}
+
+void TelnetCall::begin() {
+  if (telnet == nullptr || !answering_) return;
   ::telnet_negotiate(telnet, TELNET_WILL, TELNET_TELOPT_ECHO);
   ::telnet_negotiate(telnet, TELNET_WILL, TELNET_TELOPT_SGA);
   ::telnet_negotiate(telnet, TELNET_DO, TELNET_TELOPT_SGA);
   ::telnet_negotiate(telnet, TELNET_WILL, TELNET_TELOPT_BINARY);
   ::telnet_negotiate(telnet, TELNET_DO, TELNET_TELOPT_BINARY);
+  ::telnet_negotiate(telnet, TELNET_DO, TELNET_TELOPT_NAWS);
+  if (charsetChoice_ == CharsetChoice::kAuto) ::telnet_negotiate(telnet, TELNET_WILL, kOptCharset);
 }
 
 TelnetCall::~TelnetCall() {
   if (telnet != nullptr) ::telnet_free(telnet);
-  if (fd >= 0) ::close(fd);
-}
-
-int TelnetCall::release() {
-  int out = fd;
-  fd = -1;
-  return out;
+  if (fd_ >= 0) ::close(fd_);
 }
 
 TelnetCall::Read TelnetCall::receive(std::size_t limit) {
   char buffer[4096];
   std::size_t wanted = std::min(limit, sizeof buffer);
-  ssize_t n = ::recv(fd, buffer, wanted, 0);
+  ssize_t n = ::recv(fd_, buffer, wanted, 0);
   if (n == 0) return Read::kGone;
   if (n < 0) return wouldBlock() ? Read::kNothing : Read::kGone;
-  if (telnet != nullptr)
-    ::telnet_recv(telnet, buffer, static_cast<std::size_t>(n));
-  else
-    data.append(buffer, static_cast<std::size_t>(n));
+  takeWire(buffer, static_cast<std::size_t>(n));
   if (failed) return Read::kGone;
   return static_cast<std::size_t>(n) < wanted ? Read::kAll : Read::kData;
+}
+
+void TelnetCall::takeWire(const char* bytes, std::size_t size) {
+  if (telnet != nullptr)
+    ::telnet_recv(telnet, bytes, size);
+  else
+    data.append(bytes, size);
 }
 
 void TelnetCall::send(std::string_view bytes) {
@@ -115,7 +149,7 @@ void TelnetCall::send(std::string_view bytes) {
 
 bool TelnetCall::writeOut() {
   while (waiting() > 0) {
-    ssize_t n = ::send(fd, wire.data() + wireAt, waiting(), MSG_NOSIGNAL);
+    ssize_t n = ::send(fd_, wire.data() + wireAt, waiting(), MSG_NOSIGNAL);
     if (n > 0) {
       wireAt += static_cast<std::size_t>(n);
     } else if (n < 0 && wouldBlock()) {
@@ -131,6 +165,30 @@ bool TelnetCall::writeOut() {
   return true;
 }
 
+// Only the call of the moment: the next one starts with Enter folded again.
+void TelnetCall::setTransparent(bool on) {
+  transparent = on;
+  lastWasCr = false;
+}
+
+void TelnetCall::startClosing(std::string_view farewell) {
+  if (!farewell.empty()) {
+    [[maybe_unused]] ssize_t ignored = ::send(fd_, farewell.data(), farewell.size(), MSG_NOSIGNAL);
+  }
+  wire.clear();
+  wireAt = 0;
+  ::shutdown(fd_, SHUT_WR);
+}
+
+bool TelnetCall::drainClosing() {
+  char buffer[4096];
+  ssize_t n;
+  int reads = 0;
+  while ((n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0 && ++reads < 16) {
+  }
+  return n == 0 || (n < 0 && !wouldBlock());
+}
+
 void TelnetCall::takeData(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     char c = bytes[i];
@@ -142,6 +200,70 @@ void TelnetCall::takeData(const char* bytes, std::size_t size) {
     lastWasCr = c == '\r';
     data += c;
   }
+}
+
+void TelnetCall::optionAgreed(unsigned char option) {
+  if (option != kOptCharset || charsetAsked_ || telnet == nullptr) return;
+  charsetAsked_ = true;
+  ::telnet_subnegotiation(telnet, kOptCharset, kCharsetOffer.data(), kCharsetOffer.size());
+}
+
+void TelnetCall::takeSubnegotiation(unsigned char option, std::string_view bytes) {
+  if (option == TELNET_TELOPT_NAWS) takeWindowSize(bytes);
+  if (option == kOptCharset && charsetChoice_ == CharsetChoice::kAuto) takeCharset(bytes);
+}
+
+// Width and height, two bytes each; anything else is not a window size.
+void TelnetCall::takeWindowSize(std::string_view bytes) {
+  if (bytes.size() != 4) return;
+  auto byte = [&](int i) { return static_cast<std::uint8_t>(bytes[i]); };
+  facts.columns = byte(0) << 8 | byte(1);
+  facts.rows = byte(2) << 8 | byte(3);
+  ++facts.windowChanges;
+}
+
+void TelnetCall::takeCharset(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::string_view rest = bytes.substr(1);
+  switch (bytes[0]) {
+    case kCharsetAccepted:
+      facts.charset = namesUtf8(rest) ? Charset::kUtf8 : Charset::kCp437;
+      break;
+    case kCharsetRejected:
+      facts.charset = Charset::kCp437;
+      break;
+    case kCharsetRequest:
+      // When both sides asked at once, the client answers the board's.
+      if (!charsetAsked_) answerCharsetRequest(rest);
+      break;
+    default:
+      break;
+  }
+}
+
+// The client's offer: an optional "[TTABLE ]" version, a separator, and the
+// names separated by it.
+void TelnetCall::answerCharsetRequest(std::string_view offer) {
+  constexpr std::string_view kTable = "[TTABLE ]";
+  if (offer.substr(0, kTable.size()) == kTable)
+    offer.remove_prefix(std::min(offer.size(), kTable.size() + 1));
+  if (offer.size() < 2) return;
+  char separator = offer[0];
+  std::string_view chosen;
+  for (std::size_t at = 1; at <= offer.size();) {
+    std::size_t end = std::min(offer.find(separator, at), offer.size());
+    std::string_view name = offer.substr(at, end - at);
+    if (namesUtf8(name)) {
+      chosen = name;
+      break;
+    }
+    if (chosen.empty() && namesCp437(name)) chosen = name;
+    at = end + 1;
+  }
+  std::string reply(1, chosen.empty() ? kCharsetRejected : kCharsetAccepted);
+  reply += chosen;
+  ::telnet_subnegotiation(telnet, kOptCharset, reply.data(), reply.size());
+  if (!chosen.empty()) facts.charset = namesUtf8(chosen) ? Charset::kUtf8 : Charset::kCp437;
 }
 
 }  // namespace varx

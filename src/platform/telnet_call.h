@@ -1,57 +1,68 @@
 // One TCP connection of the TCP modem, with its telnet state: the bytes
-// the caller sent, decoded, and the board's bytes encoded for the wire.
+// the caller sent, decoded, and the board's bytes encoded for the wire. An
+// answered call asks for the caller's window size (NAWS) and, when the port
+// leaves the character set to the caller, offers CHARSET (RFC 2066).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/call.h"
+
 struct telnet_t;
 
 namespace varx {
 
-class TelnetCall {
+class TelnetCall final : public Call {
  public:
   // `answering`: the caller dialled in, and the call offers the options an
   // answering board does; otherwise the modem dialled out.
-  TelnetCall(int socket, bool useTelnet, bool answering);
-  ~TelnetCall();
+  TelnetCall(int socket, bool useTelnet, bool answering, CharsetChoice charset);
+  ~TelnetCall() override;
   TelnetCall(const TelnetCall&) = delete;
   TelnetCall& operator=(const TelnetCall&) = delete;
 
-  // Gives up the socket: the call no longer closes it.
-  int release();
+  // Offers the options an answering board offers.
+  void begin() override;
 
-  // kAll: data, and the socket had no more than that.
-  enum class Read { kData, kAll, kNothing, kGone };
-  // Reads up to `limit` bytes off the socket; the caller's data is added to
-  // `data`.
-  Read receive(std::size_t limit);
+  int fd() const override { return fd_; }
+  Read receive(std::size_t limit) override;
+  void send(std::string_view bytes) override;
+  std::size_t waiting() const override { return wire.size() - wireAt; }
+  bool writeOut() override;
+  void setTransparent(bool on) override;
+  void startClosing(std::string_view farewell) override;
+  bool drainClosing() override;
 
-  // Encodes the board's bytes for the far side.
-  void send(std::string_view bytes);
-
-  std::size_t waiting() const { return wire.size() - wireAt; }
-
-  // False when the socket failed.
-  bool writeOut();
+  // Takes the bytes of one read as libtelnet would (for the fuzz target).
+  void takeWire(const char* bytes, std::size_t size);
 
   // Enter arrives as CR, CR LF or CR NUL; the board gets one CR. A
   // transparent line keeps every byte, except the NUL that telnet puts
   // after a CR outside binary mode.
   void takeData(const char* bytes, std::size_t size);
+  void takeSubnegotiation(unsigned char option, std::string_view bytes);
+  void optionAgreed(unsigned char option);
 
-  int fd;
   telnet_t* telnet = nullptr;
   std::string wire;
   std::size_t wireAt = 0;
-  std::string data;
   bool lastWasCr = false;
   bool sendBinary = false;
   bool receiveBinary = false;
   bool transparent = false;
-  bool failed = false;
   int warnings = 0;
+
+ private:
+  void takeWindowSize(std::string_view bytes);
+  void takeCharset(std::string_view bytes);
+  void answerCharsetRequest(std::string_view offer);
+
+  int fd_;
+  bool answering_;
+  CharsetChoice charsetChoice_;
+  bool charsetAsked_ = false;
 };
 
 }  // namespace varx

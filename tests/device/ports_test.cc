@@ -42,6 +42,37 @@ TEST(PortsVrx, ReadsPortsSettingsAndThePhoneBook) {
   EXPECT_FALSE(settings.phoneBook[1].telnet);
 }
 
+// Each #COMn tcp or ssh line adds a way into the same line; the settings
+// after them are the port's.
+TEST(PortsVrx, APortHasSeveralListeners) {
+  PortSettings settings = parsePortSettings(
+      "#CHARSET cp437\n"
+      "#COM1 tcp 127.0.0.1:2323\n"
+      "#COM1 ssh 127.0.0.1:2222\n"
+      "#CHARSET utf8\n"
+      "#SSH_HOSTKEY keys/one\n"
+      "#SSH_HOSTKEY /etc/board/two\n"
+      "#COM2 ssh [::1]:2200\n"
+      "#COM1 ssh 127.0.0.1:2222\n"
+      "#CHARSET latin1\n");
+  EXPECT_EQ(settings.warnings,
+            "Ports.vrx (8) Warning: COM1 multiply defined!\n"
+            "Ports.vrx (9) Warning: #CHARSET wants auto, cp437 or utf8, not latin1\n");
+  const PortEntry& com1 = settings.ports[0];
+  ASSERT_EQ(com1.listeners.size(), 2u);
+  EXPECT_EQ(com1.listeners[0].kind, ListenerSpec::Kind::kTelnet);
+  EXPECT_EQ(com1.listeners[1].kind, ListenerSpec::Kind::kSsh);
+  EXPECT_EQ(com1.listeners[1].address, "127.0.0.1:2222");
+  EXPECT_EQ(com1.charset, CharsetChoice::kUtf8);
+  EXPECT_EQ(com1.hostKeys, (std::vector<std::string>{"keys/one", "/etc/board/two"}));
+  const PortEntry& com2 = settings.ports[1];
+  EXPECT_EQ(com2.kind, PortEntry::Kind::kTcp);
+  ASSERT_EQ(com2.listeners.size(), 1u);
+  EXPECT_EQ(com2.listeners[0].kind, ListenerSpec::Kind::kSsh);
+  EXPECT_EQ(com2.charset, CharsetChoice::kCp437);  // the default set before the ports
+  EXPECT_TRUE(com2.hostKeys.empty());
+}
+
 TEST(PortsVrx, BadLinesAreReportedWithTheirLineNumbers) {
   PortSettings settings = parsePortSettings(
       "#COM1 tcp 127.0.0.1:2323\n"
@@ -55,12 +86,12 @@ TEST(PortsVrx, BadLinesAreReportedWithTheirLineNumbers) {
       "#PHONE 5551234\n"
       "#PHONE 5551234 host:23 zmodem\n"
       "#SPEAKER on\n"
-      "#COM1 tcp 127.0.0.1:2400\n");
+      "#COM1 serial /dev/ttyS9\n");
   EXPECT_EQ(settings.warnings,
             "Ports.vrx (2) Warning: no such port COM5\n"
-            "Ports.vrx (3) Warning: unknown kind of port modem (tcp or serial)\n"
+            "Ports.vrx (3) Warning: unknown kind of port modem (tcp, ssh or serial)\n"
             "Ports.vrx (5) Warning: \"host:99999\" is not a HOST:PORT address\n"
-            "Ports.vrx (6) Warning: #COM1 wants tcp HOST:PORT or serial DEVICE\n"
+            "Ports.vrx (6) Warning: #COM1 wants tcp HOST:PORT, ssh HOST:PORT or serial DEVICE\n"
             "Ports.vrx (7) Warning: #CONNECT_SPEED 14400 is not 300, 1200, 2400, 4800, 9600, "
             "19200 or 38400\n"
             "Ports.vrx (8) Warning: #TELNET wants on or off, not maybe\n"
@@ -68,8 +99,8 @@ TEST(PortsVrx, BadLinesAreReportedWithTheirLineNumbers) {
             "Ports.vrx (10) Warning: #PHONE ends in raw or telnet, not zmodem\n"
             "Ports.vrx (11) Warning: #SPEAKER wants none, wav FILE or console\n"
             "Ports.vrx (12) Warning: COM1 multiply defined!\n");
-  EXPECT_EQ(settings.ports[0].address, "127.0.0.1:2400");  // the later line wins
-  EXPECT_EQ(settings.ports[2].address, "localhost");       // port 23
+  EXPECT_EQ(settings.ports[0].address, "/dev/ttyS9");  // a serial line takes the whole port
+  EXPECT_EQ(settings.ports[2].address, "localhost");   // port 23
   EXPECT_TRUE(settings.phoneBook.empty());
 }
 

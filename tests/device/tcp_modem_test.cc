@@ -2,6 +2,7 @@
 // callers as real loopback connections. The modem's clock is a fake one, so
 // ring cadence and guard times are stepped rather than waited for.
 #include "platform/tcp_modem.h"
+#include "platform/tcp_listener.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
