@@ -10,6 +10,7 @@
 
 #include "clock/accounting.h"
 #include "clock/format_time.h"
+#include "device/call_window.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "io/output.h"
@@ -189,6 +190,10 @@ void showStatus(Board& board, const MachineFacts& machine) {
   if (board.session.sysop) {
     showMachine(board, machine);
     newLine(board);
+    if (board.flags.onLine) {
+      printText(board, " Call by %s", describeCall(board.line.callFacts()).c_str());
+      newLine(board);
+    }
   }
   showHallway(board);
   newLine(board);

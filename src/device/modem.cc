@@ -1,5 +1,7 @@
 #include "device/modem.h"
 
+#include "device/call_window.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -350,10 +352,16 @@ void goOnLine(Board& board) {
   flags.onLine = flags.carrierSeen = flags.newCaller = 1;
   flags.carrierLost = 0;
   board.modem.connectTime = board.clock.now();
+  board.modem.windowTaken = false;
   clearConsole(board);
   activityStep(board);
-  trap(board, kTrapCarrier, "Carrier-Detect (%d)",
-       static_cast<int>(speedOfIndex(board.modem.speedIndex)));
+  int speed = static_cast<int>(speedOfIndex(board.modem.speedIndex));
+  CallFacts call = board.line.callFacts();
+  // A real modem's line stays as it always was.
+  if (call.kind == CallKind::kSerial)
+    trap(board, kTrapCarrier, "Carrier-Detect (%d)", speed);
+  else
+    trap(board, kTrapCarrier, "Carrier-Detect (%d) %s", speed, describeCall(call).c_str());
 }
 
 void carrierLoss(Board& board) {

@@ -46,6 +46,10 @@ struct ModemState {
   // The last port failure shown on the console, so that retries at every
   // modem reset do not repeat it.
   std::string shownOpenError;
+  // The caller's window size the session last took, by the call's count of
+  // window changes; whether the session has it.
+  unsigned windowChangesTaken = 0;
+  bool windowTaken = false;
 };
 
 // Driver operations on the port of the board's line.

@@ -1,7 +1,7 @@
 // ports.vrx: what the board's serial ports COM1 to COM4 are on this machine
 // (a TCP modem with its telnet and SSH listeners, or a serial device), the
-// modem's phone book and the TCP modem's settings, the line that stands for the port #MDATA names, and
-// what the speaker is.
+// modem's phone book and the TCP modem's settings, the line that stands for the port #MDATA names,
+// and what the speaker is.
 #pragma once
 
 #include <array>

@@ -8,6 +8,7 @@
 
 #include "admin/chat.h"
 #include "cron/cron.h"
+#include "device/call_window.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
@@ -271,6 +272,7 @@ int nextKey(Board& board) {
       return kEvent;
     }
     if (f.chatRequest && f.inputContext == 3) serveChat(board);
+    followCallWindow(board);
     watchIdle(board);
     idleStep(board);
     // Bytes held back for a call that waits must not wake the loop at once.

@@ -3,6 +3,7 @@
 
 #include "clock/accounting.h"
 #include "clock/format_time.h"
+#include "device/call_window.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
@@ -72,6 +73,8 @@ void showWelcome(Board& board) {
 
   while (board.line.received()) board.line.get();
   setNewCallerPaging(board);
+  // A caller whose client told its window's size gets that instead.
+  takeCallWindow(board);
 }
 
 void loginCommand(Board& board, bool dot, bool title) {

@@ -1,9 +1,11 @@
 #include "users/config_dialogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 
+#include "device/call_window.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/board.h"
@@ -80,8 +82,11 @@ void changePaging(Board& board) {
   }
   printText(board, "Pause on full screen");
   newLine(board);
-  setScreenLines(board,
-                 static_cast<std::uint8_t>(askNumber(board, "Lines per screen", 10, 80, 21)));
+  // The caller's window offers its own height.
+  int offered = callWindow(board.line.callFacts()).lines;
+  long lines =
+      askNumber(board, "Lines per screen", 10, 80, offered != 0 ? std::clamp(offered, 10, 80) : 21);
+  setScreenLines(board, static_cast<std::uint8_t>(lines));
 }
 
 void changeNulls(Board& board) {

@@ -233,6 +233,8 @@ void setNobodyLoggedIn(Board& board) {
   s.screenLines = 0;
   s.ansi = false;
   s.haveSound = false;
+  // The caller's window size is theirs again once nobody is logged in.
+  board.modem.windowTaken = false;
   if (board.flags.loggedIn) return;
   resetLogBuf(board);
   countMessages(board);
