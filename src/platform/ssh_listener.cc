@@ -206,8 +206,10 @@ class SshCall final : public Call {
       ::ssh_channel_send_eof(channel_);
       ::ssh_channel_close(channel_);
     }
+    // The client shows what came before and goes; a disconnect of ours now
+    // could overtake the last of the text.
     ::ssh_blocking_flush(session_, 0);
-    return !writePending();
+    return false;
   }
 
  private:

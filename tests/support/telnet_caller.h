@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ssh_peer.h"
 #include "support/telnet_peer.h"
 
 namespace varx::test {
@@ -30,6 +31,13 @@ class Caller {
     }
     return false;
   }
+  // A new call by SSH, with the real OpenSSH client.
+  bool dialSsh(int port, SshOptions options = {}) {
+    peer_ = std::make_unique<SshPeer>(std::move(options));
+    mark_ = 0;
+    return peer_->connect(port);
+  }
+  TelnetPeer& peer() { return *peer_; }
   // Waits for `text` after what was seen before.
   bool sees(const std::string& text, int ms = kWaitMs) {
     if (!peer_->waitFor(text, ms, mark_)) return false;

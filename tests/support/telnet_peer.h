@@ -45,7 +45,7 @@ class TelnetPeer {
  public:
   TelnetPeer() = default;
   explicit TelnetPeer(int fd) : fd_(fd) {}
-  ~TelnetPeer() { close(); }
+  virtual ~TelnetPeer() { closeSocket(); }
   TelnetPeer(const TelnetPeer&) = delete;
   TelnetPeer& operator=(const TelnetPeer&) = delete;
 
@@ -60,8 +60,8 @@ class TelnetPeer {
   std::set<std::pair<int, int>> negotiations;
   bool closedByFarSide = false;
 
-  bool connect(int port) {
-    close();
+  virtual bool connect(int port) {
+    closeSocket();
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -75,16 +75,13 @@ class TelnetPeer {
   }
   int fd() const { return fd_; }
 
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  virtual void close() { closeSocket(); }
   // Sends bytes as they are: telnet commands must be written out.
   void sendRaw(std::string_view bytes) {
     if (fd_ >= 0 && !bytes.empty()) ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
   // Sends data, doubling IAC.
-  void type(std::string_view text) {
+  virtual void type(std::string_view text) {
     std::string out;
     for (char c : text) {
       out += c;
@@ -118,7 +115,7 @@ class TelnetPeer {
     return closedByFarSide;
   }
   // One poll of at most `ms`, and whatever it brought.
-  void readFor(int ms) {
+  virtual void readFor(int ms) {
     if (fd_ < 0 || closedByFarSide) return;
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, ms < 0 ? 0 : ms > 50 ? 50 : ms) <= 0) return;
@@ -130,6 +127,13 @@ class TelnetPeer {
     }
     for (ssize_t i = 0; i < n; ++i) decode(static_cast<std::uint8_t>(buffer[i]));
   }
+
+ protected:
+  void closeSocket() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
 
  private:
   void decode(std::uint8_t b) {
@@ -179,7 +183,6 @@ class TelnetPeer {
   }
 
   enum class State { kData, kIac, kOption, kSub, kSubIac };
-  int fd_ = -1;
   State state_ = State::kData;
   std::uint8_t command_ = 0;
   std::set<std::pair<int, int>> answered_;
