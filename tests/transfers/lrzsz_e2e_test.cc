@@ -40,15 +40,18 @@ class LrzszE2e : public FilesRoom {
       makeDirectoryRoom(b);
     });
     port = quietPort();
+    while (sshPort == 0 || sshPort == port) sshPort = quietPort() + 1;
     s.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +
+                                    "\n#COM1 ssh 127.0.0.1:" + std::to_string(sshPort) +
                                     "\n#TELNET on\n#CONNECT_SPEED 9600\n");
   }
 
-  // Dials, logs in as Bob and goes to Files].
-  void intoFiles(TransferCaller& c) {
+  // Dials (by SSH with `ssh`), logs in as Bob and goes to Files].
+  void intoFiles(TransferCaller& c, bool ssh = false) {
     bool asked = false;
-    for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
-      ASSERT_TRUE(c.dial(port));
+    for (int attempt = 0; attempt < 8 && !asked; ++attempt) {
+      if (attempt > 0) ::poll(nullptr, 0, 300);
+      ASSERT_TRUE(ssh ? c.dialSsh(sshPort) : c.dial(port));
       asked = c.sees("initials");
     }
     ASSERT_TRUE(asked) << c.all();
@@ -90,6 +93,7 @@ class LrzszE2e : public FilesRoom {
   }
 
   int port = 0;
+  int sshPort = 0;
 };
 
 TEST_F(LrzszE2e, ZmodemBatchBothWaysAndYmodemDownload) {
@@ -138,6 +142,37 @@ TEST_F(LrzszE2e, ZmodemBatchBothWaysAndYmodemDownload) {
   EXPECT_EQ(c.runProgram({"rb", "-q", "-b"}, mine.path(), kTransferMs), 0);
   EXPECT_EQ(mine.read("one.bin"), one);
   ASSERT_TRUE(c.seesPaging("Files] ")) << c.all();
+
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(kWaitMs), 0);
+}
+
+// Over SSH the channel carries the bytes as they are: no telnet layer, and
+// nothing translated while the transfer program has the line.
+TEST_F(LrzszE2e, ZmodemBothWaysOverSsh) {
+  std::string down = std::string(100000, '\xff') + awkwardBytes(200000, 6);
+  addFileWith("down.bin", down);
+  TempHome mine;
+  mine.write("up.bin", awkwardBytes(200000, 7));
+  VarxProcess varx({}, s.home().path());
+  TransferCaller c;
+  intoFiles(c, true);
+
+  c.type("D");
+  answer(c, "Download ", "z");
+  answer(c, "filename: ", "down.bin\r");
+  start(c, "", {"n", "y"});
+  EXPECT_EQ(c.runProgram({"rz", "-q", "-b"}, mine.path(), kTransferMs), 0);
+  EXPECT_EQ(mine.read("down.bin"), down);
+  ASSERT_TRUE(c.seesPaging("Files] ")) << c.all();
+
+  c.type("U");
+  answer(c, "Upload ", "z");
+  start(c, "", {"y"});
+  EXPECT_EQ(c.runProgram({"sz", "-q", "-b", "up.bin"}, mine.path(), kTransferMs), 0);
+  answer(c, "comments", "by ssh\r");
+  ASSERT_TRUE(c.seesPaging("Files] ")) << c.all();
+  EXPECT_EQ(s.home().read("files/up.bin"), mine.read("up.bin"));
 
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(kWaitMs), 0);
