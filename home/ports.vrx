@@ -15,9 +15,20 @@ on 127.0.0.1:2323. #MDATA in config.vrx says which port the board uses.
       ATH, ATO, ATI, AT&C, AT&D, AT&W, +++), rings with result code 2 and
       answers by S0 (1 as it comes) or ATA. While a caller is on, a second
       one is told the line is busy and disconnected.
+  #COMn ssh HOST:PORT
+      Callers reach the same modem by SSH (SyncTERM, NetRunner, PuTTY,
+      "ssh -p PORT bbs@HOST"). The SSH layer asks for no password: any
+      name is let in, with or without a password (what the client sends
+      there is neither kept nor logged), and the board's own login follows
+      as on telnet. Commands, file copying and forwarding are refused, and
+      a caller who has not started a session within 15 seconds is cut off.
   #COMn serial DEVICE
       Port n is a serial device with a real modem, such as /dev/ttyS0 or
       /dev/ttyUSB0. DCD, RI and DTR are used when the device has them.
+
+A port may have several tcp and ssh lines: each adds a way into the same
+line, one call at a time across all of them (the others get the busy text).
+A serial line is the whole port.
 
 These settings belong to the port of the #COM line above them; written
 before any #COM line, they are the defaults of every port after them:
@@ -29,6 +40,21 @@ before any #COM line, they are the defaults of every port after them:
       The speed the TCP modem reports in its CONNECT result code: 300, 1200,
       2400, 4800, 9600, 19200 or 38400. The board reads the codes of 300,
       1200, 2400 and 9600 (with #DUMB_MODEM 0).
+  #CHARSET auto|cp437|utf8
+      What crosses the line. The board's text is the PC's character set
+      (CP437); a caller whose terminal speaks UTF-8 gets its IBM graphics
+      and accented letters as Unicode, and what they type comes back as
+      CP437 ("?" for a character the PC does not have). auto (the default)
+      lets the caller's client choose: telnet's CHARSET option, or over SSH
+      a UTF-8 locale (LANG, LC_ALL, LC_CTYPE) or a terminal type other than
+      SyncTERM, ansi-bbs or ansi; every other caller gets CP437. cp437 and
+      utf8 choose for every caller. Transfers are never translated.
+  #SSH_HOSTKEY FILE
+      A host key for the SSH lines (one line for each key; an OpenSSH
+      private key file without a passphrase, mode 0600). Without any, the
+      board makes ssh_host_ed25519_key and ssh_host_rsa_key in its home at
+      the first start and keeps them; it will not use a key file that
+      others may read.
 
 The TCP modem's phone book, for ATD (the network exchange dials with it):
 
@@ -55,8 +81,10 @@ the music and sound effects of messages (while F7 leaves them on):
 #SPEAKER none
 
 #COM1 tcp 127.0.0.1:2323
+#COM1 ssh 127.0.0.1:2222
 #TELNET on
 #CONNECT_SPEED 9600
+#CHARSET auto
 
 An example of a real modem on the second port:
   #COM2 serial /dev/ttyS0

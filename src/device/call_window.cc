@@ -23,6 +23,8 @@ CallWindow callWindow(const CallFacts& facts) {
 }
 
 void takeCallWindow(Board& board) {
+  // A look at the line takes in what the client has told meanwhile.
+  board.line.received();
   CallFacts facts = board.line.callFacts();
   board.modem.windowChangesTaken = facts.windowChanges;
   board.modem.windowTaken = true;

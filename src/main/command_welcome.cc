@@ -45,6 +45,8 @@ void showWelcome(Board& board) {
   if (board.config.accounting) accountingUnlogged(board);
 
   board.clock.sleep(100);
+  // The caller's client has told its window's size by now.
+  takeCallWindow(board);
   if (board.flags.newCaller) {
     bool expert = board.session.expert;
     board.session.expert = true;
@@ -73,7 +75,6 @@ void showWelcome(Board& board) {
 
   while (board.line.received()) board.line.get();
   setNewCallerPaging(board);
-  // A caller whose client told its window's size gets that instead.
   takeCallWindow(board);
 }
 

@@ -18,6 +18,13 @@ class Listener {
  public:
   virtual ~Listener() = default;
 
+  // Gets ready to listen (host keys, say); false, with `error` saying why,
+  // when it cannot. Every listener of a line is ready before any listens,
+  // so that no caller is taken while the others are still getting ready.
+  virtual bool prepare(std::string& error) {
+    (void)error;
+    return true;
+  }
   // False, with `error` saying why, when nothing listens.
   virtual bool listen(std::string& error) = 0;
   virtual bool isOpen() const = 0;

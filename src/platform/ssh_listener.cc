@@ -348,17 +348,16 @@ SshListener::~SshListener() {
   if (bind_ != nullptr) ::ssh_bind_free(bind_);
 }
 
-bool SshListener::listen(std::string& error) {
-  if (bind_ == nullptr) {
-    std::vector<std::string> keys;
-    if (!sshHostKeys(settings_, keys, error)) return false;
-    bind_ = ::ssh_bind_new();
-    int quiet = SSH_LOG_NOLOG;
-    ::ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_LOG_VERBOSITY, &quiet);
-    for (const std::string& key : keys)
-      ::ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_HOSTKEY, key.c_str());
-  }
-  return socket_.listen(address_, error);
+bool SshListener::prepare(std::string& error) {
+  if (bind_ != nullptr) return true;
+  std::vector<std::string> keys;
+  if (!sshHostKeys(settings_, keys, error)) return false;
+  bind_ = ::ssh_bind_new();
+  int quiet = SSH_LOG_NOLOG;
+  ::ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_LOG_VERBOSITY, &quiet);
+  for (const std::string& key : keys)
+    ::ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_HOSTKEY, key.c_str());
+  return true;
 }
 
 bool SshListener::accept(std::int64_t nowMs, std::unique_ptr<Call>& ready) {

@@ -35,7 +35,8 @@ class SshListener final : public Listener {
   SshListener(const SshListener&) = delete;
   SshListener& operator=(const SshListener&) = delete;
 
-  bool listen(std::string& error) override;
+  bool prepare(std::string& error) override;
+  bool listen(std::string& error) override { return socket_.listen(address_, error); }
   bool isOpen() const override { return socket_.isOpen(); }
   int fd() const override { return socket_.fd(); }
   int boundPort() const override { return socket_.boundPort(); }

@@ -91,6 +91,8 @@ TcpModem::~TcpModem() {
 int TcpModem::open() {
   if (open_) return 0;
   for (auto& listener : listeners_)
+    if (!listener->prepare(error_)) return 2;
+  for (auto& listener : listeners_)
     if (!listener->isOpen() && !listener->listen(error_)) return 2;
   error_.clear();
   open_ = true;

@@ -149,6 +149,8 @@ TEST(Status, SysopByteForByte) {
       " bytes average message length\r\n"
       " DOS version 6.8, 16384000K system memory,\x1b[1m 170000 \x1b[0mbytes free system "
       "memory.\r\n"
+      // How the call came, for the sysop alone.
+      " Call by telnet, CP437\r\n"
       " Hallway Root, owned by group Friends\r\n"
       "The room where every call begins.\r\n"
       " " +

@@ -2,69 +2,18 @@
 // callers as real loopback connections. The modem's clock is a fake one, so
 // ring cadence and guard times are stepped rather than waited for.
 #include "platform/tcp_modem.h"
-#include "platform/tcp_listener.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "device/line_support.h"
+#include "device/modem_rig.h"
 #include "platform/clock.h"
+#include "platform/tcp_listener.h"
 
 namespace varx::test {
 namespace {
-
-TcpModemSettings loopback(TcpModemSettings settings = {}) {
-  settings.listenAddress = "127.0.0.1:0";
-  return settings;
-}
-
-class ModemRig {
- public:
-  explicit ModemRig(TcpModemSettings settings = loopback()) : modem(clock, std::move(settings)) {
-    EXPECT_EQ(modem.open(), 0) << modem.error();
-    modem.setDtr(true);
-  }
-
-  // What the board types at the modem.
-  void command(std::string_view text) {
-    for (char c : text) modem.put(static_cast<std::uint8_t>(c));
-    modem.flush();
-  }
-  // Lets the modem work for up to `ms` of real time, or until it has sent
-  // the board `text`; returns what it sent since the last call.
-  std::string board(std::string_view text = {}, int ms = 2000) {
-    std::int64_t deadline = steadyMillis() + ms;
-    for (;;) {
-      while (modem.received()) pending_ += static_cast<char>(modem.get());
-      bool found = !text.empty() && pending_.find(text) != std::string::npos;
-      if (found || steadyMillis() >= deadline) break;
-      std::vector<pollfd> fds;
-      modem.addPollFds(fds);
-      ::poll(fds.data(), fds.size(), 10);
-    }
-    std::string out;
-    out.swap(pending_);
-    return out;
-  }
-  // A caller connected and put through (auto-answer at the first ring).
-  void answerCaller(TelnetPeer& caller) {
-    ASSERT_TRUE(caller.connect(modem.boundPort()));
-    ASSERT_EQ(board("13\r"), "2\r13\r");
-    ASSERT_TRUE(modem.carrier());
-  }
-  // The board sends `text` to the caller.
-  void say(std::string_view text) {
-    for (char c : text) modem.put(static_cast<std::uint8_t>(c));
-    modem.flush();
-  }
-
-  FakeClock clock;
-  TcpModem modem;
-
- private:
-  std::string pending_;
-};
 
 TEST(TcpModem, CommandsAnswerWithNumericAndVerbalResults) {
   ModemRig rig;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -15,6 +16,27 @@ namespace varx::test {
 namespace {
 
 const AccountSpec kBob{"Bob", "BO", "bobpw"};
+
+const std::string kTypedUtf8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e, caf\xC3\xA9";
+const std::string kStoredCp437 =
+    "Gr\x81\xE1"
+    "e, caf\x82";
+
+// The longest line of `text`, its line ends and the More prompt's erasing
+// not counted.
+std::size_t longestLine(const std::string& text) {
+  std::size_t longest = 0, length = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n' || c == '\b') {
+      length = 0;
+      continue;
+    }
+    longest = std::max(longest, ++length);
+  }
+  return longest;
+}
 
 class Callers : public ::testing::Test {
  protected:
@@ -32,7 +54,15 @@ class Callers : public ::testing::Test {
     varx->signal(SIGTERM);
     EXPECT_EQ(varx->wait(kWaitMs), 0) << varx->output();
   }
-  void start() { varx = std::make_unique<VarxProcess>(std::vector<std::string>{}, home()); }
+  std::string messageFile() {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home()))
+      if (entry.path().filename() == "msg.dat")
+        return setup.home().read(std::filesystem::relative(entry.path(), home()).string());
+    return {};
+  }
+  void start(const std::vector<std::string>& args = {}) {
+    varx = std::make_unique<VarxProcess>(args, home());
+  }
   const std::string& home() { return setup.home().path(); }
 
   // Calls until the board asks for the initials (it may still be starting).
@@ -114,6 +144,78 @@ TEST_F(Callers, OneCallAtATimeAcrossTelnetAndSsh) {
   EXPECT_TRUE(busy.hungUp());
   // The telnet caller was not disturbed.
   logIn(telnet);
+}
+
+// A caller whose OpenSSH sends a UTF-8 locale types in their language and
+// reads it back; the board keeps CP437, which a CP437 caller reads as it
+// is, and a telnet client that takes up CHARSET gets UTF-8 too.
+TEST_F(Callers, AUtf8CallerTypesAndReadsInUtf8WhileTheBoardKeepsCp437) {
+  setup.home().write("help/intro.hlp", " \xC9\xCD\xCD\xBB\n \xC8\xCD\xCD\xBC\n");
+  start();
+  {
+    Caller utf8;
+    callBySsh(utf8, {.term = "xterm", .lang = "C.UTF-8"});
+    logIn(utf8);
+    // Accents are IBM graphics: without them they are blanks, for everyone.
+    utf8.type("!");
+    ASSERT_TRUE(utf8.sees("IBM Graphics On")) << utf8.all();
+    ASSERT_TRUE(utf8.atRoomPrompt());
+    enter(utf8, kTypedUtf8);
+    EXPECT_NE(messageFile().find(kStoredCp437), std::string::npos);
+    utf8.type("F");
+    EXPECT_TRUE(utf8.seesPaging(kTypedUtf8)) << utf8.all();
+    ASSERT_TRUE(utf8.atRoomPrompt());
+    utf8.type("I");
+    EXPECT_TRUE(utf8.seesPaging("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97")) << utf8.all();
+    ASSERT_TRUE(utf8.atRoomPrompt());
+    logOut(utf8);
+  }
+  EXPECT_NE(setup.home().read("trap.log").find("SSH, UTF-8, 80x24"), std::string::npos);
+  {
+    Caller cp437;
+    callByTelnet(cp437);
+    logIn(cp437);
+    cp437.type("F");
+    EXPECT_TRUE(cp437.seesPaging(kStoredCp437)) << cp437.all();
+    ASSERT_TRUE(cp437.atRoomPrompt());
+    logOut(cp437);
+  }
+  Caller telnet;
+  ASSERT_TRUE(telnet.dial(telnetPort));
+  const std::string request = "\xff\xfa\x2a\x01;UTF-8;IBM437\xff\xf0";
+  ASSERT_TRUE(telnet.peer().waitWire(request, kWaitMs)) << telnet.all();
+  telnet.peer().sendRaw("\xff\xfa\x2a\x02UTF-8\xff\xf0");
+  ASSERT_TRUE(telnet.sees("initials"));
+  logIn(telnet);
+  telnet.type("F");
+  EXPECT_TRUE(telnet.seesPaging(kTypedUtf8)) << telnet.all();
+}
+
+// A telnet client that tells a window of 100 x 40 on connecting gets
+// 100-column word wrap from the welcome on; one that tells 0 x 0 changes
+// nothing.
+TEST_F(Callers, NawsSetsTheWidthBeforeTheLogin) {
+  const std::string paragraph =
+      " The board keeps its talk in rooms, and every room has its own messages, its own aides "
+      "and its own rules, which you come to know as you go round them one after another.\n";
+  for (const char* blurb : {"help/hello.blb", "help/hello1.blb"})
+    setup.home().write(blurb, paragraph);
+  start();
+  std::size_t widths[2] = {};
+  for (int columns : {100, 0}) {
+    Caller c;
+    for (std::int64_t end = steadyMillis() + 2 * kWaitMs; steadyMillis() < end;) {
+      ASSERT_TRUE(c.dial(telnetPort));
+      char size[4] = {0, static_cast<char>(columns), 0, static_cast<char>(columns ? 40 : 0)};
+      c.peer().sendRaw("\xff\xfb\x1f\xff\xfa\x1f" + std::string(size, 4) + "\xff\xf0");
+      if (c.sees("initials")) break;
+    }
+    widths[columns == 0] = longestLine(c.all());
+    c.hangUp();
+  }
+  EXPECT_GT(widths[0], 80u);
+  EXPECT_LE(widths[0], 100u);
+  EXPECT_LE(widths[1], 80u);
 }
 
 }  // namespace
