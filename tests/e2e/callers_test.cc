@@ -15,7 +15,7 @@
 namespace varx::test {
 namespace {
 
-const AccountSpec kBob{"Bob", "BO", "bobpw"};
+const NewAccount kBob{"Bob", "BO", "bobpw"};
 
 const std::string kTypedUtf8 =
     "Gr\xC3\xBC\xC3\x9F"
