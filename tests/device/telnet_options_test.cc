@@ -119,7 +119,8 @@ TEST(TelnetOptions, ACp437CallerSeesEveryByteUnchanged) {
   TelnetPeer caller;
   rig.answerCaller(caller);
   // Binary mode both ways first: until then a CR alone travels as CR NUL.
-  until(rig, caller, [] { return false; }, 200);
+  until(
+      rig, caller, [] { return false; }, 200);
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   rig.say(all);
