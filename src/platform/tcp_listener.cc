@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace varx {
@@ -106,14 +107,17 @@ int TcpListener::accept(std::string* peer) {
 std::string addressText(const void* sockaddr) {
   const auto* address = static_cast<const sockaddr_storage*>(sockaddr);
   char host[INET6_ADDRSTRLEN] = "?";
+  char text[INET6_ADDRSTRLEN + 16];
   if (address->ss_family == AF_INET6) {
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
     ::inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6->sin6_port));
+    std::snprintf(text, sizeof text, "[%s]:%u", host, ntohs(v6->sin6_port));
+  } else {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+    ::inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+    std::snprintf(text, sizeof text, "%s:%u", host, ntohs(v4->sin_port));
   }
-  const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
-  ::inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
-  return std::string(host) + ":" + std::to_string(ntohs(v4->sin_port));
+  return text;
 }
 
 int TcpListener::boundPort() const {
