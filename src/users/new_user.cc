@@ -7,6 +7,7 @@
 
 #include "clock/accounting.h"
 #include "clock/format_time.h"
+#include "device/call_window.h"
 #include "device/modem.h"
 #include "doors/door_links.h"
 #include "doors/program_runner.h"
@@ -322,6 +323,8 @@ void newUserDialogue(Board& board, std::string_view initials, std::string_view p
   // A logout earlier in the call left no paging; the account starts as on
   // a fresh call.
   setNewCallerPaging(board);
+  // The caller's window, when the client told it, is what the dialogue offers.
+  takeCallWindow(board);
   configDialogue(board, true);
   showBlurb(board, "password");
   bool firstPass = true;
