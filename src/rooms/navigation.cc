@@ -69,16 +69,16 @@ const char* plural(int n, const char* one, const char* many) {
   return n == 1 ? one : many;
 }
 
-// Marks the current room read, or with `keepNew` leaves its new messages.
-// What Jump back needs is saved either way, so that it restores the room
-// exactly as it was left.
+// Marks the current room read, saving what Jump back puts back; with
+// `keepNew` (Bypass) the room keeps its new messages and nothing is saved.
 void markLeft(Board& board, bool keepNew) {
   LogRoomEntry& entry = board.logBuf.rooms[board.thisRoom];
   RoomCount& count = board.nav.roomCounts[board.thisRoom];
   entry.gen = board.roomBuf.gen;
+  if (keepNew) return;
+  board.nav.savedRoom = board.thisRoom;
   board.nav.savedVisitIndex = entry.visitIndex;
   board.nav.savedNewCount = count.fresh;
-  if (keepNew) return;
   entry.visitIndex = 0;
   entry.mailWaiting = false;
   count.fresh = 0;
@@ -241,8 +241,10 @@ void jumpBack(Board& board) {
   if (!roomAccessible(board, room) || room == board.thisRoom) return;
   printText(board, "%s\n ", board.roomTab[room].name.c_str());
   getRoom(board, room);
-  board.logBuf.rooms[room].visitIndex = board.nav.savedVisitIndex;
-  board.nav.roomCounts[room].fresh = board.nav.savedNewCount;
+  if (board.nav.savedRoom == room) {
+    board.logBuf.rooms[room].visitIndex = board.nav.savedVisitIndex;
+    board.nav.roomCounts[room].fresh = board.nav.savedNewCount;
+  }
   roomStatus(board);
 }
 

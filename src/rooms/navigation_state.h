@@ -20,8 +20,10 @@ struct NavigationState {
   int thisHall = kRootHallSlot;
   std::array<RoomCount, kMaxRooms> roomCounts{};
 
-  // The room left last, and what Jump back puts back in it.
+  // The room left last, and what Jump back puts back in the room it was
+  // saved for (a room left by Bypass saves nothing: it kept its news).
   int previousRoom = -1;
+  int savedRoom = -1;
   std::uint8_t savedVisitIndex = 0;
   std::uint16_t savedNewCount = 0;
 

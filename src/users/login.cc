@@ -491,6 +491,8 @@ void logout(Board& board, bool hangUp, int level) {
   // After the reset of logBuf, which would wipe the unlogged balance.
   if (board.config.accounting) accountingLogout(board);
   getRoom(board, kLobbySlot);
+  // Jump back belongs to the call: the next caller has no room to go back to.
+  board.nav.previousRoom = board.nav.savedRoom = -1;
   trapCallTotals(board, node, balance);
 }
 

@@ -4,6 +4,7 @@
 #include "main/commands.h"
 #include "rooms/room_prompt.h"
 #include "rooms/rooms_fixture.h"
+#include "users/login.h"
 
 namespace varx::test {
 namespace {
@@ -166,6 +167,36 @@ TEST_F(Navigation, JumpBackAfterBypassAndAfterGoto) {
     EXPECT_EQ(b.thisRoom, 5);
     EXPECT_EQ(b.nav.roomCounts[5].fresh, 3);
     EXPECT_EQ(b.logBuf.rooms[5].visitIndex, alphaIndex);
+  });
+}
+
+// A room left by Bypass after another was left by Goto keeps its own news
+// at Jump back, not those of the room left before it; and a caller's Jump
+// back is not handed to the next caller.
+TEST_F(Navigation, JumpBackRestoresOnlyWhatTheRoomLeftSaved) {
+  onBoard({kAlice, kDave}, [](Board& b) {
+    makeRoom(b, {5, "Alpha"});
+    makeRoom(b, {6, "Beta"});
+    makeRoom(b, {7, "Gamma"});
+    post(b, 5, 3);
+    post(b, 6, 2);
+    post(b, 7, 1);
+    loggedInAs(b, "Alice");
+    ASSERT_EQ(gotoRoom(b, ""), 5);
+    ASSERT_EQ(gotoRoom(b, ""), 6);  // Alpha read, its news saved
+    std::uint8_t betaIndex = b.logBuf.rooms[6].visitIndex;
+    bypassTo(b, "");
+    ASSERT_EQ(b.thisRoom, 7);
+    jumpBack(b);
+    ASSERT_EQ(b.thisRoom, 6);
+    EXPECT_EQ(b.nav.roomCounts[6].fresh, 2);
+    EXPECT_EQ(b.logBuf.rooms[6].visitIndex, betaIndex);
+
+    ASSERT_EQ(gotoRoom(b, "Alpha"), 5);  // Beta read, its news saved
+    logout(b, false, 0);
+    loggedInAs(b, "Dave");
+    jumpBack(b);
+    EXPECT_EQ(b.thisRoom, kLobbySlot);
   });
 }
 
