@@ -1,7 +1,10 @@
 #include "device/sound.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "io/output.h"
 #include "main/board.h"
@@ -22,6 +25,8 @@ constexpr long kLargestNumber = 999999;
 // string of long notes or durations from a message must not hold it for
 // hours; the rest of such a string is read but not sounded.
 constexpr int kLongestStringMs = 180000;
+// Background tunes queue up to this much sound; more is dropped.
+constexpr std::int64_t kLongestQueueMs = kLongestStringMs;
 
 // Hz of the twelve notes from C upwards, by octave index. A sharp 4 and E 5
 // are in tune with their octaves (932 and 1319, not 923 and 1329).
@@ -35,11 +40,14 @@ constexpr std::array<std::array<int, 12>, 7> kNoteHz = {{
     {2093, 2217, 2349, 2489, 2637, 2794, 2960, 3136, 3322, 3520, 3729, 3951},
 }};
 
+// Where a string's tones go: the speaker at once, or the background queue.
+using ToneSink = std::function<void(int hz, int ms)>;
+
 // A captured string read from left to right, and the time it may still
 // sound. A NUL ends it as the end of the text does.
 class SoundText {
  public:
-  SoundText(Board& board, std::string_view text) : board_(board), text_(text) {}
+  SoundText(std::string_view text, ToneSink sink) : text_(text), sink_(std::move(sink)) {}
 
   bool atEnd() const { return at_ >= text_.size() || text_[at_] == 0; }
   char peek() const { return atEnd() ? '\0' : text_[at_]; }
@@ -63,19 +71,20 @@ class SoundText {
     if (ms > msLeft_) ms = msLeft_;
     if (ms <= 0) return;
     msLeft_ -= ms;
-    tone(board_, hz, ms);
+    sink_(hz, ms);
   }
 
  private:
-  Board& board_;
   std::string_view text_;
+  ToneSink sink_;
   std::size_t at_ = 0;
   int msLeft_ = kLongestStringMs;
 };
 
 class MusicPlayer {
  public:
-  MusicPlayer(Board& board, std::string_view music) : board_(board), text_(board, music) {}
+  MusicPlayer(Board& board, std::string_view music, ToneSink sink)
+      : board_(board), text_(music, std::move(sink)) {}
 
   int play() {
     if (debugging()) consolePrint(board_, "(Play Sound)");
@@ -93,7 +102,6 @@ class MusicPlayer {
       }
     }
     playPending();
-    board_.speaker.off();
     return result;
   }
 
@@ -217,12 +225,63 @@ void tone(Board& board, int hz, int ms) {
 }
 
 int playMusic(Board& board, std::string_view music) {
-  return MusicPlayer(board, music).play();
+  finishBackgroundMusic(board);
+  int result = MusicPlayer(board, music, [&](int hz, int ms) { tone(board, hz, ms); }).play();
+  board.speaker.off();
+  return result;
+}
+
+void playBackgroundMusic(Board& board, std::string_view music) {
+  SoundState& sound = board.sound;
+  MusicPlayer(board, music, [&](int hz, int ms) {
+    if (sound.queuedMs + ms > kLongestQueueMs) return;
+    sound.queuedMs += ms;
+    sound.background.push_back({hz > kHighestSilentHz ? hz : 0, ms});
+  }).play();
+  serviceBackgroundMusic(board);
+}
+
+void serviceBackgroundMusic(Board& board) {
+  SoundState& sound = board.sound;
+  if (!sound.sounding && sound.background.empty()) return;
+  std::int64_t now = board.clock.millis();
+  if (sound.sounding && now < sound.soundingUntil) return;
+  if (sound.sounding) {
+    sound.sounding = false;
+    sound.queuedMs -= sound.background.front().ms;
+    sound.background.pop_front();
+  }
+  if (sound.background.empty()) {
+    board.speaker.off();
+    sound.queuedMs = 0;
+    return;
+  }
+  const SoundState::Tone& next = sound.background.front();
+  board.speaker.tone(next.hz, next.ms);
+  sound.sounding = true;
+  sound.soundingUntil = now + next.ms;
+}
+
+int backgroundMusicDueMs(Board& board) {
+  const SoundState& sound = board.sound;
+  if (!sound.sounding) return -1;
+  return static_cast<int>(std::max<std::int64_t>(0, sound.soundingUntil - board.clock.millis()));
+}
+
+void finishBackgroundMusic(Board& board) {
+  for (int due; (due = backgroundMusicDueMs(board)) >= 0;) {
+    if (due > 0) {
+      board.speaker.sounding = true;
+      board.clock.sleep(due);
+      board.speaker.sounding = false;
+    }
+    serviceBackgroundMusic(board);
+  }
 }
 
 void playEffect(Board& board, std::string_view effect) {
   if (board.output.debugMode) consolePrint(board, "(Sound Effect)");
-  SoundText text(board, effect);
+  SoundText text(effect, [&](int hz, int ms) { tone(board, hz, ms); });
   int hz = 0;
   while (!text.atEnd()) {
     char c = text.peek();

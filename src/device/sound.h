@@ -11,8 +11,20 @@ class Board;
 // `hz` for `ms` milliseconds of the board's clock, then the speaker off.
 // 18 Hz and below sound nothing.
 void tone(Board& board, int hz, int ms);
-// A music string (opened with the M code); 1 when it ended with Ctrl-N.
+// A music string played in the foreground: output waits until it has
+// sounded (after what the background still had to play). 1 when it ended
+// with Ctrl-N.
 int playMusic(Board& board, std::string_view music);
+// A music string played in the background: its notes are queued behind any
+// still sounding, and output goes on while they play.
+void playBackgroundMusic(Board& board, std::string_view music);
+// Starts the next background note once the one sounding has run out; the
+// waits of the board call it.
+void serviceBackgroundMusic(Board& board);
+// Milliseconds until the sounding background note runs out; -1 when none.
+int backgroundMusicDueMs(Board& board);
+// Waits until the background tune has sounded to its end.
+void finishBackgroundMusic(Board& board);
 // An effect string (opened with the S code): F frequency, D duration.
 void playEffect(Board& board, std::string_view effect);
 // The console bell: 955 Hz for 240 ms, then 250 ms above hearing.

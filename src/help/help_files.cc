@@ -103,16 +103,22 @@ void typeMatching(Board& board, const std::string& dir, std::string_view pattern
     printText(board, "\n No helpfile %.*s", static_cast<int>(pattern.size()), pattern.data());
 }
 
-// A music string collected from a file after ESC [ M, up to SO. A leading
-// F or B says foreground or background; both play here, one at a time.
+// A music string collected from a file after ESC [ M, up to SO. An F
+// right after the M makes it a foreground tune, which the rest of the file
+// waits for; anything else plays in the background while typing goes on.
 void playCollected(Board& board) {
   OutputLayerState& out = board.output;
   std::size_t length = std::min(out.captureLength, out.capture.size());
   std::string music(out.capture.begin(), out.capture.begin() + static_cast<long>(length));
   out.capturing = false;
   out.captureLength = 0;
+  bool foreground = !music.empty() && music[0] == 'F';
   if (!music.empty() && (music[0] == 'F' || music[0] == 'B')) music.erase(0, 1);
-  if (!music.empty()) playMusic(board, music);
+  if (music.empty()) return;
+  if (foreground)
+    playMusic(board, music);
+  else
+    playBackgroundMusic(board, music);
 }
 
 void startCollecting(Board& board) {

@@ -10,6 +10,7 @@
 #include "cron/cron.h"
 #include "device/call_window.h"
 #include "device/modem.h"
+#include "device/sound.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
 #include "io/input.h"
@@ -206,6 +207,7 @@ int idleTimeout(Board& board) {
     dueAt(nextEventTime(board, std::max<std::time_t>(now, in.idleStart + config.idleWait * 60)));
   if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
   if (std::time_t saver = screenSaverDue(board); saver != 0) dueAt(saver);
+  if (int note = backgroundMusicDueMs(board); note >= 0) best = std::min<std::int64_t>(best, note);
   if (timeOutApplies(board)) {
     dueAt(in.idleStart + (idleLimit(board) - 1) * 60);
     dueAt(in.idleStart + idleLimit(board) * 60);
@@ -275,6 +277,7 @@ int nextKey(Board& board) {
     followCallWindow(board);
     watchIdle(board);
     idleStep(board);
+    serviceBackgroundMusic(board);
     // Bytes held back for a call that waits must not wake the loop at once.
     if (!handled) sleepUntilDue(board, !modemWaiting);
   }

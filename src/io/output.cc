@@ -440,6 +440,7 @@ void setColour(Board& board, std::uint8_t code) {
 }
 
 bool checkPause(Board& board) {
+  serviceBackgroundMusic(board);  // a background tune goes on under the output
   SessionFlags& flags = board.flags;
   if (flags.outputState == kOutputUninterruptible) return false;
   bool pageFull = flags.outputState == kOutputPageFull;

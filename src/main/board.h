@@ -9,6 +9,7 @@
 #include "clock/accounting.h"
 #include "cron/cron_files.h"
 #include "device/modem.h"
+#include "device/sound_state.h"
 #include "device/sysop_console_state.h"
 #include "doors/door_state.h"
 #include "help/help_state.h"
@@ -96,6 +97,7 @@ class Board {
   bool tablesReady = false;
 
   OutputLayerState output;
+  SoundState sound;  // the background tune
   InputLayerState input;
   HelpState help;
   CommandState command;

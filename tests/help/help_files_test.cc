@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "device/sound.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "main/board.h"
+#include "support/scenario.h"
 #include "support/temp_home.h"
 
 namespace varx::test {
@@ -144,6 +149,70 @@ TEST_F(HelpFiles, MusicIsPlayedNotShownWhileSoundIsOn) {
   board.output.soundEffects = false;
   showHelpFile(board, "music.hlp", true);
   EXPECT_NE(consoleText().find("T120L4CDE"), std::string::npos) << consoleText();
+}
+
+// After ESC [ M, an F plays the tune in the foreground: the rest of the
+// file waits for it. Anything else plays it in the background: the text goes
+// on at once and the notes follow as the board's time passes.
+TEST_F(HelpFiles, ForegroundMusicHoldsTheFileAndBackgroundMusicDoesNot) {
+  using Tone = RecordingSpeaker::Tone;
+  const std::vector<Tone> tune = {{523, 437}, {0, 62}, {587, 437}, {0, 62}, {659, 437}, {0, 62}};
+  board.session.ansi = true;
+  board.output.soundEffects = true;
+  for (const char* mode : {"F", "B", ""}) {
+    SCOPED_TRACE(mode);
+    bool foreground = std::string(mode) == "F";
+    speaker.tones.clear();
+    help("music.hl@", std::string("tune\x1b[M") + mode + "T120L4CDE\x0e done\n");
+    std::int64_t start = clock.millis();
+    showHelpFile(board, "music.hlp", true);
+    std::int64_t typing = clock.millis() - start;
+    EXPECT_TRUE(saw(" done"));
+    if (foreground) {
+      EXPECT_GE(typing, 1497);
+      EXPECT_EQ(speaker.tones, tune);
+      continue;
+    }
+    EXPECT_LT(typing, 437);
+    EXPECT_EQ(speaker.tones.size(), 1u);
+    // More output once the first note has run out sounds the next one.
+    clock.advance(437);
+    checkPause(board);
+    EXPECT_EQ(speaker.tones.size(), 2u);
+    finishBackgroundMusic(board);
+    EXPECT_EQ(speaker.tones, tune);
+  }
+
+  // A foreground tune waits for the background one to end first.
+  speaker.tones.clear();
+  help("music.hl@", "\x1b[MBT120L4C\x0e\x1b[MFT120L4D\x0e done\n");
+  showHelpFile(board, "music.hlp", true);
+  EXPECT_EQ(speaker.tones, std::vector<Tone>(tune.begin(), tune.begin() + 4));
+}
+
+// The background tune goes on while the board sits waiting for a key.
+TEST(BackgroundMusic, PlaysOnWhileTheBoardWaitsForAKey) {
+  Scenario s;
+  s.run([&](Board& b) {
+    s.callerOnLine();
+    b.session.ansi = true;
+    s.home().write("help/tune.hl@", "\x1b[MBT120L4CDE\x0e ready\n");
+    showHelpFile(b, "tune.hlp", true);
+    EXPECT_EQ(s.speaker().tones.size(), 1u);
+    // The caller types a key two seconds later.
+    std::int64_t keyAt = s.clock().millis() + 2000;
+    s.clock().onWait = [&] {
+      if (s.clock().millis() >= keyAt && keyAt != 0) {
+        s.line().type("x");
+        keyAt = 0;
+      }
+    };
+    EXPECT_EQ(waitKey(b), 'x');
+    s.clock().onWait = nullptr;
+    EXPECT_EQ(s.speaker().tones,
+              (std::vector<RecordingSpeaker::Tone>{
+                  {523, 437}, {0, 62}, {587, 437}, {0, 62}, {659, 437}, {0, 62}}));
+  });
 }
 
 TEST_F(HelpFiles, WildcardsTypeEveryMatchInOrder) {
