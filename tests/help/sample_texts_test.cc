@@ -87,5 +87,38 @@ TEST(SampleTexts, LinesFitAndStayLines) {
   }
 }
 
+// What the texts tell callers matches what the board does: private mail
+// stays in its room, either side ends a chat with Ctrl-Z, registration
+// takes the initials typed at login, K asks "Pull", a paragraph starts with
+// a line that begins with a blank, and a password can be poor for sharing
+// another password's check number.
+TEST(SampleTexts, TheTextsSayWhatTheBoardDoes) {
+  struct Case {
+    const char* file;
+    const char* says;
+    const char* notAnyMore;
+  } cases[] = {
+      {"mail.hlp", "A private message stays in the room where it was written",
+       "Private messages are kept in Mail>"},
+      {"chat.hlp", "until one of you presses Ctrl-Z", "until the sysop ends the chat"},
+      {"account.hlp", "the initials and password you typed at login become your own",
+       "a name, new initials and a password"},
+      {"reading.hlp", "the board asks \"Pull\"", "kills the message"},
+      {"readopt.mnu", "K pull your own message", "K kill"},
+      {"entering.hlp", "only a line that begins with a blank starts a new one",
+       "press Enter only to end a paragraph"},
+      {"entry.blb", "to start a new paragraph, begin its first line with a blank",
+       "press Enter only to end a paragraph"},
+      {"password.blb", "or when it would be taken for a password already in use", "too close"},
+      {"password.blb", "shorter than two characters", "too close"},
+  };
+  for (const Case& c : cases) {
+    // Line breaks and indents read as one blank.
+    std::string text = std::regex_replace(readText(c.file), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.file << ": " << c.says;
+    EXPECT_EQ(text.find(c.notAnyMore), std::string::npos) << c.file << ": " << c.notAnyMore;
+  }
+}
+
 }  // namespace
 }  // namespace varx::test
