@@ -192,7 +192,8 @@ bool TelnetCall::drainClosing() {
 void TelnetCall::takeData(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     char c = bytes[i];
-    bool folded = transparent ? c == '\0' && !receiveBinary : c == '\n' || c == '\0';
+    bool keepsLineFeeds = transparent || !answering_;
+    bool folded = keepsLineFeeds ? c == '\0' && !receiveBinary : c == '\n' || c == '\0';
     if (lastWasCr && folded) {
       lastWasCr = false;
       continue;

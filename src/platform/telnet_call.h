@@ -39,8 +39,9 @@ class TelnetCall final : public Call {
   void takeWire(const char* bytes, std::size_t size);
 
   // Enter arrives as CR, CR LF or CR NUL; the board gets one CR. A
-  // transparent line keeps every byte, except the NUL that telnet puts
-  // after a CR outside binary mode.
+  // transparent line, and a call the modem dialled (a board at the far end
+  // sends CR LF line ends, not a caller's Enter), keep every byte, except
+  // the NUL that telnet puts after a CR outside binary mode.
   void takeData(const char* bytes, std::size_t size);
   void takeSubnegotiation(unsigned char option, std::string_view bytes);
   void optionAgreed(unsigned char option);

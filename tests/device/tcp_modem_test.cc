@@ -300,6 +300,31 @@ TEST(TcpModem, DialsAnAddressOrAPhoneBookNumber) {
   EXPECT_FALSE(rig.modem.carrier());
 }
 
+// What a dialled board sends keeps its line ends: CR LF stays CR LF, as a
+// terminal must show it (only a caller's Enter is folded to one CR), also
+// after a program has had the line.
+TEST(TcpModem, ADialledCallKeepsTheFarSidesLineEnds) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::listen(listener, 1);
+  socklen_t size = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  ModemRig rig;
+  rig.command("ATDT127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "\r");
+  ASSERT_EQ(rig.board("13\r"), "13\r");
+  TelnetPeer far(::accept(listener, nullptr, nullptr));
+  ::close(listener);
+  far.sendRaw(std::string("Welcome\r\nto Harbor\r\0!\r\n", 23));
+  EXPECT_EQ(rig.board("!\r\n"), "Welcome\r\nto Harbor\r!\r\n");
+  rig.modem.setTransparent(true);
+  rig.modem.setTransparent(false);
+  far.sendRaw("initials:\r\n");
+  EXPECT_EQ(rig.board(":\r\n"), "initials:\r\n");
+}
+
 TEST(TcpModem, EscapeToCommandModeAndBack) {
   ModemRig rig;
   TelnetPeer caller;
