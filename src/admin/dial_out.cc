@@ -6,8 +6,10 @@
 
 #include "device/modem.h"
 #include "device/sysop_console.h"
+#include "doors/applications.h"
 #include "io/output.h"
 #include "main/board.h"
+#include "net/exchange.h"
 
 namespace varx {
 
@@ -40,6 +42,19 @@ std::uint8_t waitConsoleKey(Board& board) {
   return consoleReadKey(board);
 }
 
+void shell(Board& board) {
+  dosShell(board, false);
+}
+
+// The shell and the exchange by hand talk to the line in their own way:
+// what the board writes meanwhile is not typed at the modem.
+template <typename Work>
+void awayFromTerminal(Board& board, Work work) {
+  board.modem.terminalMode = false;
+  work(board);
+  board.modem.terminalMode = true;
+}
+
 // A console key in the dial-out terminal; false for Ctrl-Q.
 bool terminalKey(Board& board, std::uint8_t key) {
   if (board.output.debugMode) consolePrint(board, "%c", key);
@@ -57,9 +72,10 @@ bool terminalKey(Board& board, std::uint8_t key) {
     case kCtrlU:
       break;
     case kCtrlE:
+      if (board.session.sysop || !consoleLocked(board)) awayFromTerminal(board, shell);
+      break;
     case kCtrlN:
-      // The shell and the hand-run network exchange come with the program
-      // runner and the network exchange.
+      awayFromTerminal(board, exchangeByHand);
       break;
     default:
       modemWrite(board, key);

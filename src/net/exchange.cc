@@ -139,8 +139,9 @@ void recordGoodCall(Board& board) {
   ++board.config.callCount;
 }
 
-// Everything of a call-out between the account's login and its logout.
-bool callOut(Board& board, const std::string& account) {
+// The node section of `account` made current, with a protocol to
+// exchange by; false, and the reason told, when it cannot be.
+bool setUpNode(Board& board, const std::string& account) {
   if (!readNodeSection(board, account)) {
     consolePrint(board, "\n No nodes.vrx entry!\n ");
     return false;
@@ -150,6 +151,12 @@ bool callOut(Board& board, const std::string& account) {
     finishExchangeErrors(board, account);
     return false;
   }
+  return true;
+}
+
+// Everything of a call-out between the account's login and its logout.
+bool callOut(Board& board, const std::string& account) {
+  if (!setUpNode(board, account)) return false;
   bool reached = board.net.localLine || dialNode(board);
   if (!reached || !(board.net.localLine || runLoginScript(board))) {
     // A call that never got on line is told to the aides all the same.
@@ -270,6 +277,20 @@ bool callNode(Board& board, std::string_view nodeName, bool local) {
   board.clock.sleep(1000);
   hangUpCall(board);
   board.net.localLine = false;
+  return ok;
+}
+
+bool exchangeByHand(Board& board) {
+  std::string account = board.logBuf.name.str();
+  if (!setUpNode(board, account)) return false;
+  // The transfer programs get the line for the exchange; the terminal has
+  // it back afterwards.
+  SessionFlags& flags = board.flags;
+  std::uint8_t onLine = flags.onLine, carrierSeen = flags.carrierSeen;
+  flags.onLine = flags.carrierSeen = 1;
+  bool ok = exchangeOnLine(board, account, true);
+  flags.onLine = onLine;
+  flags.carrierSeen = carrierSeen;
   return ok;
 }
 

@@ -22,6 +22,12 @@ class Board;
 // whole exchange worked.
 bool callNode(Board& board, std::string_view nodeName, bool local);
 
+// The exchange made by hand from the sysop's dial-out terminal, once the
+// partner's board has been reached and logged in to there: with the node of
+// the logged-in account's name, this side fetches and serves as a caller
+// does and takes in what came. The call stays up. True when it all worked.
+bool exchangeByHand(Board& board);
+
 // The called side, once a node account has logged in: the exchange with
 // the node of the account's name, when nodes.vrx has a section for it.
 void answerNode(Board& board);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 
+#include "admin/dial_out.h"
 #include "cron/cron_files.h"
 #include "exchange/exchange_fixture.h"
 
@@ -188,6 +189,44 @@ TEST_F(Halves, ALocalCallOutFetchesFirstAndKeepsTheAccountsRecord) {
         EXPECT_FALSE(b.flags.loggedIn);
         EXPECT_FALSE(b.net.localLine);
         EXPECT_GE(b.cron.events[0].lastDone, start);
+      },
+      false);
+}
+
+// Ctrl-N in the dial-out terminal: the sysop has reached Harbor's board and
+// logged in there; the exchange runs as a caller's, with the node of the
+// name logged in here, and the terminal goes on afterwards on the same call.
+TEST_F(Halves, CtrlNInTheDialOutTerminalMakesTheExchangeByHand) {
+  FakePartner partner;
+  inBoard(
+      [&](Board& b) {
+        play(b, partner, true);
+        queueForHarbor(b);
+        s.line().open();
+        s.line().dtr = s.line().dcd = true;
+        s.line().hangUpOnDtrDrop = false;
+        auto byHand = [&] {
+          s.consoleKeys().pushKey({14, 0});  // Ctrl-N
+          s.consoleKeys().pushKey({17, 0});  // Ctrl-Q
+          dialOut(b);
+        };
+
+        byHand();  // nobody logged in here: no node to exchange with
+        EXPECT_TRUE(has(console(), " No nodes.vrx entry!"));
+        EXPECT_TRUE(partner.steps.empty());
+
+        loginByName(b, "Harbor");
+        ASSERT_TRUE(b.flags.loggedIn);
+        byHand();
+        EXPECT_EQ(partner.steps,
+                  (std::vector<std::string>{"receive", "send roomreq.tmp", "receive",
+                                            "send mesg.tmp", "receive", "send room.0"}));
+        std::vector<MessageBuffer> mail = roomMessages(b, kMailSlot);
+        ASSERT_FALSE(mail.empty());
+        EXPECT_EQ(mail.back().text, "Hi Ann");
+        EXPECT_TRUE(has(console(), " Incorporating:"));
+        EXPECT_FALSE(exists(s.home().file("harbor.ml")));  // Harbor has the mail
+        EXPECT_TRUE(b.flags.loggedIn);
       },
       false);
 }
