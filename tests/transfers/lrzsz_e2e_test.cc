@@ -3,6 +3,7 @@
 // every byte value, long runs of 0xFF (telnet's IAC), Ctrl-X and "+++ATH",
 // so that any escaping left undone corrupts them.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <filesystem>
@@ -48,11 +49,13 @@ class LrzszE2e : public FilesRoom {
 
   // Dials (by SSH with `ssh`), logs in as Bob and goes to Files].
   void intoFiles(TransferCaller& c, bool ssh = false) {
+    // The line is busy until the board has ended the last call's programs,
+    // which takes longer on a loaded machine: try again for a while.
     bool asked = false;
-    for (int attempt = 0; attempt < 8 && !asked; ++attempt) {
-      if (attempt > 0) ::poll(nullptr, 0, 300);
+    for (std::int64_t end = steadyMillis() + kWaitMs; !asked && steadyMillis() < end;) {
       ASSERT_TRUE(ssh ? c.dialSsh(sshPort) : c.dial(port));
       asked = c.sees("initials");
+      if (!asked) ::poll(nullptr, 0, 300);
     }
     ASSERT_TRUE(asked) << c.all();
     c.type("bo;bobpw\r");
