@@ -10,7 +10,7 @@
 
 #include "clock/accounting.h"
 #include "main/board.h"
-#include "users/accounts_fixture.h"
+#include "support/accounts_fixture.h"
 
 namespace varx::test {
 

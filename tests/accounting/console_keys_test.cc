@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "accounting/accounting_fixture.h"
-#include "console/console_fixture.h"
+#include "support/console_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "io/output.h"
 #include "main/board.h"
+#include "support/accounts_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 

@@ -2,7 +2,7 @@
 // served at the room prompt, and the caller's chat request.
 #include <gtest/gtest.h>
 
-#include "users/accounts_fixture.h"
+#include "support/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "clock/format_time.h"
-#include "users/accounts_fixture.h"
+#include "support/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

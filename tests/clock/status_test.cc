@@ -10,8 +10,8 @@
 #include "device/modem.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
+#include "support/accounts_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

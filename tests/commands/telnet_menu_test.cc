@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "device/line_support.h"
+#include "support/line_support.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 

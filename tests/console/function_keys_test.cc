@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <regex>
 
-#include "console_fixture.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "support/console_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "console_fixture.h"
 #include "io/input.h"
 #include "rooms/room_prompt.h"
+#include "support/console_fixture.h"
 
 namespace varx::test {
 namespace {

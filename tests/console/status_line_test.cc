@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "console_fixture.h"
+#include "support/console_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cron_fixture.h"
-#include "users/accounts_fixture.h"
+#include "support/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "admin/dial_out.h"
-#include "device/line_support.h"
 #include "main/board.h"
 #include "messages/trap.h"
+#include "support/line_support.h"
 #include "support/scenario.h"
 
 namespace varx::test {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "device/line_support.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/line_support.h"
 #include "support/temp_home.h"
 
 namespace varx::test {

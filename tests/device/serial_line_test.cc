@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "device/line_support.h"
+#include "support/line_support.h"
 #include "support/temp_home.h"
 
 namespace varx::test {

@@ -7,10 +7,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "device/line_support.h"
 #include "device/modem_rig.h"
 #include "platform/clock.h"
 #include "platform/tcp_listener.h"
+#include "support/line_support.h"
 
 namespace varx::test {
 namespace {

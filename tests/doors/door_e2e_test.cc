@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/accounts_fixture.h"
 #include "support/process.h"
 #include "support/scenario.h"
 #include "support/telnet_caller.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

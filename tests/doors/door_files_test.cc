@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "door_fixture.h"
 #include "rooms/access.h"
+#include "support/door_fixture.h"
 
 namespace varx::test {
 namespace {

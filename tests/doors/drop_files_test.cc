@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "door_fixture.h"
 #include "doors/applications.h"
+#include "support/door_fixture.h"
 
 namespace varx::test {
 namespace {

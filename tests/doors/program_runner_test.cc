@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "door_fixture.h"
 #include "doors/applications.h"
 #include "main/commands.h"
 #include "messages/trap.h"
 #include "store/data_files.h"
+#include "support/door_fixture.h"
 
 namespace varx::test {
 namespace {

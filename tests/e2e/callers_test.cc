@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/accounts_fixture.h"
 #include "support/process.h"
 #include "support/telnet_caller.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

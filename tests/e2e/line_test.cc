@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "device/line_support.h"
 #include "platform/files.h"
 #include "store/records.h"
+#include "support/line_support.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 #include "users/password_hash.h"

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "doors/door_fixture.h"
 #include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
@@ -25,8 +24,9 @@
 #include "net/net_messages.h"
 #include "net/node_table.h"
 #include "store/record_files.h"
+#include "support/accounts_fixture.h"
+#include "support/door_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {

@@ -8,9 +8,9 @@
 
 #include "files/file_info.h"
 #include "files/file_listings.h"
-#include "files_fixture.h"
 #include "main/commands.h"
 #include "platform/files.h"
+#include "support/files_fixture.h"
 #include "support/numbered.h"
 
 namespace varx::test {

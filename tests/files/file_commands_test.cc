@@ -9,8 +9,8 @@
 #include "admin/menus.h"
 #include "files/file_commands.h"
 #include "files/file_info.h"
-#include "files_fixture.h"
 #include "platform/files.h"
+#include "support/files_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files_fixture.h"
 #include "platform/files.h"
+#include "support/files_fixture.h"
 #include "support/temp_home.h"
 
 namespace varx::test {

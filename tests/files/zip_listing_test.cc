@@ -7,7 +7,7 @@
 #include <span>
 
 #include "files/file_listings.h"
-#include "files_fixture.h"
+#include "support/files_fixture.h"
 #include "zip_builder.h"
 
 namespace varx::test {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "halls/groups.h"
-#include "rooms/room_tools_fixture.h"
 #include "store/record_files.h"
+#include "support/room_tools_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {

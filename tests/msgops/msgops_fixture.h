@@ -15,8 +15,8 @@
 #include "messages/message_ops.h"
 #include "rooms/room_counts.h"
 #include "store/record_files.h"
+#include "support/accounts_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "store/record_files.h"
+#include "support/accounts_fixture.h"
 #include "support/process.h"
 #include "support/scenario.h"
 #include "support/telnet_caller.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "net/net_messages.h"
+#include "support/accounts_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -13,12 +13,12 @@
 #include <functional>
 #include <string>
 
-#include "device/line_support.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/tcp_modem.h"
 #include "support/hooked_clock.h"
+#include "support/line_support.h"
 #include "support/temp_home.h"
 
 namespace varx {

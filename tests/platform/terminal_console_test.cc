@@ -18,6 +18,7 @@
 
 #include "platform/console.h"
 #include "support/temp_home.h"
+#include "support/tmux.h"
 #include "vterm_oracle.h"
 
 namespace varx {
@@ -315,50 +316,18 @@ TEST(TerminalConsole, HangUpStopsPollingTheTerminal) {
 }
 
 // The real board in a real terminal emulator.
-bool haveTmux() {
-  return std::system("tmux -V >/dev/null 2>&1") == 0;
-}
-
-std::string tmuxOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-std::string capture(const std::string& tmux) {
-  return tmuxOutput(tmux + " capture-pane -p");
-}
-
 TEST(TerminalConsole, BoardRunsInTmuxAndAltXEndsIt) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!test::Tmux::installed()) GTEST_SKIP() << "tmux is not installed";
   test::TempHome home(true);
-  std::string tmux = "tmux -S '" + home.file("tmux.socket") + "'";
-  std::string start = tmux + " -f /dev/null new-session -d -x 80 -y 25 -c '" + home.path() + "' '" +
-                      VARX_BINARY + "; sleep 30'";
-  ASSERT_EQ(std::system(start.c_str()), 0);
+  test::Tmux tmux(home.file("tmux.socket"));
+  ASSERT_TRUE(tmux.start(home.path(), VARX_BINARY));
 
-  std::string screen;
-  for (int tries = 0; tries < 200 && screen.find("Varnox v1.12") == std::string::npos; ++tries) {
-    std::this_thread::sleep_for(Ms(50));
-    screen = capture(tmux);
-  }
-  EXPECT_NE(screen.find("Varnox v1.12"), std::string::npos) << screen;
+  EXPECT_TRUE(tmux.waitFor({"Varnox v1.12"})) << tmux.screen();
 
-  std::system((tmux + " send-keys M-x").c_str());
+  tmux.send("M-x");
   // The board ends; the shell's sleep keeps the pane, back on its normal screen.
-  bool ended = false;
-  for (int tries = 0; tries < 200 && !ended; ++tries) {
-    std::this_thread::sleep_for(Ms(50));
-    ended = tmuxOutput(tmux + " display-message -p '#{pane_current_command}'") == "sleep\n";
-  }
-  EXPECT_TRUE(ended) << capture(tmux);
-  EXPECT_EQ(tmuxOutput(tmux + " display-message -p '#{alternate_on}'"), "0\n");
-  std::system((tmux + " kill-server 2>/dev/null").c_str());
+  EXPECT_TRUE(tmux.waitForCommand("sleep")) << tmux.screen();
+  EXPECT_EQ(tmux.show("#{alternate_on}"), "0\n");
 }
 
 }  // namespace

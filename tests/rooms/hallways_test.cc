@@ -2,7 +2,7 @@
 // way into rooms and halls.
 #include <gtest/gtest.h>
 
-#include "rooms/rooms_fixture.h"
+#include "support/rooms_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "main/commands.h"
 #include "rooms/room_prompt.h"
-#include "rooms/rooms_fixture.h"
+#include "support/rooms_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {

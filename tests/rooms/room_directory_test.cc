@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "rooms/room_tools_fixture.h"
+#include "support/room_tools_fixture.h"
 
 namespace varx::test {
 namespace {

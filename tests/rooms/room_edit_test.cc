@@ -7,7 +7,7 @@
 
 #include "main/commands.h"
 #include "rooms/room_info.h"
-#include "rooms/room_tools_fixture.h"
+#include "support/room_tools_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rooms/room_tools_fixture.h"
+#include "support/room_tools_fixture.h"
 
 namespace varx::test {
 namespace {

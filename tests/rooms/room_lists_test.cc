@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rooms/room_prompt.h"
-#include "rooms/rooms_fixture.h"
+#include "support/rooms_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "main/commands.h"
-#include "rooms/room_tools_fixture.h"
+#include "support/room_tools_fixture.h"
 
 namespace varx::test {
 namespace {

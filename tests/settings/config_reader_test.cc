@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "settings_fixture.h"
 #include "store/config_reader.h"
+#include "support/settings_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
-#include "settings_fixture.h"
+#include "support/settings_fixture.h"
 
 namespace varx::test {
 namespace {

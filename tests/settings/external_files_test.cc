@@ -1,8 +1,8 @@
 // external.vrx and grpdata.vrx.
 #include <string>
 
-#include "settings_fixture.h"
 #include "store/external_files.h"
+#include "support/settings_fixture.h"
 
 namespace varx::test {
 namespace {

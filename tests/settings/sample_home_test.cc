@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cron/cron_files.h"
-#include "settings_fixture.h"
 #include "store/config_reader.h"
 #include "store/external_files.h"
+#include "support/settings_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -18,9 +18,9 @@
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "store/record_files.h"
+#include "support/accounts_fixture.h"
 #include "support/temp_home.h"
 #include "tool_runner.h"
-#include "users/accounts_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "files/file_info.h"
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 #include "transfer_caller.h"

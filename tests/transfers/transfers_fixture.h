@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "doors/door_fixture.h"
-#include "files/files_fixture.h"
 #include "files/transfers.h"
+#include "support/door_fixture.h"
+#include "support/files_fixture.h"
 
 namespace varx::test {
 

@@ -2,8 +2,8 @@
 // account and the user list.
 #include <gtest/gtest.h>
 
+#include "support/accounts_fixture.h"
 #include "users/account_commands.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

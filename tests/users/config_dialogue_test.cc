@@ -2,7 +2,7 @@
 // menu and the "Is this OK" question of a new user.
 #include <gtest/gtest.h>
 
-#include "accounts_fixture.h"
+#include "support/accounts_fixture.h"
 #include "users/config_dialogue.h"
 
 namespace varx::test {

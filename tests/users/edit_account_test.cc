@@ -2,8 +2,8 @@
 // changes it refuses.
 #include <gtest/gtest.h>
 
-#include "accounts_fixture.h"
 #include "io/output.h"
+#include "support/accounts_fixture.h"
 #include "users/account_editor.h"
 
 namespace varx::test {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "accounts_fixture.h"
-#include "doors/door_fixture.h"
+#include "support/accounts_fixture.h"
+#include "support/door_fixture.h"
 #include "users/new_user.h"
 
 namespace varx::test {

@@ -2,7 +2,7 @@
 // log slot it takes, and what bad answers and lost carriers leave behind.
 #include <gtest/gtest.h>
 
-#include "accounts_fixture.h"
+#include "support/accounts_fixture.h"
 #include "support/numbered.h"
 #include "users/new_user.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "device/line_support.h"
 #include "rooms/navigation.h"
+#include "support/accounts_fixture.h"
+#include "support/line_support.h"
 #include "support/process.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {

@@ -2,8 +2,8 @@
 // Surname / Title.
 #include <gtest/gtest.h>
 
-#include "accounts_fixture.h"
 #include "io/output.h"
+#include "support/accounts_fixture.h"
 #include "users/user_settings.h"
 
 namespace varx::test {

@@ -8,7 +8,7 @@
 #include "rooms/navigation.h"
 #include "rooms/room_counts.h"
 #include "store/record_files.h"
-#include "users/accounts_fixture.h"
+#include "support/accounts_fixture.h"
 
 namespace varx::test {
 

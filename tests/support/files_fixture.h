@@ -10,7 +10,7 @@
 #include <string>
 
 #include "files/file_info.h"
-#include "rooms/room_tools_fixture.h"
+#include "support/room_tools_fixture.h"
 
 namespace varx::test {
 

@@ -13,8 +13,8 @@
 
 #include "device/sysop_console.h"
 #include "main/board.h"
+#include "support/accounts_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {

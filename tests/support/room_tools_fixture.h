@@ -16,10 +16,10 @@
 #include "main/board.h"
 #include "messages/message_base.h"
 #include "rooms/room_edit.h"
-#include "rooms/rooms_fixture.h"
 #include "store/record_files.h"
+#include "support/accounts_fixture.h"
+#include "support/rooms_fixture.h"
 #include "support/scenario.h"
-#include "users/accounts_fixture.h"
 #include "users/login.h"
 
 namespace varx::test {
