@@ -170,8 +170,7 @@ TEST_F(Calls, ACallerWhoseTimeRunsOutIsSaidGoodbye) {
            setAccount(b, aliceSlot(b), 6, thursday(9));
            at(thursday(10));
          })
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .pause(7 * kMinute)
       .send("K")
       .expect(" Only -1 minutes left today!")

@@ -16,8 +16,7 @@ using Session = AccountsTest;
 // menu's; Abort gives the line back with the caller's own rights.
 TEST_F(Session, SysopMenuAtTheConsolesRequestTakesTheConsoleAndAbortGivesTheLineBack) {
   caller({kAlice})
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .then([](Scenario& sc) { sc.board().flags.sysopMenuRequest = 1; })
       .expectConsole("Privileged function:")
       .then([](Scenario& sc) {
@@ -50,8 +49,7 @@ TEST_F(Session, SysopMenuAtTheConsolesRequestTakesTheConsoleAndAbortGivesTheLine
 TEST_F(Session, ChatRequestOfANoChatUserShowsNochatAndIsTrapped) {
   setConfig("#TRAP", "ALL");
   caller({kAlice})
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .then([](Scenario& sc) { sc.board().logBuf.noChat = true; })
       .send("C")
       .expect("The sysop cannot chat now.")
@@ -65,8 +63,7 @@ TEST_F(Session, ChatRequestOfANoChatUserShowsNochatAndIsTrapped) {
 
 TEST_F(Session, ConsoleChatAtTheRoomPromptEndsBackAtThePrompt) {
   caller({kAlice})
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .then([](Scenario& sc) { sc.board().flags.chatRequest = 1; })
       .expect("You are in chat with the sysop")
       .console("Hello Alice")

@@ -37,18 +37,9 @@ class DoorE2e : public ::testing::Test {
 
   // Dials, logs in and goes to the guestbook's room.
   void intoGuestbook(Caller& c) {
-    bool asked = false;
-    for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
-      ASSERT_TRUE(c.dial(port));
-      asked = c.sees("initials");
-    }
-    ASSERT_TRUE(asked) << c.all();
-    c.type("dw;deepass\r");
+    ASSERT_TRUE(c.logsIn(port, "dw;deepass")) << c.all();
     ASSERT_TRUE(c.atRoomPrompt()) << c.all();
-    c.type(".G");
-    ASSERT_TRUE(c.sees(": ")) << c.all();
-    c.type("Guestbook\r");
-    ASSERT_TRUE(c.seesPaging("Guestbook> ")) << c.all();
+    ASSERT_TRUE(c.goesTo("Guestbook", "Guestbook> ")) << c.all();
   }
   // Enter Application from the room prompt, up to the door's question.
   void runDoor(Caller& c) {
@@ -107,10 +98,7 @@ TEST_F(DoorE2e, CallerSignsTheGuestbookAndHangsUpInsideIt) {
   intoGuestbook(next);
   EXPECT_EQ(doorsRunning(), 0);
   EXPECT_EQ(guestbook(), "Dee Walker: Greetings from the test\n");
-  next.type("T");
-  ASSERT_TRUE(next.sees("(Y/N)[N]:")) << next.all();
-  next.type("Y");
-  EXPECT_TRUE(next.hungUp());
+  EXPECT_TRUE(next.logsOut()) << next.all();
 
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(kWaitMs), 0);
@@ -133,23 +121,14 @@ class GreeterE2e : public DoorE2e {
 TEST_F(GreeterE2e, GreetsTheCallerByNameWithTheTimeLeftAndLeavesNoFiles) {
   VarxProcess varx({}, s.home().path());
   Caller dee;
-  bool asked = false;
-  for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
-    ASSERT_TRUE(dee.dial(port));
-    asked = dee.sees("initials");
-  }
-  ASSERT_TRUE(asked) << dee.all();
-  dee.type("dw;deepass\r");
+  ASSERT_TRUE(dee.logsIn(port, "dw;deepass")) << dee.all();
   ASSERT_TRUE(dee.atRoomPrompt()) << dee.all();
   dee.type("Y");
   ASSERT_TRUE(dee.sees("Hello, Dee Walker. You have 42 minutes left.")) << dee.all();
   ASSERT_TRUE(dee.seesPaging("Lobby> ")) << dee.all();
   for (const char* name : {"DOOR.SYS", "DOOR32.SYS", "DORINFO1.DEF", "CHAIN.TXT"})
     EXPECT_FALSE(s.home().exists(std::string("apps/") + name)) << name;
-  dee.type("T");
-  ASSERT_TRUE(dee.sees("(Y/N)[N]:")) << dee.all();
-  dee.type("Y");
-  EXPECT_TRUE(dee.hungUp());
+  EXPECT_TRUE(dee.logsOut()) << dee.all();
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(kWaitMs), 0);
 }

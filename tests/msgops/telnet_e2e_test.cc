@@ -37,34 +37,6 @@ class TelnetE2e : public ::testing::Test {
                                     "\n#TELNET on\n#CONNECT_SPEED 9600\n");
   }
 
-  // Dials and logs in. A caller who is hung up before the board asks for
-  // the initials (the line was being reset) dials again.
-  void logIn(Caller& c, const std::string& login) {
-    bool asked = false;
-    for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
-      ASSERT_TRUE(c.dial(port));
-      asked = c.sees("initials");
-    }
-    ASSERT_TRUE(asked) << c.all();
-    c.type(login + "\r");
-  }
-  // Enters a message from the room prompt: `command` starts it, the text is
-  // typed when the editor asks for it.
-  void enterMessage(Caller& c, const std::string& command, const std::string& text) {
-    c.type(command);
-    ASSERT_TRUE(c.sees("Use an empty line to end.")) << c.all();
-    c.type(text + "\r\r");
-    ASSERT_TRUE(c.sees("Entry command:")) << c.all();
-    c.type("S");
-    ASSERT_TRUE(c.atRoomPrompt()) << c.all();
-  }
-  void logOut(Caller& c) {
-    c.type("T");
-    ASSERT_TRUE(c.sees("(Y/N)[N]:")) << c.all();
-    c.type("Y");
-    EXPECT_TRUE(c.hungUp());
-  }
-
   Scenario s;
   int port = 0;
 };
@@ -74,32 +46,23 @@ TEST_F(TelnetE2e, MessagesMailAndARepliedMessage) {
 
   {
     Caller ann;
-    logIn(ann, "an;annpass");
+    ASSERT_TRUE(ann.logsIn(port, "an;annpass")) << ann.all();
     ASSERT_TRUE(ann.atRoomPrompt()) << ann.all();
-    enterMessage(ann, "E", "Hello everyone, this is public.");
-    ann.type(".");
-    ann.type("E");
-    ASSERT_TRUE(ann.sees("Enter")) << ann.all();
-    ann.type("E");
-    ASSERT_TRUE(ann.sees("recipient")) << ann.all();
-    ann.type("Ben\r");
-    ASSERT_TRUE(ann.sees("Use an empty line to end.")) << ann.all();
-    ann.type("Private words for Ben.\r\r");
-    ASSERT_TRUE(ann.sees("Entry command:"));
-    ann.type("S");
-    ASSERT_TRUE(ann.atRoomPrompt()) << ann.all();
+    ASSERT_TRUE(ann.entersMessage("E", "Hello everyone, this is public.")) << ann.all();
+    ASSERT_TRUE(ann.entersMailTo("Ben", "Private words for Ben.")) << ann.all();
     std::size_t before = ann.mark();
-    enterMessage(ann, "E",
-                 "\x01"
-                 "bRed words\x01"
-                 "0 and plain ones.");
+    ASSERT_TRUE(ann.entersMessage("E",
+                                  "\x01"
+                                  "bRed words\x01"
+                                  "0 and plain ones."))
+        << ann.all();
     EXPECT_NE(ann.since(before).find("\x1b[31m"), std::string::npos);
-    logOut(ann);
+    EXPECT_TRUE(ann.logsOut()) << ann.all();
   }
 
   {
     Caller ben;
-    logIn(ben, "be;benpass");
+    ASSERT_TRUE(ben.logsIn(port, "be;benpass")) << ben.all();
     // The first reading of Lobby> pages with the More prompt and offers a
     // reply to the mail.
     bool mores = false, responded = false;
@@ -127,12 +90,12 @@ TEST_F(TelnetE2e, MessagesMailAndARepliedMessage) {
     EXPECT_NE(seen.find("Private words for Ben."), std::string::npos);
     EXPECT_NE(seen.find("Red words"), std::string::npos);
     EXPECT_NE(seen.find("You have private mail in:"), std::string::npos) << seen;
-    logOut(ben);
+    EXPECT_TRUE(ben.logsOut()) << ben.all();
   }
 
   {
     Caller ann;
-    logIn(ann, "an;annpass");
+    ASSERT_TRUE(ann.logsIn(port, "an;annpass")) << ann.all();
     ASSERT_TRUE(ann.seesPaging("Respond")) << ann.all();
     ann.type("N");
     ASSERT_TRUE(ann.atRoomPrompt()) << ann.all();
@@ -147,7 +110,7 @@ TEST_F(TelnetE2e, MessagesMailAndARepliedMessage) {
     std::string read = ann.since(before);
     EXPECT_NE(read.find("[reply sent]"), std::string::npos) << read;
     EXPECT_NE(read.find("Thanks, Ann."), std::string::npos) << read;
-    logOut(ann);
+    EXPECT_TRUE(ann.logsOut()) << ann.all();
   }
 
   varx.signal(SIGTERM);

@@ -16,25 +16,11 @@ TEST_F(MailEntry, MailForAUserAtAnotherNode) {
   s.home().write("nodes.vrx", "#NODE Beta South\n#MAIL_TMP beta.tmp\n");
   s.home().write("route.vrx", "#ALIAS far Faraway\n#ROUTE Faraway Beta\n");
   caller({{"Ann", "an", "annpass"}})
-      .send("an;annpass\r")
+      .logIn("an;annpass")
+      .startMailTo("Bob @ far")
+      .writeAndSave("Greetings from afar.")
       .expect("Lobby>")
-      .send(".")
-      .send("E")
-      .expect("Enter")
-      .send("E")
-      .expect("recipient")
-      .send("Bob @ far\r")
-      .expect("Use an empty line to end.")
-      .send("Greetings from afar.\r\r")
-      .expect("Entry command:")
-      .send("S")
-      .expect("Lobby>")
-      .send(".")
-      .send("E")
-      .expect("Enter")
-      .send("E")
-      .expect("recipient")
-      .send("Bob@nowhere\r")
+      .startMailTo("Bob@nowhere")
       .expect("Don't know how to reach 'nowhere'")
       .expect("Lobby>");
   run();
@@ -63,18 +49,9 @@ TEST_F(MailEntry, ADetourIsReportedToTheAides) {
   s.home().write("route.vrx", "#DEFAULT_ROUTE Beta\n");
   std::string notice;
   caller({{"Ann", "an", "annpass"}})
-      .send("an;annpass\r")
-      .expect("Lobby>")
-      .send(".")
-      .send("E")
-      .expect("Enter")
-      .send("E")
-      .expect("recipient")
-      .send("Bob@faraway\r")
-      .expect("Use an empty line to end.")
-      .send("By the long way.\r\r")
-      .expect("Entry command:")
-      .send("S")
+      .logIn("an;annpass")
+      .startMailTo("Bob@faraway")
+      .writeAndSave("By the long way.")
       .expect("Lobby>")
       .then([&](Scenario& x) {
         notice = x.board().msgBuf.text;

@@ -43,6 +43,18 @@ Script& Script::then(std::function<void(Scenario&)> step) {
   return *this;
 }
 
+Script& Script::logIn(const std::string& login) {
+  return send(login + "\r").expect("Lobby>");
+}
+
+Script& Script::startMailTo(const std::string& name) {
+  return send(".").send("E").expect("Enter").send("E").expect("recipient").send(name + "\r");
+}
+
+Script& Script::writeAndSave(const std::string& text) {
+  return expect("Use an empty line to end.").send(text + "\r\r").expect("Entry command:").send("S");
+}
+
 Scenario::Scenario(bool fromSample) : home_(fromSample) {
   board_ = std::make_unique<Board>(Platform{clock_, console_, line_, speaker_}, home_.path());
   clock_.onWait = [this] { step(); };

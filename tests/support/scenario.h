@@ -42,6 +42,15 @@ class Script {
   // Any other step.
   Script& then(std::function<void(Scenario&)> step);
 
+  // Steps of the board's dialogues.
+  //
+  // "initials;password" typed at the login prompt, on to the Lobby's prompt.
+  Script& logIn(const std::string& login);
+  // .Enter E from the room prompt, with `name` typed as the recipient.
+  Script& startMailTo(const std::string& name);
+  // The editor's text, once it asks for it, and Save.
+  Script& writeAndSave(const std::string& text);
+
  private:
   friend class Scenario;
   struct Step {

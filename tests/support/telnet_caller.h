@@ -97,6 +97,54 @@ class Caller {
     return true;
   }
   void type(const std::string& keys) { peer_->type(keys); }
+
+  // Steps of the board's dialogues, each true when the board answered as
+  // it should.
+  //
+  // Dials `port` and logs in with `login` ("initials;password"). A caller
+  // hung up before the board asks for the initials (the line was being
+  // reset) dials again.
+  bool logsIn(int port, const std::string& login) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (!dial(port)) return false;
+      if (sees("initials")) {
+        type(login + "\r");
+        return true;
+      }
+    }
+    return false;
+  }
+  // .Goto from the room prompt, up to the room's own `prompt`.
+  bool goesTo(const std::string& room, const std::string& prompt) {
+    type(".G");
+    if (!sees(": ")) return false;
+    type(room + "\r");
+    return seesPaging(prompt);
+  }
+  // A message started by `command` at the room prompt: the text is typed
+  // when the editor asks for it, saved, and the room prompt is back.
+  bool entersMessage(const std::string& command, const std::string& text) {
+    type(command);
+    return writesAndSaves(text);
+  }
+  // Private mail to `name` with .Enter E from the room prompt.
+  bool entersMailTo(const std::string& name, const std::string& text) {
+    type(".");
+    type("E");
+    if (!sees("Enter")) return false;
+    type("E");
+    if (!sees("recipient")) return false;
+    type(name + "\r");
+    return writesAndSaves(text);
+  }
+  // Terminate from the room prompt, answered Yes; the board hangs up.
+  bool logsOut() {
+    type("T");
+    if (!sees("(Y/N)[N]:")) return false;
+    type("Y");
+    return hungUp();
+  }
+
   bool hungUp() { return peer_->waitClosed(kWaitMs); }
   void hangUp() { peer_->close(); }
   const std::string& all() const { return peer_->data; }
@@ -113,6 +161,15 @@ class Caller {
     size = sizeof remote;
     ::getpeername(peer_->fd(), reinterpret_cast<sockaddr*>(&remote), &size);
     return local.sin_port == remote.sin_port;
+  }
+
+  // The editor's text, once it asks for it, and Save.
+  bool writesAndSaves(const std::string& text) {
+    if (!sees("Use an empty line to end.")) return false;
+    type(text + "\r\r");
+    if (!sees("Entry command:")) return false;
+    type("S");
+    return atRoomPrompt();
   }
 
   std::unique_ptr<TelnetPeer> peer_ = std::make_unique<TelnetPeer>();

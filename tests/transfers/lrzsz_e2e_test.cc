@@ -60,10 +60,7 @@ class LrzszE2e : public FilesRoom {
     ASSERT_TRUE(asked) << c.all();
     c.type("bo;bobpw\r");
     ASSERT_TRUE(c.seesPaging("Lobby>")) << c.all();
-    c.type(".G");
-    ASSERT_TRUE(c.sees(": ")) << c.all();
-    c.type("Files\r");
-    ASSERT_TRUE(c.seesPaging("Files] ")) << c.all();
+    ASSERT_TRUE(c.goesTo("Files", "Files] ")) << c.all();
   }
   // From the room prompt up to the start of the transfer.
   void start(TransferCaller& c, const std::string& command, const std::vector<std::string>& keys) {

@@ -103,8 +103,7 @@ TEST_F(Login, OldPlainPasswordIsHashedAtTheNextLogin) {
 
 TEST_F(Login, SecondCallRightAfterTheFirstWasJustHere) {
   caller({kAlice})
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .send("T")
       .send("Y")
       .expect("Alice logged out")
@@ -121,8 +120,7 @@ TEST_F(Login, SecondCallRightAfterTheFirstWasJustHere) {
 
 TEST_F(Login, WelcomeBackCountsTheCallsSinceTheLast) {
   caller({kAlice, kBob})
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .send("TY")
       .expect("Alice logged out")
       .expect("ATE0V0Q0S0=1&C1&D2")  // the modem is set up again
@@ -130,8 +128,7 @@ TEST_F(Login, WelcomeBackCountsTheCallsSinceTheLast) {
       .connect()
       .send("10\r")
       .expect("initials")
-      .send("cd;hunter2\r")
-      .expect("Lobby>")
+      .logIn("cd;hunter2")
       .send("TY")
       .expect("Bob logged out")
       .expect("ATE0V0Q0S0=1&C1&D2")  // the modem is set up again
@@ -161,8 +158,7 @@ TEST_F(Login, LostCarrierLeavesTheRoomUnreadAndIsTrapped) {
            b.hallTable[kRootHallSlot].rooms[chat].inHall = true;
            getRoom(b, kLobbySlot);
          })
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .send(".G")
       .send("chat\r")
       .expect("Chat)")
@@ -179,8 +175,7 @@ TEST_F(Login, LostCarrierLeavesTheRoomUnreadAndIsTrapped) {
 
 TEST_F(Login, VerboseLogoutReportsTheCallAndTrapsItsTotals) {
   caller({kAlice})
-      .send("ab;secret\r")
-      .expect("Lobby>")
+      .logIn("ab;secret")
       .send(".TVQ")
       .expect(" You were caller ")
       .expect(" You were logged in for: ")
