@@ -19,59 +19,19 @@
 #include "support/process.h"
 #include "support/telnet_caller.h"
 #include "support/temp_home.h"
+#include "support/tmux.h"
 
 namespace varx::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
+// A window attached to the board's console through varx-console; its exit
+// status is shown when the program ends.
+bool attach(Tmux& terminals, const std::string& home) {
+  return terminals.open(std::string(VARX_CONSOLE_BINARY) + " '" + home +
+                        "'; echo status=\\$?; sleep 60");
 }
-
-// A tmux server of the test's own, whose windows run varx-console.
-class Terminals {
- public:
-  explicit Terminals(const TempHome& home) : tmux_("tmux -S '" + home.file("tmux.socket") + "'") {}
-  ~Terminals() { std::system((tmux_ + " kill-server 2>/dev/null").c_str()); }
-
-  // Opens a window attached to the board's console; its exit status is shown
-  // when the program ends.
-  void attach(const std::string& home) {
-    std::string program =
-        std::string(VARX_CONSOLE_BINARY) + " '" + home + "'; echo status=\\$?; sleep 60";
-    std::string verb =
-        windows_++ == 0 ? " -f /dev/null new-session -d -x 80 -y 25 " : " new-window -d ";
-    ASSERT_EQ(std::system((tmux_ + verb + "\"" + program + "\"").c_str()), 0);
-  }
-  std::string screen(int window) {
-    return commandOutput(tmux_ + " capture-pane -p -t :" + std::to_string(window));
-  }
-  // Whether the window shows `text`, after `after` when that is given.
-  bool shows(int window, const std::string& text, const std::string& after = "") {
-    for (int tries = 0; tries < 200; ++tries) {
-      std::string now = screen(window);
-      std::size_t from = after.empty() ? 0 : now.find(after);
-      if (from != std::string::npos && now.find(text, from) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  void keys(int window, const std::string& keys) {
-    std::system((tmux_ + " send-keys -t :" + std::to_string(window) + " " + keys).c_str());
-  }
-
- private:
-  std::string tmux_;
-  int windows_ = 0;
-};
 
 bool waitFor(const std::function<bool()>& condition) {
   for (int tries = 0; tries < 400; ++tries) {
@@ -98,7 +58,7 @@ bool anotherUserConnects(const std::string& path) {
 }
 
 TEST(ConsoleAttach, ASysopTerminalAttachesUsesTheConsoleAndDetachesWhileTheBoardServes) {
-  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!Tmux::installed()) GTEST_SKIP() << "tmux is not installed";
   TempHome home(true);
   int port = quietPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
@@ -115,13 +75,13 @@ TEST(ConsoleAttach, ASysopTerminalAttachesUsesTheConsoleAndDetachesWhileTheBoard
     EXPECT_FALSE(anotherUserConnects(socket));
   }
 
-  Terminals terminals(home);
-  terminals.attach(home.path());
+  Tmux terminals(home.file("tmux.socket"));
+  ASSERT_TRUE(attach(terminals, home.path()));
   ASSERT_TRUE(terminals.shows(0, "baud")) << terminals.screen(0);  // the status line
   ASSERT_TRUE(terminals.shows(0, "Lobby>")) << terminals.screen(0);
 
   // One terminal at a time.
-  terminals.attach(home.path());
+  ASSERT_TRUE(attach(terminals, home.path()));
   EXPECT_TRUE(terminals.shows(1, "attached to another terminal")) << terminals.screen(1);
   EXPECT_TRUE(terminals.shows(1, "status=1")) << terminals.screen(1);
 
@@ -134,7 +94,7 @@ TEST(ConsoleAttach, ASysopTerminalAttachesUsesTheConsoleAndDetachesWhileTheBoard
   EXPECT_TRUE(terminals.shows(0, "│CD│")) << terminals.screen(0);  // carrier on the status line
 
   // Detaching leaves the board serving the caller.
-  terminals.keys(0, "C-]");
+  terminals.send("C-]", 0);
   EXPECT_TRUE(terminals.shows(0, "status=0")) << terminals.screen(0);
   caller.type("zz;nosuchpw\r");
   EXPECT_TRUE(caller.sees("new user")) << caller.all();
@@ -142,11 +102,11 @@ TEST(ConsoleAttach, ASysopTerminalAttachesUsesTheConsoleAndDetachesWhileTheBoard
 
   // A later terminal gets the console again, and its keys are the
   // console's: F5 takes the board for a local session, L logs in.
-  terminals.attach(home.path());
+  ASSERT_TRUE(attach(terminals, home.path()));
   ASSERT_TRUE(terminals.shows(2, "baud")) << terminals.screen(2);
-  terminals.keys(2, "F5");
+  terminals.send("F5", 2);
   ASSERT_TRUE(terminals.shows(2, "Console")) << terminals.screen(2);
-  terminals.keys(2, "L");
+  terminals.send("L", 2);
   EXPECT_TRUE(terminals.shows(2, "Please enter your initials:")) << terminals.screen(2);
 
   varx.signal(SIGTERM);
