@@ -12,20 +12,6 @@
 namespace varx::test {
 namespace {
 
-// What the caller's screen shows: backspaces take back the character before
-// them, carriage returns and NULs show nothing.
-std::string rendered(const std::string& sent) {
-  std::string out;
-  for (char c : sent) {
-    if (c == '\b') {
-      if (!out.empty() && out.back() != '\n') out.pop_back();
-    } else if (c != '\r' && c != '\0') {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // The room prompt (help texts name Lobby> too, but never with a blank).
 // The Known lists print room names with a blank after them too, so a
 // script waits for the last room of a list before it waits for the prompt.

@@ -15,19 +15,6 @@
 namespace varx::test {
 namespace {
 
-// The caller's screen: a backspace takes back the character before it.
-std::string screenOf(const std::string& data) {
-  std::string out;
-  for (char c : data) {
-    if (c == '\b') {
-      if (!out.empty() && out.back() != '\n') out.pop_back();
-    } else if (c != '\r' && c != '\0') {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // A call that comes while the board is still setting its modem up is not
 // answered, so the caller waits until the board has started and its modem
 // resets are over.
@@ -82,7 +69,7 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
   std::size_t mark = caller->data.size();
   caller->type("?");
   ASSERT_TRUE(waitThroughPages(*caller, "W> What time is it", 10000, mark)) << caller->data;
-  std::string menu = screenOf(caller->data.substr(mark));
+  std::string menu = rendered(caller->data.substr(mark));
   EXPECT_NE(menu.find(" Main commands."), std::string::npos) << menu;
   EXPECT_NE(menu.find(" G>oto        the next room with new messages"), std::string::npos);
   EXPECT_NE(menu.find(" ?            this menu"), std::string::npos);
@@ -131,7 +118,7 @@ TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
     std::size_t listed = answered ? caller->data.find(key.after, mark) : mark;
     answered =
         answered && waitThroughPages(*caller, key.until, 10000, listed + std::strlen(key.after));
-    std::string shown = screenOf(caller->data.substr(mark));
+    std::string shown = rendered(caller->data.substr(mark));
     EXPECT_TRUE(answered) << key.typed << ": " << shown;
     EXPECT_NE(shown.find(key.shows), std::string::npos) << key.typed << ": " << shown;
     EXPECT_EQ(shown.find("for menu"), std::string::npos) << key.typed << ": " << shown;

@@ -21,7 +21,7 @@
 
 namespace varx::test {
 
-// rendered() and has() come with the accounts fixture.
+// rendered() comes with the scenario harness, has() with the accounts fixture.
 
 class MsgBoard : public ::testing::Test {
  protected:

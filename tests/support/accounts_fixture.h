@@ -85,20 +85,6 @@ inline LogRecord storedAccount(Board& b, int slot) {
   return record;
 }
 
-// What the caller's screen shows: backspaces take back the character before
-// them, carriage returns and NULs show nothing.
-inline std::string rendered(const std::string& sent) {
-  std::string out;
-  for (char c : sent) {
-    if (c == '\b') {
-      if (!out.empty() && out.back() != '\n') out.pop_back();
-    } else if (c != '\r' && c != '\0') {
-      out += c;
-    }
-  }
-  return out;
-}
-
 inline bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }

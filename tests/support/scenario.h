@@ -110,4 +110,18 @@ class Scenario {
   std::string failure_;
 };
 
+// What the caller's screen shows: backspaces take back the character before
+// them, carriage returns and NULs show nothing.
+inline std::string rendered(const std::string& sent) {
+  std::string out;
+  for (char c : sent) {
+    if (c == '\b') {
+      if (!out.empty() && out.back() != '\n') out.pop_back();
+    } else if (c != '\r' && c != '\0') {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace varx::test
