@@ -103,14 +103,16 @@ class Caller {
   //
   // Dials `port` and logs in with `login` ("initials;password"). A caller
   // hung up before the board asks for the initials (the line was being
-  // reset) dials again.
+  // reset, or the last call is still being ended: the line is busy) dials
+  // again a little later.
   bool logsIn(int port, const std::string& login) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (std::int64_t end = steadyMillis() + kWaitMs; steadyMillis() < end;) {
       if (!dial(port)) return false;
       if (sees("initials")) {
         type(login + "\r");
         return true;
       }
+      ::poll(nullptr, 0, 200);
     }
     return false;
   }
