@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "device/sysop_console.h"
-#include "doors/door_fixture.h"
+#include "support/door_fixture.h"
 
 namespace varx::test {
 namespace {
