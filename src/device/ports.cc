@@ -391,6 +391,10 @@ int PortLine::nextWakeMs() {
   return line != nullptr ? line->nextWakeMs() : -1;
 }
 
+void PortLine::readyForCall() {
+  if (Line* line = current()) line->readyForCall();
+}
+
 void PortLine::addPollFds(std::vector<pollfd>& fds) {
   if (Line* line = current()) line->addPollFds(fds);
 }

@@ -89,6 +89,7 @@ class PortLine final : public Line {
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;
+  void readyForCall() override;
   std::vector<int> descriptors() const override;
   void setTransparent(bool on) override;
   CallFacts callFacts() const override;

@@ -215,11 +215,20 @@ int idleTimeout(Board& board) {
   return static_cast<int>(best);
 }
 
+// Nobody is on line or logged in and the board waits at its command prompt:
+// whatever the last call left to do is done.
+bool waitsForACall(const Board& board) {
+  const SessionFlags& f = board.flags;
+  return !f.onLine && !f.carrierSeen && !f.pendingCall && !f.localSession && !f.loggedIn &&
+         f.inputContext == 1;
+}
+
 // Sleeps in poll() on the keyboard and the line until something arrives or
 // the next deadline; output waiting for the caller leaves first.
 void sleepUntilDue(Board& board, bool watchLine) {
   board.line.flush();
   board.console.refresh();
+  if (watchLine && waitsForACall(board)) board.line.readyForCall();
   std::vector<pollfd>& fds = board.input.pollFds;
   fds.clear();
   if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});

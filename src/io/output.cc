@@ -466,6 +466,12 @@ bool checkPause(Board& board) {
 
 bool morePrompt(Board& board) {
   SessionFlags& flags = board.flags;
+  // With nobody to answer it (the caller has gone), the prompt would wait
+  // for the next caller's first key.
+  if (!flags.onLine && !flags.localSession) {
+    flags.outputState = kOutputNormal;
+    return false;
+  }
   bool show = flags.outputState == kOutputPageFull && !board.session.expert;
   const char* prompt = morePromptText(board);
   if (show) {

@@ -59,6 +59,9 @@ class Call {
   // as they were sent.
   virtual void setTransparent(bool on) = 0;
 
+  // The far side has closed its end, whatever it sent before is unread.
+  virtual bool hungUp() const;
+
   // Ends the call: `farewell` goes out, then the sending side closes.
   virtual void startClosing(std::string_view farewell) = 0;
   // Reads and drops what the caller still sends; true once the connection

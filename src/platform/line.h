@@ -61,6 +61,10 @@ class Line {
   // ring, the end of a rest between calls), or -1 when only its descriptors
   // can wake it. The board's idle wait never sleeps past it.
   virtual int nextWakeMs() { return -1; }
+  // The board waits at its command prompt with nobody on line: done with
+  // the last call, ready for the next. A line that rests between calls
+  // puts the next caller through only now.
+  virtual void readyForCall() {}
   // Descriptors the next caller's program may inherit; the program runner
   // closes everything else.
   virtual std::vector<int> descriptors() const { return {}; }

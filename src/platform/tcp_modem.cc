@@ -18,9 +18,6 @@ namespace varx {
 
 namespace {
 
-// What the board sends just after the far side hung up is the rest of its
-// output to the caller, not commands.
-constexpr std::int64_t kDeafMs = 1000;
 // A hung-up socket is drained this long so that the last text is not lost
 // to a reset.
 constexpr std::int64_t kLingerMs = 2000;
@@ -114,7 +111,7 @@ void TcpModem::put(std::uint8_t byte) {
       hangUp(kNoCarrier);
       break;
     default:
-      if (clock_.millis() >= deafUntil_) commandByte(byte);
+      if (!deaf_) commandByte(byte);
   }
 }
 
@@ -169,7 +166,7 @@ void TcpModem::addPollFds(std::vector<pollfd>& fds) {
     listener->addPollFds(fds);
   }
   if (call_) {
-    short events = 0;
+    short events = POLLRDHUP;
     if (state_ != State::kOnline || toBoard_.size() - toBoardAt_ < kToBoardLimit) events |= POLLIN;
     if (call_->wantsWrite()) events |= POLLOUT;
     if (events != 0) fds.push_back({call_->fd(), events, 0});
@@ -291,7 +288,15 @@ void TcpModem::serviceCall() {
     std::size_t limit = 4096;
     if (state_ == State::kOnline) {
       std::size_t unread = toBoard_.size() - toBoardAt_;
-      if (unread >= kToBoardLimit) break;
+      if (unread >= kToBoardLimit) {
+        // A caller who hung up behind a backlog of keys is gone now, not
+        // once the board has worked through them.
+        if (call_->hungUp()) {
+          callGone();
+          return;
+        }
+        break;
+      }
       limit = kToBoardLimit - unread;
     }
     call_->data.clear();
@@ -322,7 +327,7 @@ void TcpModem::callGone() {
   call_->writeOut();
   call_.reset();
   hangUp(kNoCarrier);
-  deafUntil_ = clock_.millis() + kDeafMs;
+  deaf_ = true;
 }
 
 void TcpModem::serviceDial(std::int64_t now) {
@@ -400,14 +405,16 @@ void TcpModem::hangUp(int code) {
   dialFd_ = -1;
   dialAddresses_.clear();
   fromBoard_.clear();
+  // The caller's keys the board has not read yet end with the call: read
+  // after it they would pass for result codes.
+  if (state_ == State::kOnline) {
+    toBoard_.clear();
+    toBoardAt_ = 0;
+  }
   state_ = State::kIdle;
   rings_ = 0;
   plusCount_ = 0;
-  if (wasConnected) {
-    resting_ = true;
-    callEndedAt_ = clock_.millis();
-    downSeenAt_ = -1;
-  }
+  if (wasConnected) resting_ = true;
   if (code >= 0) result(code);
 }
 

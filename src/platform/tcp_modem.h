@@ -92,6 +92,7 @@ class TcpModem final : public Line {
   std::vector<int> descriptors() const override;
   void setTransparent(bool on) override;
   CallFacts callFacts() const override;
+  void readyForCall() override { resting_ = false; }
 
   // The port a listener listens on (useful when it was asked for port 0).
   int boundPort(std::size_t listener = 0) const;
@@ -138,7 +139,6 @@ class TcpModem final : public Line {
   void serviceEscape(std::int64_t now);
   void serviceLingering(std::int64_t now);
   void watchEscape(std::uint8_t byte);
-  void noteCarrierDown();
   static bool worthLooking(std::int64_t foundEmptyAt);
 
   // The command interpreter (tcp_modem_commands.cc).
@@ -210,16 +210,14 @@ class TcpModem final : public Line {
   std::int64_t lastDataAt_ = 0;
   int plusCount_ = 0;
 
-  // After a call the line rests, so that the board sees the carrier go
-  // before the next caller is put through: until the board raises DTR a
-  // while after the call ended, or has seen the carrier down long enough to
-  // show it never took the call.
+  // After a call the line rests until the board says it is ready for the
+  // next: it sees the carrier go, resets the modem (sometimes twice) and
+  // logs the caller out first, and a caller put through meanwhile would be
+  // hung up by a reset or land in what is left of the last session.
   bool resting_ = false;
-  std::int64_t callEndedAt_ = 0;
-  // When the board first found the carrier down during the rest, or -1.
-  std::int64_t downSeenAt_ = -1;
-  // Until then the board's bytes are not taken as commands.
-  std::int64_t deafUntil_ = 0;
+  // After the far side hung up, what the board sends is the rest of its
+  // output to the caller, not commands, until it drops DTR.
+  bool deaf_ = false;
   // The board has waited on the line's descriptors (its idle loop).
   bool boardWaited_ = false;
 

@@ -14,29 +14,12 @@ constexpr std::int64_t kRingPeriodMs = 6000;
 constexpr std::int64_t kRingOnMs = 2000;
 // An unanswered caller is told so after this many rings.
 constexpr int kMaxRings = 10;
-// After a call the next caller is put through once the board has raised DTR
-// at least this long after the call ended (it resets the modem when it has
-// seen the carrier go, after a 2-second flicker check) ...
-constexpr std::int64_t kRestMs = 1000;
-// ... or once the board has found the carrier down over this long without
-// resetting the modem: then it never took the call for one.
-constexpr std::int64_t kUnheededMs = 3000;
 
 }  // namespace
 
 bool TcpModem::carrier() {
   pump();
-  bool dcd = current_.dcdMode == 0 || connected();
-  if (resting_ && !dcd) noteCarrierDown();
-  return dcd;
-}
-
-void TcpModem::noteCarrierDown() {
-  std::int64_t now = clock_.millis();
-  if (downSeenAt_ < 0)
-    downSeenAt_ = now;
-  else if (now - downSeenAt_ >= kUnheededMs)
-    resting_ = false;
+  return current_.dcdMode == 0 || connected();
 }
 
 bool TcpModem::ring() {
@@ -46,11 +29,9 @@ bool TcpModem::ring() {
 
 void TcpModem::setDtr(bool on) {
   bool falling = dtr_ && !on;
-  bool rising = !dtr_ && on;
   dtr_ = on;
-  if (rising && resting_ && clock_.millis() - callEndedAt_ >= kRestMs) resting_ = false;
   if (!falling) return;
-  deafUntil_ = 0;
+  deaf_ = false;
   switch (current_.dtrMode) {
     case 0:
       break;
@@ -78,9 +59,6 @@ int TcpModem::nextWakeMs() {
     if (soonest < 0 || in < soonest) soonest = in;
   };
   if (state_ == State::kRinging) dueAt(nextRingAt_);
-  // A rest ends once the board has seen the carrier down for a while; it
-  // has to look, so it looks again soon.
-  if (resting_) dueAt(downSeenAt_ >= 0 ? downSeenAt_ + kUnheededMs : now + kRestMs);
   if (dialFd_ >= 0) dueAt(dialDeadline_);
   if (state_ == State::kOnline && plusCount_ >= 3) dueAt(lastDataAt_ + guardTime());
   for (const Lingering& l : lingering_) dueAt(l.until);

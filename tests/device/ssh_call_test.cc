@@ -293,11 +293,9 @@ TEST(SshCall, EverythingButOneShellIsRefused) {
     EXPECT_EQ(pump->stop(), "2\r13\r");
   }
   EXPECT_EQ(rig.board("3\r", 5000), "3\r");
-  // OpenSSH asking for a command gets nothing, and the line is free after
-  // the rest between calls.
-  rig.modem.carrier();
-  rig.clock.advance(3500);
-  rig.modem.carrier();
+  // OpenSSH asking for a command gets nothing, and the line is free once
+  // the board is back at its prompt.
+  rig.modem.readyForCall();
   rig.board({}, 100);
   SshPeer command({.command = "ls"});
   ASSERT_TRUE(command.connect(sshPort(rig)));

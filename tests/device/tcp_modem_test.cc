@@ -199,16 +199,21 @@ TEST(TcpModem, NextCallerWaitsUntilTheBoardHasSeenTheCarrierGo) {
   TelnetPeer next;
   ASSERT_TRUE(next.connect(rig.modem.boundPort()));
   EXPECT_EQ(rig.board({}, 200), "");
-  // Its flicker check finds the carrier still down 2 seconds on.
+  // Its flicker check finds the carrier still down 2 seconds on; it
+  // resets the modem, twice for a caller who never logged in.
   rig.clock.advance(2000);
   EXPECT_FALSE(rig.modem.carrier());
   EXPECT_EQ(rig.board({}, 100), "");
-  // A DTR cycle right at the end of a call would not count; this one comes
-  // from the reset after the carrier loss.
-  rig.modem.setDtr(false);
-  rig.modem.setDtr(true);
-  rig.command("AT\r");
-  EXPECT_EQ(rig.board("13\r"), "0\r2\r13\r");
+  for (int reset = 0; reset < 2; ++reset) {
+    rig.modem.setDtr(false);
+    rig.modem.setDtr(true);
+    rig.command("AT\r");
+    rig.clock.advance(1500);
+    EXPECT_EQ(rig.board({}, 100), "0\r");
+  }
+  // Back at its prompt it says it is ready, and the caller is put through.
+  rig.modem.readyForCall();
+  EXPECT_EQ(rig.board("13\r"), "2\r13\r");
   EXPECT_TRUE(rig.modem.carrier());
 }
 
@@ -227,7 +232,29 @@ TEST(TcpModem, HangUpByDtrRestsUntilTheNextReset) {
   rig.clock.advance(2500);
   rig.modem.setDtr(false);
   rig.modem.setDtr(true);
+  EXPECT_EQ(rig.board({}, 100), "");
+  rig.modem.readyForCall();
   EXPECT_EQ(rig.board("13\r"), "2\r13\r");
+}
+
+// Keys the board had not read when the caller hung up, a backlog larger
+// than the modem holds among them, end with the call: read afterwards they
+// would pass for result codes ("1" connects at 300 bit/s).
+TEST(TcpModem, UnreadKeysEndWithTheCall) {
+  ModemRig rig;
+  TelnetPeer caller;
+  rig.answerCaller(caller);
+  std::string keys;
+  while (keys.size() < 64 * 1024) keys += "1\r10\r";
+  caller.type(keys);
+  ::poll(nullptr, 0, 100);
+  EXPECT_TRUE(rig.modem.received());
+  caller.close();
+  // The hang-up is seen at once, not after the backlog.
+  for (std::int64_t end = steadyMillis() + 3000; steadyMillis() < end && rig.modem.carrier();)
+    ::poll(nullptr, 0, 10);
+  EXPECT_FALSE(rig.modem.carrier());
+  EXPECT_EQ(rig.board("3\r"), "3\r");
 }
 
 TEST(TcpModem, CallTheBoardNeverTookDoesNotBlockTheLine) {
@@ -241,11 +268,9 @@ TEST(TcpModem, CallTheBoardNeverTookDoesNotBlockTheLine) {
   TelnetPeer next;
   ASSERT_TRUE(next.connect(rig.modem.boundPort()));
   EXPECT_FALSE(rig.modem.carrier());
-  rig.clock.advance(2000);
-  EXPECT_FALSE(rig.modem.carrier());
   EXPECT_EQ(rig.board({}, 100), "");
-  rig.clock.advance(1000);
-  EXPECT_FALSE(rig.modem.carrier());  // down for 3 seconds and not heeded
+  // It waits at its prompt as before, and says so.
+  rig.modem.readyForCall();
   EXPECT_EQ(rig.board("13\r"), "2\r13\r");
 }
 
@@ -370,6 +395,7 @@ TEST(TcpModem, BadCallersAreHungUpAndTheNextIsAnswered) {
     rig.clock.advance(2000);
     rig.modem.setDtr(false);
     rig.modem.setDtr(true);
+    rig.modem.readyForCall();
   }
   TelnetPeer good;
   rig.answerCaller(good);
