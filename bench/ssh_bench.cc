@@ -5,6 +5,7 @@
 // rz on the caller's, behind telnet or the OpenSSH client).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <libssh/libssh.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -156,11 +157,50 @@ void BM_KeyEchoSshAgainstTelnet(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyEchoSshAgainstTelnet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The first prompt by libssh's client in this process: the key exchange,
+// the channel, the pty and the shell, without a client program's start.
+double libsshToFirstPrompt(int port) {
+  std::int64_t start = micros();
+  ssh_session session = ::ssh_new();
+  int quiet = SSH_LOG_NOLOG;
+  bool no = false;
+  ::ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
+  ::ssh_options_set(session, SSH_OPTIONS_PORT, &port);
+  ::ssh_options_set(session, SSH_OPTIONS_USER, "bbs");
+  ::ssh_options_set(session, SSH_OPTIONS_LOG_VERBOSITY, &quiet);
+  ::ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no);
+  double took = -1;
+  ssh_channel channel = nullptr;
+  if (::ssh_connect(session) == SSH_OK &&
+      ::ssh_userauth_none(session, nullptr) == SSH_AUTH_SUCCESS &&
+      (channel = ::ssh_channel_new(session)) != nullptr &&
+      ::ssh_channel_open_session(channel) == SSH_OK &&
+      ::ssh_channel_request_pty_size(channel, "ansi-bbs", 80, 24) == SSH_OK &&
+      ::ssh_channel_request_shell(channel) == SSH_OK) {
+    std::string seen;
+    char buffer[4096];
+    while (micros() - start < 20'000'000) {
+      int n = ::ssh_channel_read_timeout(channel, buffer, sizeof buffer, 0, 1000);
+      if (n < 0 || (n == 0 && ::ssh_channel_is_eof(channel))) break;
+      seen.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
+      std::size_t welcome = seen.find("Welcome to");
+      if (welcome != std::string::npos && seen.find("> ", welcome) != std::string::npos) {
+        took = static_cast<double>(micros() - start) / 1000.0;
+        break;
+      }
+    }
+  }
+  if (channel != nullptr) ::ssh_channel_free(channel);
+  ::ssh_disconnect(session);
+  ::ssh_free(session);
+  return took;
+}
+
 // From the client's start (the OpenSSH process, its key exchange) or the
 // telnet connect to the first prompt; the welcome itself pauses 100 ms.
 void BM_ConnectToFirstPrompt(benchmark::State& state) {
   TwoListenerBoard board;
-  std::vector<double> telnet, ssh;
+  std::vector<double> telnet, ssh, libssh;
   {
     Caller warmUp;  // the first call meets the board while it starts
     if (!board.call(warmUp, false)) state.SkipWithError("the board did not answer");
@@ -178,11 +218,14 @@ void BM_ConnectToFirstPrompt(benchmark::State& state) {
         (bySsh ? ssh : telnet).push_back(took);
         TwoListenerBoard::betweenCalls(caller);
       }
+      libssh.push_back(libsshToFirstPrompt(board.sshPort));
+      ::usleep(5 * 1000 * 1000);
     }
   }
   state.counters["telnet_median_ms"] = median(telnet);
   state.counters["ssh_median_ms"] = median(ssh);
   state.counters["ssh_max_ms"] = ssh.empty() ? 0 : *std::max_element(ssh.begin(), ssh.end());
+  state.counters["libssh_median_ms"] = median(libssh);
 }
 BENCHMARK(BM_ConnectToFirstPrompt)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,8 @@
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <libssh/server.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +140,11 @@ class SshCall final : public Call {
 
   // Moves the handshake forward; false when the connection failed.
   bool handshake() {
+    // The client's next small packet waits for our acknowledgement of its
+    // last (Nagle's rule, before it turns that off for the terminal): an
+    // acknowledgement held back for 40 ms would hold every caller as long.
+    int on = 1;
+    ::setsockopt(fd(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     if (!keysExchanged_) {
       int rc = ::ssh_handle_key_exchange(session_);
       if (rc == SSH_AGAIN) return true;
