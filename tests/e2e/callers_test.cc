@@ -191,6 +191,37 @@ TEST_F(Callers, AUtf8CallerTypesAndReadsInUtf8WhileTheBoardKeepsCp437) {
   EXPECT_TRUE(telnet.seesPaging(kTypedUtf8)) << telnet.all();
 }
 
+// The bytes of a whole session of a CP437 caller (a client that agrees to
+// the options but never takes up CHARSET) are the same whether the port
+// offers CHARSET or not; only the clock's digits differ between the calls.
+TEST_F(Callers, ACp437CallersSessionIsTheSameWithOrWithoutTheCharsetOffer) {
+  auto session = [&](const std::string& charset) {
+    setup.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(telnetPort) +
+                                        "\n#CONNECT_SPEED 9600\n#CHARSET " + charset + "\n");
+    start();
+    Caller c;
+    callByTelnet(c);
+    logIn(c);
+    // "!" twice: the account ends the call as it began it.
+    for (const char* keys : {"!", "K", "F", "I", "!"}) {
+      c.type(keys);
+      EXPECT_TRUE(c.atRoomPrompt()) << c.all();
+    }
+    logOut(c);
+    varx->signal(SIGTERM);
+    EXPECT_EQ(varx->wait(kWaitMs), 0);
+    varx.reset();
+    std::string bytes = c.all();
+    for (char& ch : bytes)
+      if (ch >= '0' && ch <= '9') ch = '#';
+    return bytes;
+  };
+  std::string offered = session("auto");
+  std::string plain = session("cp437");
+  EXPECT_EQ(offered, plain);
+  EXPECT_NE(offered.find("Lobby>"), std::string::npos);
+}
+
 // A telnet client that tells a window of 100 x 40 on connecting gets
 // 100-column word wrap from the welcome on; one that tells 0 x 0 changes
 // nothing.

@@ -276,6 +276,32 @@ TEST_F(TelnetProgramsTest, DoorTalksToATelnetCaller) {
   EXPECT_NE(caller.data.find("ready\xff\r\n"), std::string::npos);
 }
 
+// A door is text like the board's own: a caller whose client took up UTF-8
+// sees its CP437 as Unicode, and what they type reaches it as CP437.
+TEST_F(TelnetProgramsTest, ADoorOfAUtf8CallerIsTranslatedBothWays) {
+  callIn();
+  caller.sendRaw("\xff\xfa\x2a\x02UTF-8\xff\xf0");
+  for (std::int64_t deadline = test::steadyMillis() + 3000;
+       modem.callFacts().charset != Charset::kUtf8 && test::steadyMillis() < deadline;) {
+    caller.readFor(10);
+    modem.received();
+  }
+  ASSERT_EQ(modem.callFacts().charset, Charset::kUtf8);
+  bool typed = false;
+  clock.onWait = [&] {
+    caller.readFor(0);
+    if (!typed && caller.data.find("ready") != std::string::npos) {
+      caller.type("caf\xC3\xA9\r");
+      typed = true;
+    }
+  };
+  ProgramResult result =
+      run("printf 'ready \\311\\315\\n'; read x; printf '%s' \"$x\" | od -An -tx1");
+  EXPECT_EQ(result.status, 0);
+  ASSERT_TRUE(caller.waitFor("63 61 66 82", 2000)) << caller.data;
+  EXPECT_NE(caller.data.find("ready \xE2\x95\x94\xE2\x95\x90"), std::string::npos) << caller.data;
+}
+
 TEST_F(TelnetProgramsTest, CallerWhoHangsUpEndsTheDoor) {
   callIn();
   clock.onWait = [&] {
