@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "users/accounts_fixture.h"
+#include "support/accounts_fixture.h"
 
 namespace varx::test {
 namespace {
