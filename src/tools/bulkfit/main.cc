@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/date_format.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/stdin_keyboard.h"
-#include "tools/bulkfit/date_stamp.h"
 #include "tools/bulkfit/ring.h"
 #include "tools/bulkfit/settings.h"
 
@@ -62,6 +63,13 @@ void showUsage() {
   std::printf("Where: -d      => debug mode\n");
   std::printf("       -fn.nn  => fudge factor\n");
   std::printf("                  i.e. 1.50 = NMESSAGES * 1.50\n");
+}
+
+// A message's date the way the board shows it with #DATESTAMP.
+std::string messageDate(const std::string& format, std::time_t when) {
+  std::tm tm{};
+  if (localtime_r(&when, &tm) == nullptr) return "";
+  return formatTime(tm, std::string::npos, format);
 }
 
 // How many of the newest messages fit in `limit` bytes, each with its
@@ -178,7 +186,7 @@ bool BulkFit::confirmListing() {
 bool BulkFit::confirmOldest(const MessageSpan& oldest) {
   MessageGlimpse seen = glimpse(ring_, oldest, kOldestTextChars);
   if (seen.date) {
-    std::printf("\nOldest Message: \n%s\n", formatDate(settings_.dateStamp, *seen.date).c_str());
+    std::printf("\nOldest Message: \n%s\n", messageDate(settings_.dateStamp, *seen.date).c_str());
   } else {
     std::printf("\nOldest Message: \n");
     std::printf("Date Extraction failure\n");
