@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "platform/ansi_renderer.h"
 #include "platform/terminal_keys.h"
@@ -18,6 +20,17 @@ namespace varx {
 namespace {
 // How long a stalled terminal may hold up the board before it is detached.
 constexpr int kStalledTerminalMs = 500;
+constexpr std::int64_t kLongAgo = -1'000'000;
+
+// The board asks for a key between every two words of its output; the
+// sockets are looked at again only after the board has waited on them, or
+// a millisecond later, which saves output two system calls a word. The
+// coarse clock costs a fraction of the precise one.
+std::int64_t coarseMicros() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
 
 class AttachableConsole final : public Console {
  public:
@@ -31,8 +44,12 @@ class AttachableConsole final : public Console {
   PcKey readKey() override;
   void refresh() override;
   // One descriptor for both the socket and the attached terminal: the epoll
-  // set is readable whenever either is.
-  int pollFd() const override { return epollFd_; }
+  // set is readable whenever either is. The board is about to wait on it:
+  // after the wait the sockets are worth a look at once.
+  int pollFd() const override {
+    lookedAt_ = kLongAgo;
+    return epollFd_;
+  }
   void resume() override { renderer_.invalidate(); }
 
  private:
@@ -46,6 +63,8 @@ class AttachableConsole final : public Console {
   int epollFd_;
   std::string path_;
   int terminalFd_ = -1;
+  // When keyWaiting last looked at the sockets (coarse microseconds).
+  mutable std::int64_t lookedAt_ = kLongAgo;
   AnsiRenderer renderer_;
   TerminalKeyDecoder decoder_;
 };
@@ -121,7 +140,12 @@ void AttachableConsole::detach() {
 }
 
 bool AttachableConsole::keyWaiting() {
-  if (!decoder_.keyWaiting()) serve();
+  if (!decoder_.keyWaiting()) {
+    std::int64_t now = coarseMicros();
+    if (now - lookedAt_ < 1000) return false;
+    lookedAt_ = now;
+    serve();
+  }
   return decoder_.keyWaiting();
 }
 
