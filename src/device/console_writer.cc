@@ -213,8 +213,45 @@ void consoleWrite(Board& board, std::uint8_t c) {
   out.consoleWriter.lastChar = c;
 }
 
+namespace {
+
+// How many characters from the start of `text` are drawn as they are.
+std::size_t drawnRun(const Board& board, std::string_view text) {
+  if (board.output.consoleWriter.ansiOpen || !board.output.consoleScreen) return 0;
+  std::size_t n = 0;
+  while (n < text.size() && text[n] >= ' ' && text[n] <= '~') ++n;
+  return n;
+}
+
+}  // namespace
+
 void consoleWrite(Board& board, std::string_view text) {
-  for (char c : text) consoleWrite(board, static_cast<std::uint8_t>(c));
+  while (!text.empty()) {
+    std::size_t run = drawnRun(board, text);
+    if (run == 0) {
+      consoleWrite(board, static_cast<std::uint8_t>(text.front()));
+      text.remove_prefix(1);
+      continue;
+    }
+    Screen& screen = board.console.screen();
+    clampCursor(screen);
+    board.output.consoleWriter.lastChar = static_cast<std::uint8_t>(text[run - 1]);
+    // Row by row, as draw() would put each character.
+    for (std::string_view rest = text.substr(0, run); !rest.empty();) {
+      std::size_t n = std::min<std::size_t>(rest.size(), Screen::kColumns - screen.cursorColumn);
+      Cell* cell = &screen.at(screen.cursorRow, screen.cursorColumn);
+      for (std::size_t i = 0; i < n; ++i)
+        cell[i] = Cell{static_cast<std::uint8_t>(rest[i]), board.output.consoleAttr};
+      rest.remove_prefix(n);
+      if (screen.cursorColumn + static_cast<int>(n) == Screen::kColumns) {
+        screen.cursorColumn = 0;
+        lineDown(board);
+      } else {
+        screen.cursorColumn += static_cast<int>(n);
+      }
+    }
+    text.remove_prefix(run);
+  }
 }
 
 void consoleWriteRow(Board& board, int row, std::string_view text, std::uint8_t attr) {

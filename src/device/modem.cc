@@ -264,24 +264,57 @@ void setSpeed(Board& board, int speedIndex) {
   board.modem.writeCheck = kSpeedTable[speedIndex].writeCheck;
 }
 
-void modemWrite(Board& board, std::uint8_t byte) {
+namespace {
+
+// Whether modem writes pass now; false after "Modem write failed!" was shown
+// for a line whose queue did not move.
+bool modemWritePasses(Board& board) {
   ModemState& modem = board.modem;
-  if (modem.reportingFailure) return;
-  if (!board.output.modemOutput && !modem.forceOutput && !modem.terminalMode) return;
+  if (modem.reportingFailure) return false;
+  if (!board.output.modemOutput && !modem.forceOutput && !modem.terminalMode) return false;
   if (modem.written % modem.writeCheck == 0 && !portRoom(board) &&
       !waitForLine(board, kWriteWaitMs, [&] { return portRoom(board); })) {
     modem.reportingFailure = true;
     consolePrint(board, "Modem write failed!\n");
     modem.reportingFailure = false;
-    return;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void modemWrite(Board& board, std::uint8_t byte) {
+  if (!modemWritePasses(board)) return;
   portPut(board, byte);
   if (board.commandLine.outputPacing != 0) {
     // A paced character leaves at once, or the pause would mean nothing.
     board.line.flush();
     board.clock.sleep(board.commandLine.outputPacing);
   }
-  ++modem.written;
+  ++board.modem.written;
+}
+
+void modemWrite(Board& board, std::span<const std::uint8_t> bytes) {
+  ModemState& modem = board.modem;
+  while (!bytes.empty()) {
+    if (board.commandLine.outputPacing != 0) {
+      modemWrite(board, bytes.front());
+      bytes = bytes.subspan(1);
+      continue;
+    }
+    // The queue is checked where a byte at a time checks it: before every
+    // writeCheck-th byte.
+    if (!modemWritePasses(board)) {
+      bytes = bytes.subspan(1);
+      continue;
+    }
+    std::size_t run =
+        std::min<std::size_t>(bytes.size(), modem.writeCheck - modem.written % modem.writeCheck);
+    board.line.putBytes(bytes.first(run));
+    modem.written += static_cast<std::uint32_t>(run);
+    bytes = bytes.subspan(run);
+  }
 }
 
 void modemCommand(Board& board, std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,8 @@ void closePort(Board& board);
 void setSpeed(Board& board, int speedIndex);
 // One byte to the caller, when the routing lets it through.
 void modemWrite(Board& board, std::uint8_t byte);
+// A run of bytes, as modemWrite of each in turn.
+void modemWrite(Board& board, std::span<const std::uint8_t> bytes);
 // A command string with modem output forced on.
 void modemCommand(Board& board, std::string_view text);
 void dropDtr(Board& board);

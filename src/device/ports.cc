@@ -358,6 +358,9 @@ void PortLine::setDtr(bool on) {
 void PortLine::put(std::uint8_t byte) {
   if (Line* line = current()) line->put(byte);
 }
+void PortLine::putBytes(std::span<const std::uint8_t> bytes) {
+  if (Line* line = current()) line->putBytes(bytes);
+}
 std::uint8_t PortLine::get() {
   Line* line = current();
   return line != nullptr ? line->get() : 0;

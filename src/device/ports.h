@@ -80,6 +80,7 @@ class PortLine final : public Line {
   void setFormat(int format, int stopBits) override;
   void setDtr(bool on) override;
   void put(std::uint8_t byte) override;
+  void putBytes(std::span<const std::uint8_t> bytes) override;
   std::uint8_t get() override;
   bool received() override;
   bool sent() override;

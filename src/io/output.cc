@@ -1,9 +1,11 @@
 #include "io/output.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "device/console_writer.h"
@@ -158,6 +160,35 @@ void wordChar(Board& board, std::uint8_t c) {
     newLine(board);
   }
   putChar(board, c);
+}
+
+// How many characters from the start of `text` go out as they are, one
+// column each, with nothing to translate, change the case of, capture, wrap
+// or break a paragraph at: what wordChar and putChar would do to each, done
+// to the run at once.
+std::size_t plainRun(const Board& board, std::string_view text) {
+  const OutputLayerState& out = board.output;
+  const int width = board.session.screenWidth;
+  if (out.capturing || out.alternatingCase || board.session.upperCase || out.column > width)
+    return 0;
+  std::size_t most =
+      std::min<std::size_t>(text.size(), static_cast<std::size_t>(width - out.column + 1));
+  std::size_t n = 0;
+  while (n < most && text[n] >= ' ' && text[n] <= '~') ++n;
+  if (n > 0 && out.lastChar == kNewline && text[0] == ' ') return 0;
+  return n;
+}
+
+// A plain run to the console, the printer and the caller.
+void putRun(Board& board, std::string_view run) {
+  OutputLayerState& out = board.output;
+  if (out.consoleOutput) consoleWrite(board, run);
+  if (out.printerOn && out.printerFile != nullptr)
+    std::fwrite(run.data(), 1, run.size(), out.printerFile);
+  if (modemOn(board))
+    modemWrite(board, std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+  out.column += static_cast<int>(run.size());
+  out.lastChar = static_cast<std::uint8_t>(run.back());
 }
 
 // Index just past a sound string that a caller without sound skips: up to
@@ -329,6 +360,11 @@ void putWord(Board& board, std::string_view word) {
         setColour(board, code);
       }
       i += 2;
+      continue;
+    }
+    if (std::size_t run = plainRun(board, word.substr(i)); run > 0) {
+      putRun(board, word.substr(i, run));
+      i += run;
       continue;
     }
     wordChar(board, c);

@@ -27,6 +27,9 @@ class Clock {
   virtual std::tm localTime(std::time_t t);
   // Monotonic milliseconds, for intervals.
   virtual std::int64_t millis() = 0;
+  // The same a few milliseconds behind at most, for what is asked very often
+  // and measured in tens of milliseconds or more; it costs less.
+  virtual std::int64_t coarseMillis() { return millis(); }
   // Sleeps up to `ms` or until one of `fds` is ready; returns poll()'s count.
   // Every wait of the board, short or long, comes through here.
   virtual int wait(std::span<pollfd> fds, int ms) = 0;
@@ -41,6 +44,7 @@ class RealClock final : public Clock {
  public:
   std::time_t machineTime() override;
   std::int64_t millis() override;
+  std::int64_t coarseMillis() override;
   int wait(std::span<pollfd> fds, int ms) override;
 };
 

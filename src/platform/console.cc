@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace varx {
@@ -10,9 +11,8 @@ void Screen::clear(std::uint8_t attr) {
 }
 
 void Screen::scrollUp(int top, int bottom, std::uint8_t attr) {
-  for (int row = top; row < bottom; ++row)
-    for (int column = 0; column < kColumns; ++column) at(row, column) = at(row + 1, column);
-  for (int column = 0; column < kColumns; ++column) at(bottom, column) = Cell{' ', attr};
+  if (top < bottom) std::copy(&at(top + 1, 0), &at(bottom, 0) + kColumns, &at(top, 0));
+  std::fill(&at(bottom, 0), &at(bottom, 0) + kColumns, Cell{' ', attr});
 }
 
 std::string Screen::rowText(int row) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ class Line {
   // Queues one byte for sending; sent on the next flush or when the queue
   // fills.
   virtual void put(std::uint8_t byte) = 0;
+  // Queues a run of bytes, as put() of each in turn would.
+  virtual void putBytes(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) put(byte);
+  }
   // The next received byte, or 0 when none is waiting.
   virtual std::uint8_t get() = 0;
   virtual bool received() = 0;

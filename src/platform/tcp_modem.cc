@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/tcp_listener.h"
@@ -36,9 +36,13 @@ constexpr std::int64_t kLongAgo = -1'000'000;
 // How often a taken line looks for callers to turn away (microseconds).
 constexpr std::int64_t kBusyLookUs = 250'000;
 
+// The time of the socket looks' throttles. They need no precision, and the
+// board asks the line between every two words of its output: the coarse
+// clock costs a fraction of the precise one.
 std::int64_t steadyMicros() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 std::string lowerCase(std::string_view text) {
@@ -102,7 +106,7 @@ void TcpModem::put(std::uint8_t byte) {
   switch (state_) {
     case State::kOnline:
       if (pendingOutput() >= kQueueLimit) return;
-      watchEscape(byte);
+      watchEscape(byte, clock_.coarseMillis());
       fromBoard_ += static_cast<char>(byte);
       if (fromBoard_.size() >= kEncodeChunk) flush();
       break;
@@ -112,6 +116,33 @@ void TcpModem::put(std::uint8_t byte) {
       break;
     default:
       if (!deaf_) commandByte(byte);
+  }
+}
+
+// A run is queued at one moment: the escape's guard time (S12, a second by
+// default) sees one time, from the coarse clock.
+void TcpModem::putBytes(std::span<const std::uint8_t> bytes) {
+  if (state_ != State::kOnline) {
+    Line::putBytes(bytes);
+    return;
+  }
+  std::int64_t now = clock_.coarseMillis();
+  const std::uint8_t escape = current_.s[2];
+  while (!bytes.empty()) {
+    std::size_t pending = pendingOutput();
+    if (pending >= kQueueLimit) return;
+    std::size_t take = std::min({bytes.size(), kQueueLimit - pending,
+                                 std::max<std::size_t>(kEncodeChunk - fromBoard_.size(), 1)});
+    std::span<const std::uint8_t> piece = bytes.first(take);
+    // Bytes other than the escape character only end a count of them.
+    if (std::find(piece.begin(), piece.end(), escape) == piece.end()) {
+      watchEscape(piece.back(), now);
+    } else {
+      for (std::uint8_t byte : piece) watchEscape(byte, now);
+    }
+    fromBoard_.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+    if (fromBoard_.size() >= kEncodeChunk) flush();
+    bytes = bytes.subspan(take);
   }
 }
 
@@ -224,9 +255,11 @@ std::size_t TcpModem::pendingOutput() const {
 }
 
 void TcpModem::pump() {
-  std::int64_t now = clock_.millis();
   acceptCallers();
   serviceCall();
+  // The board's clock only when something keeps time by it.
+  if (dialFd_ < 0 && state_ != State::kRinging && plusCount_ < 3 && lingering_.empty()) return;
+  std::int64_t now = clock_.millis();
   serviceDial(now);
   serviceRing(now);
   serviceEscape(now);
@@ -236,13 +269,13 @@ void TcpModem::pump() {
 // The board looks at the line several times between two waits. A socket
 // found empty is looked at again only after the board has waited on it, or a
 // millisecond later: it saves system calls on every key.
-bool TcpModem::worthLooking(std::int64_t foundEmptyAt) {
-  return steadyMicros() - foundEmptyAt >= 1000;
+bool TcpModem::worthLooking(std::int64_t foundEmptyAt, std::int64_t now) {
+  return now - foundEmptyAt >= 1000;
 }
 
 void TcpModem::acceptCallers() {
-  if (!worthLooking(listenerEmptyAt_)) return;
   std::int64_t now = steadyMicros();
+  if (!worthLooking(listenerEmptyAt_, now)) return;
   // While the line is taken, callers who arrive are only turned away: that
   // can wait for a look now and then, and spares every key a system call.
   if (state_ != State::kIdle && now - busyLookAt_ < kBusyLookUs) return;
@@ -279,7 +312,7 @@ void TcpModem::takeCaller(std::unique_ptr<Call> call) {
 
 void TcpModem::serviceCall() {
   if (!call_) return;
-  if (!worthLooking(callEmptyAt_)) {
+  if (!worthLooking(callEmptyAt_, steadyMicros())) {
     if (!call_->writeOut() || call_->failed) callGone();
     return;
   }
@@ -377,8 +410,7 @@ std::int64_t TcpModem::guardTime() const {
 
 // The +++ escape: a quiet guard time, three escape characters close
 // together, and another quiet guard time.
-void TcpModem::watchEscape(std::uint8_t byte) {
-  std::int64_t now = clock_.millis();
+void TcpModem::watchEscape(std::uint8_t byte, std::int64_t now) {
   std::uint8_t escape = current_.s[2];
   bool quietBefore = now - lastDataAt_ >= guardTime();
   if (escape > 127 || byte != escape)

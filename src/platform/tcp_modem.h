@@ -80,6 +80,7 @@ class TcpModem final : public Line {
   void setDtr(bool on) override;
 
   void put(std::uint8_t byte) override;
+  void putBytes(std::span<const std::uint8_t> bytes) override;
   std::uint8_t get() override;
   bool received() override;
   bool sent() override;
@@ -138,8 +139,8 @@ class TcpModem final : public Line {
   void serviceRing(std::int64_t now);
   void serviceEscape(std::int64_t now);
   void serviceLingering(std::int64_t now);
-  void watchEscape(std::uint8_t byte);
-  static bool worthLooking(std::int64_t foundEmptyAt);
+  void watchEscape(std::uint8_t byte, std::int64_t now);
+  static bool worthLooking(std::int64_t foundEmptyAt, std::int64_t now);
 
   // The command interpreter (tcp_modem_commands.cc).
   static char upperAt(std::string_view line, std::size_t at);

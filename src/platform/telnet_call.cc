@@ -139,10 +139,15 @@ void TelnetCall::send(std::string_view bytes) {
   // Outside binary mode a carriage return alone travels as CR NUL.
   std::string text;
   text.reserve(bytes.size() + 16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    text += bytes[i];
-    if (bytes[i] == '\r' && !sendBinary && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
-      text += '\0';
+  while (!bytes.empty()) {
+    std::size_t cr = sendBinary ? std::string_view::npos : bytes.find('\r');
+    if (cr == std::string_view::npos) {
+      text.append(bytes);
+      break;
+    }
+    text.append(bytes.substr(0, cr + 1));
+    if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') text += '\0';
+    bytes.remove_prefix(cr + 1);
   }
   ::telnet_send(telnet, text.data(), text.size());
 }
