@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/table/floors.h"
@@ -106,44 +107,51 @@ bool echoSamples(test::TelnetPeer& peer, const std::string& key, const std::stri
   return true;
 }
 
+// The board's samples with the floor's taken beside them, to the same
+// schedule at the same moments, so that both see the machine alike.
+bool sampleBeside(test::TelnetPeer& board, const std::string& key, const std::string& prompt,
+                  EchoRun run, std::vector<double>& boardSamples,
+                  std::vector<double>& floorSamples) {
+  LoopbackServer server(echoBytes);
+  test::TelnetPeer floor(server.connect());
+  std::thread beside([&] { echoSamples(floor, key, "", run, floorSamples); });
+  bool ok = echoSamples(board, key, prompt, run, boardSamples);
+  beside.join();
+  return ok;
+}
+
 void keyEcho(Table& table) {
   bool quick = table.options().quick;
   const EchoRun kBackToBack{quick ? 20 : 300, 0};
   const EchoRun kAfterIdle{quick ? 2 : 8, quick ? 300 : 2000};
   const std::string idleText = quick ? "after 0.3 s idle" : "after 2 s idle";
-
-  std::vector<double> floorBack, floorIdle;
-  {
-    LoopbackServer server(echoBytes);
-    test::TelnetPeer peer(server.connect());
-    echoSamples(peer, "!", "", kBackToBack, floorBack);
-    echoSamples(peer, "!", "", kAfterIdle, floorIdle);
-  }
   const char* floorName = "bare TCP echo";
 
   RunningBoard varx(table.board());
   TableCaller caller;
   if (!varx.waitReady() || !caller.logIn(varx.port())) return table.fail("key echo", "no login");
   test::TelnetPeer& peer = caller.peer();
-  std::vector<double> promptBack, promptIdle, editorBack, editorIdle;
-  // "!" at the room prompt answers with its name and the prompt again.
-  if (!echoSamples(peer, "!", "> ", kBackToBack, promptBack) ||
-      !echoSamples(peer, "!", "> ", kAfterIdle, promptIdle))
-    return table.fail("key echo", "no echo at the room prompt");
-  table.add({"key echo at the room prompt, back to back, us", median(promptBack), median(floorBack),
-             floorName});
-  table.add({"key echo at the room prompt, " + idleText + ", us", median(promptIdle),
-             median(floorIdle), floorName});
-
-  peer.type("E");
-  drain(peer, 500);
-  if (!echoSamples(peer, "x", "", kBackToBack, editorBack) ||
-      !echoSamples(peer, "x", "", kAfterIdle, editorIdle))
-    return table.fail("key echo", "no echo in the editor");
-  table.add({"key echo in the editor, back to back, us", median(editorBack), median(floorBack),
-             floorName});
-  table.add({"key echo in the editor, " + idleText + ", us", median(editorIdle), median(floorIdle),
-             floorName});
+  struct Place {
+    const char* name;
+    const char* key;
+    const char* prompt;
+  };
+  // "!" at the room prompt answers with its name and the prompt again; in
+  // the editor a key echoes itself.
+  for (Place place : {Place{"at the room prompt", "!", "> "}, Place{"in the editor", "x", ""}}) {
+    if (*place.key == 'x') {
+      peer.type("E");
+      drain(peer, 500);
+    }
+    std::vector<double> back, backFloor, idle, idleFloor;
+    if (!sampleBeside(peer, place.key, place.prompt, kBackToBack, back, backFloor) ||
+        !sampleBeside(peer, place.key, place.prompt, kAfterIdle, idle, idleFloor))
+      return table.fail("key echo", std::string("no echo ") + place.name);
+    table.add({std::string("key echo ") + place.name + ", back to back, us", median(back),
+               median(backFloor), floorName});
+    table.add({std::string("key echo ") + place.name + ", " + idleText + ", us", median(idle),
+               median(idleFloor), floorName});
+  }
 }
 VARX_TABLE_MEASURE(30, "key echo", keyEcho)
 
