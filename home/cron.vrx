@@ -29,6 +29,15 @@
 #REDO_TIME 1200
 #RETRY_TIME 60
 
+; The weekly stop: early on Sunday mornings the board ends with exit status
+; 3, so that the script that started it (or its service, which starts it
+; again) can back up the home directory first.
+#DO EXIT 3
+#HOURS 4:30
+#DAYS Sun
+#REDO_TIME 1440
+#RETRY_TIME 1440
+
 ; Examples (remove the "; " to use them):
 ;
 ; Call the node "Otherboard" every two hours, retrying after 15 minutes:
@@ -38,10 +47,3 @@
 ; #REDO_TIME 120
 ; #RETRY_TIME 15
 ;
-; End the board with exit status 3 early on Sunday mornings, for a batch file
-; that backs up the home directory and starts the board again:
-; #DO EXIT 3
-; #HOURS 4:30
-; #DAYS Sun
-; #REDO_TIME 1440
-; #RETRY_TIME 1440

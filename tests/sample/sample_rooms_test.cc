@@ -12,8 +12,13 @@
 #include <iterator>
 #include <string>
 
+#include "halls/group_admin.h"
+#include "halls/groups.h"
+#include "halls/hall_admin.h"
 #include "main/commands.h"
+#include "rooms/hallways.h"
 #include "support/room_tools_fixture.h"
+#include "users/account_editor.h"
 
 namespace varx::test {
 namespace {
@@ -27,14 +32,67 @@ TEST_F(SampleRooms, ShippedFilesAreWhatTheSysopsCommandsMake) {
     keys({"SA\n", "sampw\n"});
     dispatchCommand(b, false, 'L');
     ASSERT_TRUE(b.session.sysop);
+    // The sysop goes by the sample's #SYSOP name, which the files record.
+    keys({"N", "Sysop\n", "Q", "Y"});
+    editAccount(b, "Sam");
+    ASSERT_EQ(b.logBuf.name, "Sysop") << s.consoleText();
+
+    // The guestbook: .E R makes the room, the aide menu's Edit room makes it
+    // a permanent application room with a description file.
     keys({"R", "Guestbook\n", "Sign the board's guestbook: type .EA\n", "\n", "Y"});
     dispatchCommand(b, true, 'E');
     ASSERT_EQ(b.roomBuf.name, "Guestbook");
-    // The aide menu's Edit room: application, description file, permanent.
     keys({"A", "Y", "guestbk.sh\n", "F", "Y", "guestbk.des\n", "P", "Y", "S", "\n"});
     dispatchCommand(b, false, 'A');
     ASSERT_TRUE(b.roomTab[b.thisRoom].flags.application);
     ASSERT_TRUE(b.roomTab[b.thisRoom].flags.permanent);
+
+    // Files] for downloads only, on files/, its files described.
+    keys({"R", "Files\n", "Files to take home: .R D lists them, D downloads\n", "\n", "Y"});
+    dispatchCommand(b, true, 'E');
+    ASSERT_EQ(b.roomBuf.name, "Files");
+    keys({"D", "Y", "files\n", "Y", "F", "Y", "files.des\n", "S", "\n"});
+    dispatchCommand(b, false, 'A');
+    ASSERT_TRUE(b.roomTab[b.thisRoom].flags.directory) << s.consoleText();
+    ASSERT_TRUE(b.roomBuf.flags.downloadOnly) << s.consoleText();
+    for (const auto& [file, comments] :
+         {std::pair{"readme.txt", "What this room holds and how to take it home"},
+          std::pair{"starter.zip", "Two short texts for a new caller, in a ZIP"}}) {
+      keys({"S", std::string(file) + "\n", std::string(comments) + "\n"});
+      dispatchCommand(b, true, 'A');
+    }
+
+    // Uploads] takes files only.
+    keys({"R", "Uploads\n", "Send the board a file: U uploads\n", "\n", "Y"});
+    dispatchCommand(b, true, 'E');
+    keys({"D", "Y", "uploads\n", "N", "Y", "F", "Y", "uploads.des\n", "S", "\n"});
+    dispatchCommand(b, false, 'A');
+    ASSERT_TRUE(b.roomBuf.flags.uploadOnly) << s.consoleText();
+
+    // The Regulars group, and the Back Porch hallway, whose window is Lobby.
+    keys({"Regulars\n", "The board's regulars; the sysop adds them\n", "N", "N", "N", "Y", "N"});
+    newGroup(b);
+    ASSERT_GE(findGroup(b, "Regulars"), 0) << s.consoleText();
+    getRoom(b, kLobbySlot);
+    keys({"Back Porch\n", "\n", "Y"});
+    newHall(b);
+    // In that hallway, Clubhouse> for the Regulars only.
+    keys({"H", "Back Porch\n"});
+    dispatchCommand(b, true, 'E');
+    keys({"L", "R", "Clubhouse\n", "Regulars\n", "N",
+          "Where the regulars meet; ask the sysop to join\n", "\n", "Y"});
+    dispatchCommand(b, true, 'E');
+    ASSERT_EQ(b.roomBuf.name, "Clubhouse") << s.consoleText();
+    ASSERT_TRUE(b.roomBuf.flags.groupOnly) << s.consoleText();
+    const int porch = findHall(b, "Back Porch");
+    ASSERT_GT(porch, 1);
+    EXPECT_TRUE(b.hallTable[porch].rooms[kLobbySlot].window);
+    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[kLobbySlot].window);
+    EXPECT_TRUE(b.hallTable[porch].rooms[b.thisRoom].inHall);
+    EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[b.thisRoom].inHall);
+    std::string described = s.home().read("files/fileinfo.vrx");
+    EXPECT_TRUE(described.find("Two short texts") != std::string::npos) << described;
+    EXPECT_TRUE(described.find("Sysop") != std::string::npos) << described;
   });
 
   const bool write = std::getenv("VARX_WRITE_SAMPLE") != nullptr;

@@ -1,4 +1,5 @@
 // The sample board's setting files read cleanly and say what they should.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,11 +57,16 @@ TEST_F(SampleHomeTest, TransfersGoThroughLrzszInRestrictedMode) {
   EXPECT_TRUE(external.protocols.at(2).batch);
 }
 
-TEST_F(SampleHomeTest, CronRunsTheNightlyScript) {
+TEST_F(SampleHomeTest, CronRunsTheNightlyScriptAndStopsOnceAWeek) {
   ASSERT_EQ(readCronFile(board()), SettingsResult::kOk);
-  EXPECT_EQ(board().cron.lastIndex, 0);
-  EXPECT_EQ(board().cron.events[0].type, kCronShell1);
+  const CronTable& cron = board().cron;
+  EXPECT_EQ(cron.lastIndex, 1);
+  EXPECT_EQ(cron.events[0].type, kCronShell1);
   EXPECT_TRUE(home().exists("apps/nightly.sh"));
+  EXPECT_EQ(cron.events[1].type, kCronExit);
+  EXPECT_EQ(cron.events[1].argument.str(), "3");
+  EXPECT_EQ(cron.events[1].days[0], 1);  // Sunday only
+  EXPECT_EQ(std::count(cron.events[1].days.begin(), cron.events[1].days.end(), 1), 1);
 }
 
 // A keyword line longer than its file allows would be cut without a word.

@@ -6,8 +6,10 @@
 
 namespace varx::test {
 
-// The record files the sample board ships: its rooms and hallways.
-inline constexpr const char* kSampleRoomFiles[] = {"room.dat", "hall.dat"};
+// The files the sample board ships that the sysop's own commands made: its
+// rooms, hallways and groups, and the descriptions of the files in Files].
+inline constexpr const char* kSampleRoomFiles[] = {"room.dat", "hall.dat", "grp.dat",
+                                                   "files/fileinfo.vrx"};
 
 class TempHome {
  public:
