@@ -67,7 +67,7 @@ TEST(SampleFiles, ACallerFindsListsAndDownloadsAFileInFiles) {
     c.type(answer);
   }
   EXPECT_EQ(c.runProgram({"rz", "-q", "-b"}, mine.path(), 30000), 0);
-  EXPECT_EQ(mine.read("readme.txt"), sampleFile("files/readme.txt"));
+  EXPECT_EQ(mine.read("readme.txt"), sampleFile("downloads/readme.txt"));
   ASSERT_TRUE(c.seesPaging("Files] ")) << c.all();
 
   c.type("T");

@@ -47,11 +47,11 @@ TEST_F(SampleRooms, ShippedFilesAreWhatTheSysopsCommandsMake) {
     ASSERT_TRUE(b.roomTab[b.thisRoom].flags.application);
     ASSERT_TRUE(b.roomTab[b.thisRoom].flags.permanent);
 
-    // Files] for downloads only, on files/, its files described.
+    // Files] for downloads only, on downloads/, its files described.
     keys({"R", "Files\n", "Files to take home: .R D lists them, D downloads\n", "\n", "Y"});
     dispatchCommand(b, true, 'E');
     ASSERT_EQ(b.roomBuf.name, "Files");
-    keys({"D", "Y", "files\n", "Y", "F", "Y", "files.des\n", "S", "\n"});
+    keys({"D", "Y", "downloads\n", "Y", "F", "Y", "files.des\n", "S", "\n"});
     dispatchCommand(b, false, 'A');
     ASSERT_TRUE(b.roomTab[b.thisRoom].flags.directory) << s.consoleText();
     ASSERT_TRUE(b.roomBuf.flags.downloadOnly) << s.consoleText();
@@ -69,11 +69,14 @@ TEST_F(SampleRooms, ShippedFilesAreWhatTheSysopsCommandsMake) {
     dispatchCommand(b, false, 'A');
     ASSERT_TRUE(b.roomBuf.flags.uploadOnly) << s.consoleText();
 
-    // The Regulars group, and the Back Porch hallway, whose window is Lobby.
+    // The Regulars group, and the Back Porch hallway, whose window is Porch>.
     keys({"Regulars\n", "The board's regulars; the sysop adds them\n", "N", "N", "N", "Y", "N"});
     newGroup(b);
     ASSERT_GE(findGroup(b, "Regulars"), 0) << s.consoleText();
-    getRoom(b, kLobbySlot);
+    keys({"R", "Porch\n", "The way to the Back Porch hallway: type > here\n", "\n", "Y"});
+    dispatchCommand(b, true, 'E');
+    ASSERT_EQ(b.roomBuf.name, "Porch");
+    const int door = b.thisRoom;
     keys({"Back Porch\n", "\n", "Y"});
     newHall(b);
     // In that hallway, Clubhouse> for the Regulars only.
@@ -86,11 +89,12 @@ TEST_F(SampleRooms, ShippedFilesAreWhatTheSysopsCommandsMake) {
     ASSERT_TRUE(b.roomBuf.flags.groupOnly) << s.consoleText();
     const int porch = findHall(b, "Back Porch");
     ASSERT_GT(porch, 1);
-    EXPECT_TRUE(b.hallTable[porch].rooms[kLobbySlot].window);
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[kLobbySlot].window);
+    EXPECT_TRUE(b.hallTable[porch].rooms[door].window);
+    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[door].window);
+    EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[kLobbySlot].window);
     EXPECT_TRUE(b.hallTable[porch].rooms[b.thisRoom].inHall);
     EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[b.thisRoom].inHall);
-    std::string described = s.home().read("files/fileinfo.vrx");
+    std::string described = s.home().read("downloads/fileinfo.vrx");
     EXPECT_TRUE(described.find("Two short texts") != std::string::npos) << described;
     EXPECT_TRUE(described.find("Sysop") != std::string::npos) << described;
   });

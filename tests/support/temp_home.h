@@ -9,7 +9,7 @@ namespace varx::test {
 // The files the sample board ships that the sysop's own commands made: its
 // rooms, hallways and groups, and the descriptions of the files in Files].
 inline constexpr const char* kSampleRoomFiles[] = {"room.dat", "hall.dat", "grp.dat",
-                                                   "files/fileinfo.vrx"};
+                                                   "downloads/fileinfo.vrx"};
 
 class TempHome {
  public:
