@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "support/accounts_fixture.h"
 #include "support/process.h"
 #include "support/scenario.h"
 #include "support/temp_home.h"
 #include "transfers/transfer_caller.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 namespace {
