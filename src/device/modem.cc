@@ -1,10 +1,13 @@
 #include "device/modem.h"
 
-#include "device/call_window.h"
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
+#include "device/call_window.h"
 #include "device/sysop_console.h"
 #include "io/output.h"
 #include "main/board.h"
@@ -13,6 +16,20 @@
 namespace varx {
 
 namespace {
+
+// A board run as a service has the journal on its standard error: what is
+// wrong with its ports goes there too, a line at a time.
+void tellJournal(std::string_view text) {
+  if (::isatty(STDERR_FILENO)) return;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty())
+      std::fprintf(stderr, "varx: %.*s\n", static_cast<int>(line.size()), line.data());
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
 
 constexpr long kUartClock = 115200;
 constexpr int kWriteWaitMs = 3000;
@@ -236,7 +253,10 @@ bool portRing(Board& board) {
 
 void openPort(Board& board) {
   std::string notices = board.line.takeNotices();
-  if (!notices.empty()) consolePrint(board, "%s", notices.c_str());
+  if (!notices.empty()) {
+    consolePrint(board, "%s", notices.c_str());
+    tellJournal(notices);
+  }
   int port = board.config.mData;
   int result = portOpen(board, port);
   ModemState& modem = board.modem;
@@ -247,7 +267,10 @@ void openPort(Board& board) {
   std::string why = result == 1 ? "there is no such port" : board.line.error();
   if (why == modem.shownOpenError) return;
   modem.shownOpenError = why;
-  consolePrint(board, "Can not open COM%d: %s\n", port, why.c_str());
+  char text[512];
+  std::snprintf(text, sizeof text, "Can not open COM%d: %s\n", port, why.c_str());
+  consolePrint(board, "%s", text);
+  tellJournal(text);
 }
 
 void closePort(Board& board) {

@@ -1,7 +1,11 @@
 // The real binary, started in a temporary home.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/process.h"
+#include "support/telnet_caller.h"
 #include "support/temp_home.h"
 
 namespace varx::test {
@@ -49,6 +53,38 @@ TEST(Startup, MissingDataFileIsAFatalErrorWithItsCrashRecord) {
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(home.read("crash.vrx"), ".DAT file missing!");
   EXPECT_NE(second.output.find(".DAT file missing!"), std::string::npos) << second.output;
+}
+
+}  // namespace
+}  // namespace varx::test
+
+namespace varx::test {
+namespace {
+
+// Run as a service (no terminal), the board tells the journal on standard
+// error when it starts and stops and what is wrong with its port.
+TEST(Startup, AServiceTellsTheJournalOfItsStartStopAndPortProblems) {
+  TempHome home(true);
+  int port = quietPort();
+  int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+
+  VarxProcess varx({}, home.path());
+  EXPECT_EQ(varx.wait(3000), -1);
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(20000), 0);
+  ::close(taken);
+  const std::string journal = varx.output();
+  EXPECT_NE(journal.find("varx: board started in " + home.path() + "\n"), std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("varx: Can not open COM1: "), std::string::npos) << journal;
+  EXPECT_NE(journal.find("varx: board stopped with exit status 0\n"), std::string::npos) << journal;
 }
 
 }  // namespace
