@@ -30,7 +30,7 @@ inline constexpr const char* kDeltaSection =
     "#WAIT_TIMEOUT  30 \n"
     "#PROTOCOL      \"Zmodem\" \n"
     "#PHONE         \"5551234\" \n"
-    "#REDIAL         \n"
+    "#REDIAL        3 \n"
     "#MAIL_TMP      \"delta.ml\" \n"
     "#ROOM  \"Lobby\"                            \"Lobby\" \n"
     "#ROOM  \"Chat\"                             \"Chat\" \n";
@@ -38,15 +38,15 @@ inline constexpr const char* kDeltaSection =
 inline constexpr const char* kEchoSection =
     "#NODE          \"Echo\"                             \"Far\" \n"
     "#BAUD          2400 \n"
-    "#EXPIRE         \n"
+    "#EXPIRE        21 \n"
     "#GROUP \"Fan Club\"                         \"Fans\" \n"
     "#GROUP \"Crew\"                             \"Crew\" \n"
-    "#DIAL_TIMEOUT   \n"
+    "#DIAL_TIMEOUT  60 \n"
     "#LOGIN          \n"
-    "#WAIT_TIMEOUT   \n"
+    "#WAIT_TIMEOUT  30 \n"
     "#PROTOCOL      \"Xmodem\" \n"
     "#PHONE         \"\" \n"
-    "#REDIAL         \n"
+    "#REDIAL        3 \n"
     "#MAIL_TMP      \"\" \n"
     "#ROOM  \"Lounge\"                           \"Lounge\" \n";
 
@@ -134,8 +134,15 @@ TEST_F(EditorTest, ANewNodeIsAddedAndADataFileWrittenForTheOtherSysop) {
     EXPECT_NE(s.rowText(0).find(" New Node "), std::string::npos);
     EXPECT_EQ(cells(s, 1, 8, 5), "Delta");
   });
-  console.key(keys::kEnter).line("South").line("5551234").line("9600").line("Zmodem");
-  console.line("60").line("30").line("14").line("delta.ml").line("w \"ogin:\" s \"DL^M\"");
+  // A new node starts from working numbers: 1200 bit/s, 60 and 30
+  // seconds, 21 days.
+  expectShown("Baud 1200");
+  console.key(keys::kEnter).line("South").line("5551234");
+  replaceField("9600");
+  console.line("Zmodem");
+  console.key(keys::kEnter).key(keys::kEnter);
+  replaceField("14");
+  console.line("delta.ml").line("w \"ogin:\" s \"DL^M\"");
   console.line("Networkers").key(keys::kEnter);
   console.line("Lobby").line("Chat").key(keys::kEnter);
   console.type("y");
@@ -230,7 +237,7 @@ TEST_F(EditorTest, ANodeChosenFromTheListIsRemovedWhenItsNameIsCleared) {
     EXPECT_TRUE(shows(s, "Charlie"));
   });
   console.key(keys::kDown).key(keys::kEnter);
-  expectShown(" Existing Node ").key(keys::kCtrlX).key(keys::kPgDn);
+  expectShown(" Existing Node ").key(keys::kCtrlX).key(keys::kEnter).key(keys::kPgDn);
   skipList(2);
   skipList(2);
   console.type("y");
@@ -275,6 +282,29 @@ TEST_F(EditorTest, ValuesTheBoardCouldNotReadBackAreRefused) {
   console.key(keys::kEsc).line("y");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(home.read("nodes.vrx"), test::kBravoBefore);
+}
+
+// Ctrl-X empties the field and the typing goes on in it; the number fields
+// take digits only.
+TEST_F(EditorTest, CtrlXEmptiesTheFieldAndNumbersTakeDigitsOnly) {
+  home.write("nodes.vrx", test::kBravoBefore);
+  startWith("Bravo");
+  console.key(keys::kEnter, 3);  // name, region, phone
+  console.key(keys::kCtrlX).line("96x0.0");
+  console.key(keys::kEnter);  // protocol
+  console.key(keys::kCtrlX).line("-4a5");
+  console.key(keys::kCtrlX).line("1 2");
+  console.key(keys::kCtrlX).line("2l1 days");
+  console.key(keys::kDown, 2);
+  skipList(2);
+  skipList(2);
+  expectShown("Ready to write to disk? (y/n) ").type("y");
+  EXPECT_EQ(run(), 0);
+  std::string nodes = home.read("nodes.vrx");
+  for (const char* line : {"#BAUD          9600 \n", "#DIAL_TIMEOUT  45 \n", "#WAIT_TIMEOUT  12 \n",
+                           "#EXPIRE        21 \n"})
+    EXPECT_NE(nodes.find(line), std::string::npos) << line << nodes;
+  EXPECT_NE(nodes.find("#PROTOCOL      \"\" \n"), std::string::npos) << nodes;
 }
 
 TEST_F(EditorTest, QuotesInANameAreWrittenSoTheyReadBack) {

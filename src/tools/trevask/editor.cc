@@ -59,18 +59,21 @@ struct HeaderField {
   std::string NodeSection::*value;
   std::size_t limit;  // the longest value nodes.vrx can keep
   const char* help;
+  bool number = false;  // the board reads it as a number
 };
 constexpr HeaderField kHeader[] = {
     {1, 8, 31, &NodeSection::name, kWordLimit - 1,
      "The other node's name, as its #NODENAME says. Clear it to remove the node."},
     {1, 47, 31, &NodeSection::region, kWordLimit - 1, "The other node's region (#NODEREGION)."},
     {2, 8, 31, &NodeSection::phone, kWordLimit - 1, "The number the modem dials for this node."},
-    {2, 47, 6, &NodeSection::baud, 6, "Speed of the call: 300, 1200, 2400, 4800 or 9600."},
+    {2, 47, 6, &NodeSection::baud, 6, "Speed of the call: 300, 1200, 2400, 4800 or 9600.", true},
     {2, 65, 31, &NodeSection::protocol, kWordLimit - 1,
      "The transfer protocol of the exchange; its first letter picks it."},
-    {3, 15, 4, &NodeSection::dialTimeout, 4, "Seconds the dialing may take."},
-    {4, 15, 4, &NodeSection::waitTimeout, 4, "Seconds each wait of the login script may take."},
-    {4, 27, 4, &NodeSection::expire, 4, "Messages older than this many days are not taken in."},
+    {3, 15, 4, &NodeSection::dialTimeout, 4, "Seconds the dialing may take.", true},
+    {4, 15, 4, &NodeSection::waitTimeout, 4, "Seconds each wait of the login script may take.",
+     true},
+    {4, 27, 4, &NodeSection::expire, 4, "Messages older than this many days are not taken in.",
+     true},
     {4, 47, 31, &NodeSection::mailFile, kWordLimit - 1,
      "The file that collects the mail waiting for this node."},
     {5, 8, 90, &NodeSection::login, kLoginLimit,
@@ -102,7 +105,7 @@ struct Place {
 enum class Answer { kNo, kYes, kQuit };
 
 bool committed(int result) {
-  return result == kFieldEnter || result == kFieldCancel;
+  return result == kFieldEnter;
 }
 
 std::string tooLong(std::size_t limit) {
@@ -357,10 +360,7 @@ void Editor::loadNode() {
     if (notes.tooManyGroups) errorWindow(desk_, kGroupList.tooMany);
     if (notes.tooManyRooms) errorWindow(desk_, kRoomList.tooMany);
   }
-  if (!existing_) {
-    section_ = NodeSection{};
-    section_.name = lookupName_;
-  }
+  if (!existing_) section_ = newNodeSection(lookupName_);
   desk_.setTitle(existing_ ? " Existing Node " : " New Node ");
   if (data_) applyData();
 }
@@ -369,7 +369,7 @@ void Editor::applyData() {
   const NodeData& data = *data_;
   if (!existing_) {
     section_.name = data.name;
-    section_.baud = data.speed;
+    if (!data.speed.empty()) section_.baud = data.speed;
     section_.protocol = data.protocol;
   } else {
     if (data.speed != section_.baud) desiredSpeed_ = data.speed;
@@ -382,7 +382,8 @@ void Editor::applyData() {
 
 Field headerField(int index) {
   const HeaderField& h = kHeader[index];
-  return Field{h.row, h.column, std::min(h.length, kFullWidth - h.column), "", h.length, h.help};
+  return Field{h.row,  h.column, std::min(h.length, kFullWidth - h.column), "", h.length,
+               h.help, h.number};
 }
 
 void Editor::drawMain() {
@@ -537,7 +538,8 @@ Place Editor::editList(const ListKind& kind, Screen screen, int index) {
   }
 }
 
-// editField with the window keys served.
+// editField with the window keys served. Ctrl-X has emptied the field:
+// the typing goes on in it.
 int Editor::askField(const Field& field, std::string& text) {
   for (;;) {
     int result = editField(desk_, field, text);
@@ -545,7 +547,7 @@ int Editor::askField(const Field& field, std::string& text) {
       desk_.moveWindow();
     else if (result == kFieldChange)
       desk_.changeWindow();
-    else if (result != kFieldAltN)
+    else if (result != kFieldAltN && result != kFieldCancel)
       return result;
   }
 }

@@ -124,7 +124,9 @@ int extendedKey(Desk& desk, const Field& field, std::uint8_t scanCode, std::stri
   return -1;
 }
 
-void typeChar(std::string& text, std::size_t& pos, bool insert, char c, std::size_t length) {
+void typeChar(const Field& field, std::string& text, std::size_t& pos, bool insert, char c,
+              std::size_t length) {
+  if (field.digitsOnly && (c < '0' || c > '9')) return;
   if (!insert && pos < text.size()) {
     text[pos++] = c;
   } else if (text.size() < length) {
@@ -169,7 +171,7 @@ int editField(Desk& desk, const Field& field, std::string& text) {
     } else if (key.ascii == kBackspace || key.ascii == kDel) {
       if (pos > 0) text.erase(--pos, 1);
     } else if (key.ascii >= 32) {
-      typeChar(text, pos, insert, static_cast<char>(key.ascii), length);
+      typeChar(field, text, pos, insert, static_cast<char>(key.ascii), length);
     }
     if (result >= 0) {
       desk.hideCursor();

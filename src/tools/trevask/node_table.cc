@@ -337,6 +337,17 @@ std::vector<std::string> nodeNames(std::string_view file) {
   return names;
 }
 
+NodeSection newNodeSection(std::string_view name) {
+  NodeSection section;
+  section.name = name;
+  section.baud = "1200";  // the board's speed for a node without one
+  section.dialTimeout = "60";
+  section.waitTimeout = "30";
+  section.expire = "21";
+  section.redial = "3";
+  return section;
+}
+
 bool readSection(std::string_view file, std::string_view name, NodeSection& section,
                  ReadNotes& notes) {
   bool found = false;

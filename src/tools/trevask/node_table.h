@@ -38,6 +38,10 @@ struct NodeSection {
   bool operator==(const NodeSection&) const = default;
 };
 
+// A node that nodes.vrx does not have yet: its numbers start from values
+// an exchange works with, never empty.
+NodeSection newNodeSection(std::string_view name);
+
 // What reading a section ran into.
 struct ReadNotes {
   bool tooManyGroups = false;

@@ -184,6 +184,7 @@ struct Field {
   std::string_view prompt;  // shown before the text
   int length = 0;           // most characters the text may hold
   std::string_view help;    // shown by Alt-F
+  bool digitsOnly = false;  // a number: other characters are not taken
 };
 
 inline constexpr std::string_view kKeyHelp =
