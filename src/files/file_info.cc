@@ -210,13 +210,15 @@ int registerNewFiles(Board& board, bool asking, std::string* notice) {
     FileInfoRecord record;
     record.name = file.shown;
     if (asking) {
-      newLine(board);
-      printText(board, "%-12s %7ld %s", file.shown.c_str(), file.size, file.date.c_str());
-      std::string comments = askString(board, "comments", 64, Echo::kNormal);
-      // A caller who has gone leaves the rest for the next time.
-      if (callerHasGone(board)) break;
+      // A caller who has gone is asked nothing more; the files are theirs
+      // all the same, with no comment.
+      if (!callerHasGone(board)) {
+        newLine(board);
+        printText(board, "%-12s %7ld %s", file.shown.c_str(), file.size, file.date.c_str());
+        std::string comments = askString(board, "comments", 64, Echo::kNormal);
+        if (!callerHasGone(board)) record.comments = comments;
+      }
       record.uploader = caller;
-      record.comments = comments;
     }
     if (!putFileInfo(".", record)) {
       printText(board, "\n Cannot write %s\n", kFileInfoName);

@@ -321,6 +321,29 @@ TEST_F(TransferCommands, BatchUploadNeverReplacesOrEscapes) {
   });
 }
 
+// A caller who hangs up at the comments question still leaves every new
+// file recorded, with an empty comment, and the notice posted.
+TEST_F(TransferCommands, AHangUpAtTheCommentsStillRecordsTheFiles) {
+  program = [](const ProgramRequest&, ProgramResult&) {
+    writeHere("first.bin", "one");
+    writeHere("second.bin", "two");
+  };
+  run(kRemote, [&](Board& b) {
+    prepare(b);
+    hangUpAtEnd = true;
+    std::string got = command(uploadCommand, {"z", "y"});
+    EXPECT_TRUE(has(got, "comments")) << got;
+    for (const char* name : {"first.bin", "second.bin"}) {
+      std::optional<FileInfoRecord> record = findFileInfo(roomDir(), name);
+      ASSERT_TRUE(record) << name;
+      EXPECT_EQ(record->uploader.view(), "Bob") << name;
+      EXPECT_EQ(record->comments.view(), "") << name;
+      EXPECT_TRUE(has(trapLog(), std::string("Batch upload of ") + name + " in room Files]"));
+    }
+    EXPECT_EQ(lastNotice().text, "Batch upload by Bob\n first.bin\n second.bin\n");
+  });
+}
+
 TEST_F(TransferCommands, BatchUploadThatBringsNothingPostsNothing) {
   run(kRemote, [&](Board& b) {
     prepare(b);
