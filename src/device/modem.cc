@@ -366,6 +366,9 @@ void cycleDtr(Board& board) {
 void modemReset(Board& board) {
   bool carrier = portCarrier(board);
   board.flags.onLine = board.flags.carrierSeen = carrier;
+  // What the call that ends here sent and nobody read ends with it: read
+  // after the reset it would pass for the modem's result codes.
+  while (portReceived(board)) portGet(board);
   cycleDtr(board);
   board.modem.dtrDropped = false;
   setSpeed(board, board.config.initBaud);
