@@ -339,12 +339,12 @@ std::vector<std::string> nodeNames(std::string_view file) {
 
 NodeSection newNodeSection(std::string_view name) {
   NodeSection section;
-  section.name = name;
-  section.baud = "1200";  // the board's speed for a node without one
-  section.dialTimeout = "60";
-  section.waitTimeout = "30";
-  section.expire = "21";
-  section.redial = "3";
+  section.name = std::string(name);
+  section.baud = std::string("1200");  // the board's speed for a node without one
+  section.dialTimeout = std::string("60");
+  section.waitTimeout = std::string("30");
+  section.expire = std::string("21");
+  section.redial = std::string("3");
   return section;
 }
 
