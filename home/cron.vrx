@@ -38,12 +38,12 @@
 #REDO_TIME 1440
 #RETRY_TIME 1440
 
-; Examples (remove the "; " to use them):
-;
-; Call the node "Otherboard" every two hours, retrying after 15 minutes:
-; #DO NETWORK Otherboard
-; #HOURS Any
-; #DAYS Any
-; #REDO_TIME 120
-; #RETRY_TIME 15
-;
+; The network exchange with Harbor, the sample partner board (home-partner/,
+; started with scripts/run-partner.sh): at most once an hour, whether the
+; call works or not.  "varx -v" here calls Harbor at once.  A board without
+; that partner removes this event (or points it at a node of its own).
+#DO NETWORK Harbor
+#HOURS Any
+#DAYS Any
+#REDO_TIME 60
+#RETRY_TIME 60

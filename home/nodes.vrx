@@ -18,9 +18,10 @@ Values with blanks go in double quotes.
   #GROUP local remote      a group here and the other node's name for it
   #ROOM local remote       a shared room, in the order of the exchange
 
-Harbor is a partner board on this machine (port 2324 in the phone book).
-Replace the initials and password in its login script by those of the
-node account Harbor's sysop made for this board.
+Harbor is the sample partner board on this machine (home-partner/, port
+2324 in the phone book). Its log.dat has the node account Varx for this
+board, initials VX and password not-set, which the login script sends;
+when Harbor's sysop changes them, change them here too.
 
 #NODE          "Harbor"                           "Coast" 
 #PHONE         "5551234" 

@@ -37,6 +37,11 @@ TEST_F(SampleRooms, ShippedFilesAreWhatTheSysopsCommandsMake) {
     editAccount(b, "Sam");
     ASSERT_EQ(b.logBuf.name, "Sysop") << s.consoleText();
 
+    // Lobby> is shared with Harbor, the partner board (home-partner/).
+    keys({"N", "Y", "S", "\n"});
+    dispatchCommand(b, false, 'A');
+    ASSERT_TRUE(b.roomTab[kLobbySlot].flags.shared) << s.consoleText();
+
     // The guestbook: .E R makes the room, the aide menu's Edit room makes it
     // a permanent application room with a description file.
     keys({"R", "Guestbook\n", "Sign the board's guestbook: type .EA\n", "\n", "Y"});

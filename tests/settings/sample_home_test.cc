@@ -57,16 +57,21 @@ TEST_F(SampleHomeTest, TransfersGoThroughLrzszInRestrictedMode) {
   EXPECT_TRUE(external.protocols.at(2).batch);
 }
 
-TEST_F(SampleHomeTest, CronRunsTheNightlyScriptAndStopsOnceAWeek) {
+TEST_F(SampleHomeTest, CronRunsTheNightlyScriptStopsOnceAWeekAndCallsThePartner) {
   ASSERT_EQ(readCronFile(board()), SettingsResult::kOk);
   const CronTable& cron = board().cron;
-  EXPECT_EQ(cron.lastIndex, 1);
+  EXPECT_EQ(cron.lastIndex, 2);
   EXPECT_EQ(cron.events[0].type, kCronShell1);
   EXPECT_TRUE(home().exists("apps/nightly.sh"));
   EXPECT_EQ(cron.events[1].type, kCronExit);
   EXPECT_EQ(cron.events[1].argument.str(), "3");
   EXPECT_EQ(cron.events[1].days[0], 1);  // Sunday only
   EXPECT_EQ(std::count(cron.events[1].days.begin(), cron.events[1].days.end(), 1), 1);
+  // Harbor at most hourly, so a board left running does not call it on
+  // and on.
+  EXPECT_EQ(cron.events[2].type, kCronNetwork);
+  EXPECT_EQ(cron.events[2].argument.str(), "Harbor");
+  EXPECT_EQ(cron.events[2].redoTime, 60);
 }
 
 // A keyword line longer than its file allows would be cut without a word.

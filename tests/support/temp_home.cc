@@ -20,6 +20,9 @@ TempHome::TempHome(bool fromSample) {
     fs::copy(VARX_SAMPLE_HOME, path_,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const char* name : kSampleRoomFiles) fs::remove(file(name));
+    // The shipped user log holds the partner's node account; tests start
+    // from an empty one.
+    fs::remove(file("log.dat"));
   }
   previousDir_ = fs::current_path().string();
   fs::current_path(path_);
