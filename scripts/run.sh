@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
 scripts/install-deps.sh
+scripts/install-xterm.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF -DVARX_BENCH=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"
 home=${VARX_HOME:-$source/run-home}

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/install-xterm.sh
 jobs=$(nproc)
 scripts/check-format.sh
 cmake -S . -B build/test -DVARX_WERROR=ON -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \

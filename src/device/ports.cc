@@ -67,6 +67,12 @@ class Reader {
       charset(words);
     else if (sameIgnoringCase(keyword, "#SSH_HOSTKEY"))
       hostKey(words);
+    else if (sameIgnoringCase(keyword, "#WEB_PAGE"))
+      webPage(words);
+    else if (sameIgnoringCase(keyword, "#WEB_ORIGIN"))
+      webOrigin(words);
+    else if (sameIgnoringCase(keyword, "#WEB_TLS"))
+      webTls(words);
     else if (sameIgnoringCase(keyword, "#PHONE"))
       phone(words);
     else if (sameIgnoringCase(keyword, "#SPEAKER"))
@@ -96,15 +102,18 @@ class Reader {
       return;
     }
     current_ = nullptr;
-    if (!wordCount(words, 3, 3, "tcp HOST:PORT, ssh HOST:PORT or serial DEVICE")) return;
+    if (!wordCount(words, 3, 3, "tcp HOST:PORT, ssh HOST:PORT, web HOST:PORT or serial DEVICE"))
+      return;
     const std::string& address = words[2];
     std::string host, service;
     ListenerSpec listener{ListenerSpec::Kind::kTelnet, address};
     bool serial = sameIgnoringCase(words[1], "serial");
     if (sameIgnoringCase(words[1], "ssh")) {
       listener.kind = ListenerSpec::Kind::kSsh;
+    } else if (sameIgnoringCase(words[1], "web")) {
+      listener.kind = ListenerSpec::Kind::kWeb;
     } else if (!serial && !sameIgnoringCase(words[1], "tcp")) {
-      warn("unknown kind of port " + words[1] + " (tcp, ssh or serial)");
+      warn("unknown kind of port " + words[1] + " (tcp, ssh, web or serial)");
       return;
     }
     if (!serial && !splitHostPort(address, host, service)) {
@@ -145,6 +154,28 @@ class Reader {
   void hostKey(const std::vector<std::string>& words) {
     if (!wordCount(words, 2, 2, "a key FILE")) return;
     target().hostKeys.push_back(words[1]);
+  }
+
+  void webPage(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 2, "a DIRECTORY")) return;
+    target().web.pageDir = words[1];
+  }
+
+  void webOrigin(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 64, "one or more scheme://host[:port] origins")) return;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      if (words[i].find("://") == std::string::npos) {
+        warn("#WEB_ORIGIN " + words[i] + " is not scheme://host[:port]");
+        continue;
+      }
+      target().web.origins.push_back(words[i]);
+    }
+  }
+
+  void webTls(const std::vector<std::string>& words) {
+    if (!wordCount(words, 3, 3, "CERTFILE KEYFILE")) return;
+    target().web.certFile = words[1];
+    target().web.keyFile = words[2];
   }
 
   void telnet(const std::vector<std::string>& words) {
@@ -294,6 +325,7 @@ std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock
       modem.listeners = entry.listeners;
       modem.charset = entry.charset;
       modem.ssh.hostKeys = entry.hostKeys;
+      modem.web = entry.web;
       return std::make_unique<TcpModem>(clock, std::move(modem));
     }
     case PortEntry::Kind::kSerial:

@@ -23,13 +23,15 @@ struct PortEntry {
   Kind kind = Kind::kNone;
   // The first listener's HOST:PORT, or the serial device.
   std::string address;
-  // The TCP modem's ways in, one for each #COMn tcp or ssh line.
+  // The TCP modem's ways in, one for each #COMn tcp, ssh or web line.
   std::vector<ListenerSpec> listeners;
   bool telnet = true;
   long connectSpeed = 9600;
   CharsetChoice charset = CharsetChoice::kAuto;
   // #SSH_HOSTKEY files.
   std::vector<std::string> hostKeys;
+  // #WEB_PAGE, #WEB_ORIGIN and #WEB_TLS.
+  WebSettings web;
 };
 
 // #SPEAKER none | wav FILE | console

@@ -8,6 +8,8 @@ const char* callKindName(CallKind kind) {
   switch (kind) {
     case CallKind::kSsh:
       return "SSH";
+    case CallKind::kWeb:
+      return "web";
     case CallKind::kSerial:
       return "serial";
     default:

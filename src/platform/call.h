@@ -13,7 +13,7 @@
 namespace varx {
 
 // How a call reached the line.
-enum class CallKind { kTelnet, kSsh, kSerial };
+enum class CallKind { kTelnet, kSsh, kWeb, kSerial };
 
 const char* callKindName(CallKind kind);
 

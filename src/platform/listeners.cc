@@ -3,6 +3,7 @@
 #include "platform/ssh_listener.h"
 #include "platform/tcp_modem.h"
 #include "platform/telnet_listener.h"
+#include "platform/web_listener.h"
 
 namespace varx {
 
@@ -10,6 +11,8 @@ std::unique_ptr<Listener> makeListener(const ListenerSpec& spec, const TcpModemS
   switch (spec.kind) {
     case ListenerSpec::Kind::kSsh:
       return std::make_unique<SshListener>(spec.address, settings.charset, settings.ssh);
+    case ListenerSpec::Kind::kWeb:
+      return std::make_unique<WebListener>(spec.address, settings.web);
     case ListenerSpec::Kind::kTelnet:
       break;
   }

@@ -27,7 +27,7 @@ struct PhoneEntry {
 
 // One way into the line.
 struct ListenerSpec {
-  enum class Kind { kTelnet, kSsh };
+  enum class Kind { kTelnet, kSsh, kWeb };
   Kind kind = Kind::kTelnet;
   // host:port ([v6]:port for IPv6).
   std::string address;
@@ -42,6 +42,20 @@ struct SshSettings {
   int handshakeMs = 15000;
 };
 
+struct WebSettings {
+  // The folder of the page's files (index.html, varx.js, varx.css,
+  // xterm.js, xterm.css); empty for the one this build serves.
+  std::string pageDir;
+  // #WEB_ORIGIN: pages elsewhere that may open the call, as
+  // scheme://host[:port]. The page's own host always may.
+  std::vector<std::string> origins;
+  // #WEB_TLS: serve https and wss with this certificate and key.
+  std::string certFile;
+  std::string keyFile;
+  // A connection that has not become a call by then is dropped.
+  int upgradeMs = 5000;
+};
+
 struct TcpModemSettings {
   // Where telnet callers connect when `listeners` is empty.
   std::string listenAddress = "127.0.0.1:2323";
@@ -53,6 +67,7 @@ struct TcpModemSettings {
   std::vector<ListenerSpec> listeners;
   CharsetChoice charset = CharsetChoice::kAuto;
   SshSettings ssh;
+  WebSettings web;
 };
 
 // The listener for `spec`.
