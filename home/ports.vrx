@@ -22,6 +22,15 @@ on 127.0.0.1:2323. #MDATA in config.vrx says which port the board uses.
       there is neither kept nor logged), and the board's own login follows
       as on telnet. Commands, file copying and forwarding are refused, and
       a caller who has not started a session within 15 seconds is cut off.
+  #COMn web HOST:PORT
+      Another way into the same TCP modem: the board serves its own web
+      page on HOST:PORT, with a terminal in it (80x25, the PC's colours and
+      characters as UTF-8). Open http://HOST:PORT/ in a browser; the page
+      calls the board over a WebSocket at /ws, which rings like a telnet
+      call, and closing the tab hangs up. Only the page at /, its script
+      and style files and /ws are served; anything else is "not found".
+      File transfers are refused for web callers (no protocol program can
+      reach a browser).
   #COMn serial DEVICE
       Port n is a serial device with a real modem, such as /dev/ttyS0 or
       /dev/ttyUSB0. DCD, RI and DTR are used when the device has them.
@@ -56,6 +65,24 @@ before any #COM line, they are the defaults of every port after them:
       the first start and keeps them; it will not use a key file that
       others may read.
 
+The web page (for the port of the #COM line above them):
+
+  #WEB_ORIGIN ORIGIN...
+      Pages elsewhere that may open the call, as scheme://host[:port]
+      (such as https://bbs.example.org when a proxy serves the page under
+      that name with another Host). The page's own host always may; a page
+      of any other site is refused, so that it cannot call the board
+      through a visitor's browser.
+  #WEB_TLS CERTFILE KEYFILE
+      Serve the page by https and the call by wss with this certificate and
+      key (PEM files). For a board on the internet it is better to leave
+      the listener on 127.0.0.1 and put a reverse proxy (nginx, Apache,
+      Caddy) in front of it for TLS, passing the WebSocket upgrade of /ws
+      through.
+  #WEB_PAGE DIRECTORY
+      Serve the page from another folder (index.html, varx.js, varx.css,
+      xterm.js, xterm.css), for a sysop who changes its looks.
+
 The TCP modem's phone book, for ATD (the network exchange dials with it):
 
   #PHONE NUMBER HOST:PORT [raw]
@@ -82,6 +109,7 @@ the music and sound effects of messages (while F7 leaves them on):
 
 #COM1 tcp 127.0.0.1:2323
 #COM1 ssh 127.0.0.1:2222
+#COM1 web 127.0.0.1:8023
 #TELNET on
 #CONNECT_SPEED 9600
 #CHARSET auto

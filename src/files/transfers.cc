@@ -68,6 +68,14 @@ void listProtocols(Board& board, char command) {
   newLine(board);
 }
 
+// No protocol program can reach a browser: a web caller is told so before
+// being asked for one.
+bool webCallRefused(Board& board) {
+  if (callerAtConsole(board) || board.line.callFacts().kind != CallKind::kWeb) return false;
+  printText(board, "\n --No file transfers from a web browser: call by telnet or SSH.\n ");
+  return true;
+}
+
 // The protocol the caller picks with the next key; nothing when the
 // command ends there.
 const ProtocolEntry* chooseProtocol(Board& board, char command) {
@@ -397,7 +405,7 @@ void downloadCommand(Board& board) {
     printText(board, "\n --Room is upload only.\n ");
     return;
   }
-  if (notDirectoryRoom(board)) return;
+  if (notDirectoryRoom(board) || webCallRefused(board)) return;
   const ProtocolEntry* protocol = chooseProtocol(board, 'D');
   if (protocol == nullptr) return;
   if (enterRoomDirectory(board)) download(board, *protocol);
@@ -414,7 +422,7 @@ void uploadCommand(Board& board) {
     printText(board, "\n\n  --Must log in to upload.\n ");
     return;
   }
-  if (notDirectoryRoom(board)) return;
+  if (notDirectoryRoom(board) || webCallRefused(board)) return;
   const ProtocolEntry* protocol = chooseProtocol(board, 'U');
   if (protocol == nullptr) return;
   if (enterRoomDirectory(board)) upload(board, *protocol);

@@ -159,6 +159,21 @@ TEST_F(TransferCommands, TheProtocolKeyPicksListsOrRefuses) {
   });
 }
 
+// No protocol program can reach a browser: a web caller is told so at once.
+TEST_F(TransferCommands, AWebCallerIsToldNoTransfersBeforeAnyProtocol) {
+  run(kRemote, [&](Board& b) {
+    prepare(b, "Sam");
+    s.line().facts.kind = CallKind::kWeb;
+    const std::string refused = "--No file transfers from a web browser: call by telnet or SSH.";
+    for (auto which : {downloadCommand, uploadCommand}) {
+      std::string got = command(which, {"z"});
+      EXPECT_TRUE(has(got, refused)) << got;
+      EXPECT_FALSE(has(got, "Zmodem")) << got;
+    }
+    EXPECT_TRUE(runs().empty());
+  });
+}
+
 TEST_F(TransferCommands, BatchDownloadShowsEachNamedFileAndSendsThemAll) {
   run(kRemote, [&](Board& b) {
     prepare(b);
