@@ -276,13 +276,17 @@ bool TcpModem::worthLooking(std::int64_t foundEmptyAt, std::int64_t now) {
 void TcpModem::acceptCallers() {
   std::int64_t now = steadyMicros();
   if (!worthLooking(listenerEmptyAt_, now)) return;
+  listenerEmptyAt_ = now;
   // While the line is taken, callers who arrive are only turned away: that
   // can wait for a look now and then, and spares every key a system call.
-  if (state_ != State::kIdle && now - busyLookAt_ < kBusyLookUs) return;
-  listenerEmptyAt_ = busyLookAt_ = now;
+  // Connections a listener is already setting up (a web page loading, an
+  // SSH handshake) move on at every look, or the board would wake for them
+  // in vain.
+  bool takeNew = state_ == State::kIdle || now - busyLookAt_ >= kBusyLookUs;
+  if (takeNew) busyLookAt_ = now;
   for (auto& listener : listeners_) {
     std::unique_ptr<Call> ready;
-    for (int i = 0; i < 16 && listener->isOpen() && !callersWait(); ++i) {
+    for (int i = 0; takeNew && i < 16 && listener->isOpen() && !callersWait(); ++i) {
       if (!listener->accept(clock_.millis(), ready)) break;
       if (ready) takeCaller(std::move(ready));
     }

@@ -322,6 +322,7 @@ bool WebListener::accept(std::int64_t nowMs, std::unique_ptr<Call>& ready) {
 
 std::unique_ptr<Call> WebListener::nextReady(std::int64_t nowMs) {
   lastNowMs_ = nowMs;
+  if (pending() == 0) return nullptr;
   service();
   dropExpired(nowMs);
   for (auto& [key, connection] : connections_) {
@@ -335,9 +336,10 @@ std::unique_ptr<Call> WebListener::nextReady(std::int64_t nowMs) {
 void WebListener::addPollFds(std::vector<pollfd>& fds) const {
   for (const auto& [key, connection] : connections_) {
     if (connection->handedOver || connection->wsi == nullptr) continue;
-    short events = POLLIN;
+    // A WebSocket waiting for the modem to take it is left unread meanwhile.
+    short events = connection->upgraded ? 0 : POLLIN;
     if (connection->serving || ::lws_partial_buffered(connection->wsi) != 0) events |= POLLOUT;
-    fds.push_back({connection->fd, events, 0});
+    if (events != 0) fds.push_back({connection->fd, events, 0});
   }
 }
 

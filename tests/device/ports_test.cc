@@ -89,9 +89,10 @@ TEST(PortsVrx, BadLinesAreReportedWithTheirLineNumbers) {
       "#COM1 serial /dev/ttyS9\n");
   EXPECT_EQ(settings.warnings,
             "Ports.vrx (2) Warning: no such port COM5\n"
-            "Ports.vrx (3) Warning: unknown kind of port modem (tcp, ssh or serial)\n"
+            "Ports.vrx (3) Warning: unknown kind of port modem (tcp, ssh, web or serial)\n"
             "Ports.vrx (5) Warning: \"host:99999\" is not a HOST:PORT address\n"
-            "Ports.vrx (6) Warning: #COM1 wants tcp HOST:PORT, ssh HOST:PORT or serial DEVICE\n"
+            "Ports.vrx (6) Warning: #COM1 wants tcp HOST:PORT, ssh HOST:PORT, web HOST:PORT or "
+            "serial DEVICE\n"
             "Ports.vrx (7) Warning: #CONNECT_SPEED 14400 is not 300, 1200, 2400, 4800, 9600, "
             "19200 or 38400\n"
             "Ports.vrx (8) Warning: #TELNET wants on or off, not maybe\n"
