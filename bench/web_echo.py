@@ -21,7 +21,8 @@ import time
 import websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BINARY = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/src/varx")
+BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                         os.path.join(ROOT, "build/release/src/varx"))
 KEYS = int(sys.argv[2]) if len(sys.argv) > 2 else 400
 # Keys are paced, as a person types, and below the web listener's flood limit.
 PACE = 0.002
