@@ -5,8 +5,10 @@ board in one run: at the login prompt each key typed comes back as its echo
 sending a key to having its whole echo is measured for every key.
 
 Usage: bench/web_echo.py [VARX_BINARY] [KEYS]
-(default build/release/src/varx, 400 keys a caller). Prints one line per
-way in: median, 90th and 99th percentile in microseconds."""
+(default build/release/src/varx, 400 keys a caller) starts a board of its
+own from the sample home; bench/web_echo.py --running TELNET_PORT WEB_PORT
+[KEYS] measures a board that runs already (the benchmark table's). Prints
+one line per way in: median, 90th and 99th percentile in microseconds."""
 
 import os
 import random
@@ -21,9 +23,11 @@ import time
 import websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+RUNNING = len(sys.argv) > 3 and sys.argv[1] == "--running"
+ARGS = sys.argv[4:] if RUNNING else sys.argv[1:]
+BINARY = os.path.abspath(ARGS[0] if ARGS and not RUNNING else
                          os.path.join(ROOT, "build/release/src/varx"))
-KEYS = int(sys.argv[2]) if len(sys.argv) > 2 else 400
+KEYS = int(ARGS[-1]) if (RUNNING and ARGS) or len(ARGS) > 1 else 400
 # Keys are paced, as a person types, and below the web listener's flood limit.
 PACE = 0.002
 ECHO = {b"a": b"*", b"\x7f": b"\x08 \x08"}
@@ -120,7 +124,23 @@ def measure(caller):
     return [samples[len(samples) * p // 100] for p in (50, 90, 99)]
 
 
+def measure_board(telnet_port, web_port):
+    results = []
+    for name, make, port in (("telnet", TelnetCaller, telnet_port),
+                             ("WebSocket", WebCaller, web_port)):
+        caller = call(make, port)
+        results.append((name, measure(caller)))
+        caller.close()
+    print("key echo at the login prompt, %d keys a caller, microseconds" % KEYS)
+    print("%-10s %8s %8s %8s" % ("", "median", "p90", "p99"))
+    for name, (median, p90, p99) in results:
+        print("%-10s %8.0f %8.0f %8.0f" % (name, median, p90, p99))
+
+
 def main():
+    if RUNNING:
+        measure_board(int(sys.argv[2]), int(sys.argv[3]))
+        return
     home = tempfile.mkdtemp(prefix="varx-bench-web-")
     shutil.rmtree(home)
     shutil.copytree(os.path.join(ROOT, "home"), home)
@@ -130,16 +150,7 @@ def main():
     board = subprocess.Popen([BINARY], cwd=home, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        results = []
-        for name, make, port in (("telnet", TelnetCaller, telnet_port),
-                                 ("WebSocket", WebCaller, web_port)):
-            caller = call(make, port)
-            results.append((name, measure(caller)))
-            caller.close()
-        print("key echo at the login prompt, %d keys a caller, microseconds" % KEYS)
-        print("%-10s %8s %8s %8s" % ("", "median", "p90", "p99"))
-        for name, (median, p90, p99) in results:
-            print("%-10s %8.0f %8.0f %8.0f" % (name, median, p90, p99))
+        measure_board(telnet_port, web_port)
     finally:
         board.send_signal(signal.SIGTERM)
         board.wait(20)
