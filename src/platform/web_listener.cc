@@ -179,6 +179,8 @@ class WebCall final : public Call {
     listener_.service();
   }
 
+  bool hungUp() const override { return c_->wsi == nullptr || Call::hungUp(); }
+
   bool drainClosing() override {
     listener_.service();
     c_->in.clear();
