@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "main/board.h"
+#include "board/board.h"
 
 namespace varx::bench {
 

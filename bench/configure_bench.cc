@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_home.h"
-#include "main/board.h"
+#include "board/board.h"
 #include "store/configure.h"
 #include "store/data_files.h"
 #include "store/table_files.h"

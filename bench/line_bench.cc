@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "bench/bench_home.h"
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/tcp_modem.h"
 #include "tests/support/telnet_peer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_home.h"
-#include "main/board.h"
+#include "board/board.h"
 #include "main/startup.h"
 #include "rooms/room_counts.h"
 #include "rooms/room_prompt.h"

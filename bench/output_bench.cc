@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/bench_home.h"
-#include "main/board.h"
+#include "board/board.h"
 #include "main/startup.h"
 #include "messages/message_base.h"
 #include "messages/message_ops.h"

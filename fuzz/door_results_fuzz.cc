@@ -10,8 +10,8 @@
 #include <cstring>
 #include <span>
 
+#include "board/board.h"
 #include "doors/door_files.h"
-#include "main/board.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "platform/clock.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "net/net_messages.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "cron/cron_files.h"
-#include "main/board.h"
 #include "platform/files.h"
 #include "store/config_reader.h"
 #include "store/external_files.h"

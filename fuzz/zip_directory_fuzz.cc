@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "board/board.h"
 #include "files/zip_listing.h"
-#include "main/board.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"

@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/install-xterm.sh
 jobs=$(nproc)
+scripts/check-layers.sh
 scripts/check-format.sh
 cmake -S . -B build/test -DVARX_WERROR=ON -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DVARX_BENCH=OFF >/dev/null

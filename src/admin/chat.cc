@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/dial_out.h"
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "device/sound.h"
@@ -13,7 +14,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 
 namespace varx {

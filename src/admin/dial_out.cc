@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "doors/applications.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "net/exchange.h"
 
 namespace varx {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "admin/chat.h"
+#include "board/board.h"
 #include "clock/date_time.h"
 #include "cron/cron.h"
 #include "device/modem.h"
@@ -18,7 +19,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "messages/aide_spool.h"
 #include "messages/message_ops.h"

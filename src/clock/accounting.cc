@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "board/board.h"
 #include "clock/date_time.h"
 #include "device/modem.h"
 #include "help/help_files.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "rooms/access.h"
 #include "users/login.h"
 

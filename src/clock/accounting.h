@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "board/accounting_state.h"
+
 namespace varx {
 
 class Board;
@@ -19,27 +21,6 @@ class Board;
 inline constexpr float kAccountingStep = 10.0f;
 // Below this a remote caller is warned before every command.
 inline constexpr float kLowBalance = 5.0f;
-
-// The rules in force for the current caller, taken from the groups.
-struct AccountingRules {
-  std::array<std::uint8_t, 7> days{};  // Sunday first
-  std::array<std::uint8_t, 24> hours{};
-  std::array<std::uint8_t, 24> specialHours{};  // free hours
-  float dayIncrement = 0;
-  float maximumBalance = 0;
-  float downloadMultiplier = -1.0f;
-  float uploadMultiplier = 1.0f;
-};
-
-// The accounting of the current call. The balance itself and the time of
-// the last credit live in logBuf.
-struct AccountingState {
-  AccountingRules rules;
-  // Calling time up to this moment has been charged.
-  std::time_t chargeTime = 0;
-  // Set while the current hour is a special hour for the caller.
-  bool freeTime = false;
-};
 
 // A caller who is not logged in (the welcome, logout, after a network
 // exchange): #UNLOGGEDBALANCE, the rules of group slot 0, and the line

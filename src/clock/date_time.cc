@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

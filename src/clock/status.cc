@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/call_window.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/version.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"

@@ -8,12 +8,12 @@
 #include <iterator>
 #include <string>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
 #include "doors/program_runner.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "messages/aide_spool.h"
 #include "net/exchange.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "platform/files.h"
 #include "store/byte_codec.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "board/board.h"
 #include "device/sound.h"
-#include "main/board.h"
 
 namespace varx {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board.h"
 #include "device/call_window.h"
 #include "device/sysop_console.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 
 namespace varx {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/modem_state.h"
+
 namespace varx {
 
 class Board;
@@ -23,34 +25,6 @@ inline constexpr int kSpeedCount = 7;
 inline constexpr SpeedEntry kSpeedTable[kSpeedCount] = {
     {300, 384, 1},  {1200, 96, 5},  {2400, 48, 10},  {4800, 24, 20},
     {9600, 12, 40}, {19200, 6, 80}, {38400, 3, 160},
-};
-
-// State of the modem layer, kept in the board for the whole run.
-struct ModemState {
-  int speedIndex = 0;
-  std::uint16_t writeCheck = 1;
-  // The divisor last given to the port.
-  std::uint16_t divisor = 0;
-  // Characters written to the modem.
-  std::uint32_t written = 0;
-  // Set whenever DTR is dropped, cleared by a modem reset.
-  bool dtrDropped = false;
-  // In the sysop's dial-out terminal: modem writes pass whatever the
-  // routing says.
-  bool terminalMode = false;
-  // Set for the length of a modem command.
-  bool forceOutput = false;
-  // Set while "Modem write failed!" is shown, so that showing it cannot
-  // write to the modem again.
-  bool reportingFailure = false;
-  std::time_t connectTime = 0;
-  // The last port failure shown on the console, so that retries at every
-  // modem reset do not repeat it.
-  std::string shownOpenError;
-  // The caller's window size the session last took, by the call's count of
-  // window changes; whether the session has it.
-  unsigned windowChangesTaken = 0;
-  bool windowTaken = false;
 };
 
 // Driver operations on the port of the board's line.

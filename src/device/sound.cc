@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

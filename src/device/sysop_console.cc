@@ -11,13 +11,14 @@
 #include <span>
 #include <string>
 
+#include "board/board.h"
+#include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/console_writer.h"
 #include "device/modem.h"
 #include "device/sound.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/setting_path.h"
 #include "rooms/room_prompt.h"
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "doors/door_files.h"
 #include "doors/door_links.h"
 #include "doors/program_runner.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "store/data_files.h"
 

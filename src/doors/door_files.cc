@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "doors/door_links.h"
 #include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/setting_path.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "doors/door_state.h"
+#include "board/door_state.h"
 
 namespace varx {
 

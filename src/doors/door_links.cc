@@ -1,6 +1,6 @@
 #include "doors/door_links.h"
 
-#include "main/board.h"
+#include "board/board.h"
 
 namespace varx {
 

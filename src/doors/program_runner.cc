@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "doors/door_files.h"
 #include "doors/door_links.h"
 #include "doors/drop_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "main/version.h"
 #include "messages/aide_spool.h"

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "platform/files.h"
 #include "store/data_files.h"

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "board/board.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "files/file_info.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/version.h"
 #include "messages/setting_path.h"
 #include "messages/trap.h"

@@ -9,8 +9,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "board/board.h"
 #include "clock/format_time.h"
-#include "main/board.h"
 
 namespace varx {
 

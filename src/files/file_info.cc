@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <set>
 
+#include "board/board.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 #include "store/byte_codec.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "files/file_info.h"
 #include "files/zip_listing.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "doors/program_runner.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
@@ -15,7 +16,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 

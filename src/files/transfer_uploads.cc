@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "board/board.h"
 #include "files/file_dir.h"
 #include "files/file_info.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_base.h"
 #include "platform/files.h"
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "doors/door_links.h"
@@ -18,7 +19,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 #include "rooms/access.h"
 #include "store/data_files.h"

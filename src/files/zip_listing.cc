@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "files/directory_room.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

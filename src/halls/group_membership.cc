@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "halls/group_admin.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"

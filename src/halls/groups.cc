@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "rooms/access.h"
 #include "store/record_files.h"
 

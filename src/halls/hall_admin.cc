@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
 #include "rooms/hallways.h"

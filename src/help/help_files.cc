@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board.h"
 #include "device/sound.h"
 #include "files/file_dir.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

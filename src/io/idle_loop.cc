@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "admin/chat.h"
+#include "board/board.h"
 #include "cron/cron.h"
 #include "device/call_window.h"
 #include "device/modem.h"
@@ -15,7 +16,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/signals.h"
 #include "rooms/room_prompt.h"
 

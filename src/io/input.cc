@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "help/help_files.h"
 #include "io/idle_loop.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/signals.h"
 
 namespace varx {

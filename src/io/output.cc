@@ -8,11 +8,11 @@
 #include <span>
 #include <string>
 
+#include "board/board.h"
 #include "device/console_writer.h"
 #include "device/modem.h"
 #include "device/sound.h"
 #include "io/input.h"
-#include "main/board.h"
 
 namespace varx {
 

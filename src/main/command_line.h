@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/session.h"
+#include "board/session.h"
 
 namespace varx {
 

@@ -2,6 +2,7 @@
 // Goto and Bypass, Help.
 #include <string>
 
+#include "board/board.h"
 #include "clock/status.h"
 #include "doors/applications.h"
 #include "files/file_listings.h"
@@ -9,7 +10,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "messages/message_ops.h"
 #include "rooms/navigation.h"

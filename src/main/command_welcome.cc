@@ -1,6 +1,7 @@
 // The greeting of a new caller and the Login command.
 #include <string>
 
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/call_window.h"
@@ -9,7 +10,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "main/version.h"
 #include "rooms/navigation.h"

@@ -8,6 +8,7 @@
 
 #include "admin/chat.h"
 #include "admin/menus.h"
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
@@ -16,7 +17,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "net/exchange.h"
 #include "rooms/navigation.h"

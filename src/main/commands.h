@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "board/command_state.h"
+
 namespace varx {
 
 class Board;
@@ -15,11 +17,6 @@ struct Command {
 };
 
 // What the interpreter keeps between its handlers.
-struct CommandState {
-  // Set by Bypass for the next room change: the room left keeps its new
-  // messages.
-  bool bypass = false;
-};
 
 Command readCommand(Board& board);
 // True when the command was not understood.

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 #include "store/data_files.h"

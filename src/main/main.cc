@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "device/ports.h"
-#include "main/board.h"
 #include "main/command_line.h"
 #include "main/startup.h"
 #include "platform/attachable_console.h"

@@ -6,6 +6,7 @@
 
 #include "admin/chat.h"
 #include "admin/menus.h"
+#include "board/board.h"
 #include "clock/status.h"
 #include "cron/cron.h"
 #include "device/modem.h"
@@ -14,7 +15,6 @@
 #include "doors/applications.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "main/version.h"
 #include "messages/trap.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdarg>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
 #include "messages/setting_path.h"

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/setting_path.h"
 #include "store/data_files.h"

@@ -10,15 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "board/message_ops_state.h"
+
 namespace varx {
 
 class Board;
-
-struct EditorState {
-  // The second message buffer holds the whole working buffer of the last
-  // entry that was aborted, for a later Old-message entry.
-  bool abortedSaved = false;
-};
 
 // What enterText and entryMenu answer.
 enum EntryResult : int { kEntryContinue = -1, kEntryAbort = 0, kEntrySave = 1 };

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_links.h"
 #include "messages/msg_tab.h"

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "help/help_files.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/editor.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"

@@ -1,6 +1,6 @@
 #include "messages/message_links.h"
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "messages/visibility.h"
 #include "rooms/room_counts.h"

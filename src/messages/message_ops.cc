@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/message_display.h"

@@ -7,6 +7,8 @@
 
 #include "messages/editor.h"
 
+#include "board/message_ops_state.h"
+
 namespace varx {
 
 class Board;
@@ -36,13 +38,6 @@ struct EntryOptions {
   // The message whose reply-sent bit a saved reply sets: the one answered,
   // or the copy it was read through.
   std::uint32_t replyNumber = 0;
-};
-
-// What the message operations keep between commands.
-struct MessageOpsState {
-  EditorState editor;
-  // The message Mark remembered, for Insert; 0 for none.
-  std::uint32_t markedMessage = 0;
 };
 
 // Shows the current room's messages as `options` choose them.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/message_links.h"
 #include "store/byte_codec.h"

@@ -1,6 +1,6 @@
 #include "messages/setting_path.h"
 
-#include "main/board.h"
+#include "board/board.h"
 #include "platform/files.h"
 
 namespace varx {

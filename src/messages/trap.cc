@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <string>
 
+#include "board/board.h"
 #include "clock/format_time.h"
-#include "main/board.h"
 #include "messages/setting_path.h"
 
 namespace varx {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "board/board.h"
 #include "files/file_dir.h"
-#include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "platform/text.h"

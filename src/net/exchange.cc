@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "cron/cron.h"
 #include "device/modem.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
 #include "net/exchange_links.h"

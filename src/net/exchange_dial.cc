@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "doors/program_runner.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "net/exchange.h"
 #include "net/exchange_work.h"
 #include "platform/text.h"

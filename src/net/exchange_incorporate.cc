@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/message_ops.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "doors/program_runner.h"
 #include "files/transfers.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 
 namespace varx {

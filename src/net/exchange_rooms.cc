@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/message_display.h"

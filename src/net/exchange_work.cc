@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/setting_path.h"
 #include "net/node_table.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "store/records.h"

@@ -6,8 +6,8 @@
 #include <climits>
 #include <optional>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "net/net_lines.h"
 #include "platform/text.h"

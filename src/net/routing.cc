@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "net/net_lines.h"
 #include "net/net_messages.h"

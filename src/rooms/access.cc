@@ -1,6 +1,6 @@
 #include "rooms/access.h"
 
-#include "main/board.h"
+#include "board/board.h"
 
 namespace varx {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "files/file_dir.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/files.h"
 #include "rooms/access.h"
 #include "rooms/room_info.h"

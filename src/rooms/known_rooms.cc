@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "rooms/access.h"
 #include "rooms/room_prompt.h"
 #include "store/record_files.h"

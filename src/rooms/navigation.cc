@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "files/file_dir.h"
 #include "help/help_files.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "platform/files.h"
 #include "store/config_reader.h"

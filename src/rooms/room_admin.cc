@@ -1,6 +1,6 @@
 #include "rooms/room_admin.h"
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "rooms/navigation.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "rooms/visibility.h"
 
 namespace varx {

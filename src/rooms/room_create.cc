@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "halls/groups.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/trap.h"
 #include "rooms/access.h"
 #include "rooms/navigation.h"

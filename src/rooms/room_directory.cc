@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "device/modem.h"
 #include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "messages/aide_spool.h"
 #include "platform/files.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "halls/groups.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/commands.h"
 #include "messages/trap.h"
 #include "rooms/navigation.h"

@@ -1,6 +1,6 @@
 #include "rooms/room_info.h"
 
-#include "main/board.h"
+#include "board/board.h"
 
 namespace varx {
 

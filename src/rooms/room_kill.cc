@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
+#include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_base.h"
 #include "messages/trap.h"
 #include "rooms/access.h"

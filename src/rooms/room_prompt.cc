@@ -1,7 +1,7 @@
 #include "rooms/room_prompt.h"
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "rooms/access.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_display.h"
 #include "messages/msg_tab.h"
 #include "messages/trap.h"

@@ -1,6 +1,6 @@
 #include "rooms/visibility.h"
 
-#include "main/board.h"
+#include "board/board.h"
 #include "rooms/access.h"
 
 namespace varx {

@@ -10,9 +10,9 @@
 #include <limits>
 #include <variant>
 
+#include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/files.h"
 
 namespace varx {

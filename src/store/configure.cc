@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/board.h"
 #include "cron/cron_files.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_base.h"
 #include "store/config_reader.h"
 #include "store/data_files.h"

@@ -1,7 +1,7 @@
 #include "store/data_files.h"
 
+#include "board/board.h"
 #include "halls/groups.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
 #include "messages/setting_path.h"

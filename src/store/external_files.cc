@@ -3,8 +3,8 @@
 #include <cctype>
 #include <climits>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

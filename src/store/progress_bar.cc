@@ -1,7 +1,7 @@
 #include "store/progress_bar.h"
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

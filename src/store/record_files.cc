@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "main/fatal.h"
 #include "users/password_hash.h"
 

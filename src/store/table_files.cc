@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "cron/cron_files.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "store/configure.h"
 #include "store/data_files.h"

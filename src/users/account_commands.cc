@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "messages/trap.h"
 #include "store/record_files.h"

@@ -7,10 +7,11 @@
 #include <span>
 #include <string>
 
+#include "board/board.h"
+#include "clock/accounting.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "main/fatal.h"
 #include "messages/trap.h"
 #include "platform/text.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "board/board.h"
 #include "device/call_window.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx {
 

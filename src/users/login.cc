@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/message_ops.h"
 #include "messages/trap.h"
 #include "platform/files.h"

@@ -1,7 +1,7 @@
 #include "users/login_links.h"
 
+#include "board/board.h"
 #include "halls/groups.h"
-#include "main/board.h"
 #include "messages/editor.h"
 
 namespace varx {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/call_window.h"
@@ -14,7 +15,6 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "messages/aide_spool.h"
 #include "messages/editor.h"
 #include "messages/message_ops.h"

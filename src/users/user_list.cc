@@ -1,11 +1,11 @@
 // Read User-log: the accounts in the order of their latest calls.
 #include <string>
 
+#include "board/board.h"
 #include "clock/format_time.h"
 #include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "store/record_files.h"
 #include "users/account_commands.h"
 #include "users/login.h"

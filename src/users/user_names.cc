@@ -1,7 +1,7 @@
 #include "users/user_names.h"
 
+#include "board/board.h"
 #include "io/input.h"
-#include "main/board.h"
 #include "platform/text.h"
 
 namespace varx {

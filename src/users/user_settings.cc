@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "board/board.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/text.h"
 #include "rooms/access.h"
 #include "users/login.h"

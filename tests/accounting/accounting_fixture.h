@@ -8,9 +8,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "board/board.h"
 #include "clock/accounting.h"
-#include "main/board.h"
 #include "support/accounts_fixture.h"
+#include "users/accounts_fixture.h"
 
 namespace varx::test {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "support/accounts_fixture.h"
 #include "support/scenario.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "cron/cron.h"
 #include "cron/cron_files.h"
-#include "main/board.h"
 #include "platform/programs.h"
 #include "support/scenario.h"
 #include "support/temp_home.h"

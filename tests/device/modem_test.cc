@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/dial_out.h"
-#include "main/board.h"
+#include "board/board.h"
+#include "device/line_support.h"
 #include "messages/trap.h"
 #include "support/line_support.h"
 #include "support/scenario.h"

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
+#include "doors/door_fixture.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"

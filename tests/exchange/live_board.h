@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "main/startup.h"
 #include "platform/tcp_modem.h"
 #include "support/telnet_peer.h"

@@ -2,6 +2,7 @@
 // exchange that its account may read, ready to leave; and which rooms of a
 // request it may have at all.
 #include "exchange/exchange_fixture.h"
+#include "messages/message_ops.h"
 
 namespace varx::test {
 namespace {

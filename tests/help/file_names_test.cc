@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "files/file_dir.h"
-#include "main/board.h"
 #include "support/numbered.h"
 #include "support/temp_home.h"
 

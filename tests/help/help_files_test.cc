@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "device/sound.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "support/scenario.h"
 #include "support/temp_home.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "board/board.h"
 #include "io/output.h"
-#include "main/board.h"
 
 namespace varx::test {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "store/configure.h"
 #include "store/data_files.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "store/records.h"

@@ -1,6 +1,7 @@
 // Entering and reading messages: who sees what, the entry dialogue, the
 // reader's actions and the aide's.
 #include "messages/message_ops.h"
+#include "main/commands.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "messages/message_ops.h"
 #include "rooms/room_counts.h"

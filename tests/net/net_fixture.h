@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "main/board.h"
+#include "board/board.h"
+#include "settings/settings_fixture.h"
 #include "support/settings_fixture.h"
 
 namespace varx::test {

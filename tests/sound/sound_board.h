@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 
 namespace varx::test {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board.h"
 #include "device/ports.h"
 #include "device/sound.h"
-#include "main/board.h"
 #include "support/temp_home.h"
 
 namespace varx::test {

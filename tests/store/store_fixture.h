@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "main/startup.h"
 #include "store/record_files.h"
 #include "support/temp_home.h"

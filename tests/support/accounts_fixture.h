@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "rooms/navigation.h"
 #include "store/record_files.h"
 #include "support/scenario.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "device/sysop_console.h"
-#include "main/board.h"
 #include "support/accounts_fixture.h"
 #include "support/scenario.h"
 #include "users/login.h"

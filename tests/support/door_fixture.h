@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "doors/door_files.h"
 #include "doors/program_runner.h"
-#include "main/board.h"
 #include "platform/programs.h"
 #include "store/record_files.h"
 #include "support/hooked_clock.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "rooms/room_edit.h"
 #include "store/record_files.h"

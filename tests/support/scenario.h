@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "support/temp_home.h"
 
 namespace varx::test {

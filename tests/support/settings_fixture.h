@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "support/temp_home.h"
 
 namespace varx::test {

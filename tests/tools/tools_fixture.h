@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "main/startup.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"

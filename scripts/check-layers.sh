@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The layer check: every folder of src/ stands on the folders below it and
+# never reaches up. Fails on an include from a lower folder into a higher
+# one, on a folder that is in no layer, on two files that include each other
+# (a file being its .h and .cc together) and on a cycle of headers. The
+# order is the one the README's architecture section explains.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Lowest first.
+layers=(platform board io device clock store messages users rooms halls files doors help net cron
+  admin main)
+# The companion programs stand on the platform layer only.
+tools_may_use=(platform)
+# Includes that break the order today, one a line as this check reports
+# them; each is to go, and nothing may be added.
+known=scripts/layers-known.txt
+
+declare -A level=()
+for i in "${!layers[@]}"; do level[${layers[$i]}]=$i; done
+
+# The folder a path under src/ belongs to: tools/NAME for a tool.
+folder_of() {
+  local path=$1
+  case $path in
+    tools/*) path=${path#tools/} && echo "tools/${path%%/*}" ;;
+    *) echo "${path%%/*}" ;;
+  esac
+}
+
+problems=()
+# "from-file to-file" for every include between two files of different names.
+declare -A includes=()
+header_edges=$(mktemp)
+trap 'rm -f "$header_edges"' EXIT
+
+while IFS= read -r file; do
+  rel=${file#src/}
+  from=$(folder_of "$rel")
+  while IFS= read -r included; do
+    [[ -f src/$included ]] || continue
+    [[ ${included%.*} == "${rel%.*}" ]] && continue
+    includes["${rel%.*} ${included%.*}"]="$file includes $included"
+    [[ $rel == *.h ]] && echo "$rel $included" >>"$header_edges"
+    to=$(folder_of "$included")
+    [[ $to == "$from" ]] && continue
+    if [[ $from == tools/* ]]; then
+      [[ " ${tools_may_use[*]} " == *" $to "* ]] && continue
+      problems+=("$file includes $included: the tool folder $from/ may include only platform/, not $to/")
+    elif [[ -z ${level[$from]+x} ]]; then
+      problems+=("$file: the folder $from/ is in no layer (add it to the order in $0)")
+    elif [[ -z ${level[$to]+x} ]]; then
+      problems+=("$file includes $included: the folder $to/ is in no layer (add it to the order in $0)")
+    elif ((level[$to] > level[$from])); then
+      problems+=("$file includes $included: $from/ (layer ${level[$from]}) may not include $to/ (layer ${level[$to]}), which stands above it")
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find src -name '*.h' -o -name '*.cc' | sort)
+
+# Two files that include each other.
+for pair in "${!includes[@]}"; do
+  read -r a b <<<"$pair"
+  [[ $a < $b && -n ${includes["$b $a"]+x} ]] || continue
+  problems+=("include cycle: src/$a and src/$b include each other (${includes[$pair]}; ${includes["$b $a"]})")
+done
+# A longer cycle of headers: tsort names the headers of each loop it breaks.
+loop=$(sort -u "$header_edges" | tsort 2>&1 >/dev/null | grep -v 'input contains a loop' |
+  sed 's/^tsort: /src\//' | paste -sd' ' - || true)
+[[ -z $loop ]] || problems+=("include cycle among the headers $loop")
+
+declare -A tolerate=()
+if [[ -f $known ]]; then
+  while IFS= read -r line; do [[ $line == '#'* ]] || tolerate[$line]=1; done <"$known"
+fi
+failed=0
+tolerated=0
+for problem in "${problems[@]}"; do
+  if [[ -n ${tolerate[$problem]+x} ]]; then
+    tolerated=$((tolerated + 1))
+  else
+    echo "layer check: $problem" >&2
+    failed=$((failed + 1))
+  fi
+done
+declare -A found=()
+for problem in "${problems[@]}"; do found[$problem]=1; done
+for line in "${!tolerate[@]}"; do
+  [[ -n ${found[$line]+x} ]] || echo "layer check: mended, so delete it from $known: $line" >&2
+done
+if ((failed > 0)); then
+  echo "layer check: $failed problem(s); the order, lowest first: ${layers[*]}" >&2
+  exit 1
+fi
+echo "layer check: the includes of src/ follow the layers (${layers[*]}); $tolerated known in $known"
