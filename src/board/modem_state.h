@@ -8,6 +8,9 @@
 namespace varx {
 
 struct ModemState {
+  // Set when a call connects (the result code, or #DUMB_MODEM's way of
+  // learning it) and to #INIT_BAUD again at every reset, so during a call
+  // it is that call's speed.
   int speedIndex = 0;
   std::uint16_t writeCheck = 1;
   // The divisor last given to the port.

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/version.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/call_window.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
 #include "io/output.h"
-#include "main/version.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/console_writer.h"
@@ -19,7 +20,6 @@
 #include "device/sound.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/setting_path.h"
 #include "rooms/room_prompt.h"
 
 namespace varx {

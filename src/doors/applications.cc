@@ -7,7 +7,6 @@
 #include "board/board.h"
 #include "device/modem.h"
 #include "doors/door_files.h"
-#include "doors/door_links.h"
 #include "doors/program_runner.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
@@ -59,7 +58,7 @@ void runRoomApplication(Board& board) {
   std::snprintf(port, sizeof port, "COM%d", board.config.mData);
   std::vector<std::string> values = {
       console ? "LOCAL" : port,
-      std::to_string(console ? 2400 : speedOfIndex(callSpeedIndex(board))),
+      std::to_string(console ? 2400 : speedOfIndex(board.modem.speedIndex)),
       board.session.sysop ? "1" : "0",
       board.logBuf.name.str(),
   };

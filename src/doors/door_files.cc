@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "device/modem.h"
-#include "doors/door_links.h"
 #include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/output.h"
 #include "messages/message_base.h"
-#include "messages/setting_path.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "rooms/access.h"
@@ -307,7 +306,7 @@ void InputLine::apply() {
       board_.output.consoleScreen = flag();
       break;
     case 'd':
-      setConsoleChatOff(board_, !flag());
+      board_.sysopConsole.chatOff = !flag();
       break;
     case 'e':
       board_.output.consoleBell = flag();
@@ -426,13 +425,13 @@ void buildUserData(const Board& board, UserDataRecord& record) {
   record[u::kWidth] = session.screenWidth;
   record[u::kNulls] = session.nulls;
   record[u::kLinefeeds] = session.linefeeds;
-  record[u::kChatOff] = consoleChatOff(board);
+  record[u::kChatOff] = board.sysopConsole.chatOff;
   record[u::kBellOff] = !board.output.consoleBell;
   record[u::kAttr] = config.attr;
   record[u::kWAttr] = config.wAttr;
   record[u::kCAttr] = config.cAttr;
   record[u::kPort] = static_cast<std::uint8_t>(callPort(board));
-  int speed = callSpeedIndex(board);
+  int speed = board.modem.speedIndex;
   record[u::kSpeed] = static_cast<std::uint8_t>(speed);
   record[u::kSpeed + 1] = static_cast<std::uint8_t>(speed >> 8);
   record[u::kAccounting] = accountingApplies(board);
@@ -464,7 +463,7 @@ void takeUserData(Board& board, std::span<const std::uint8_t> bytes) {
   if (holds(u::kGroupOne, 1)) setGroupOne(board, record[u::kGroupOne] != 0);
   if (holds(u::kProblemUser, 1)) board.session.problemUser = record[u::kProblemUser] != 0;
   if (holds(u::kExpert, 1)) board.session.expert = record[u::kExpert] != 0;
-  if (holds(u::kChatOff, 1)) setConsoleChatOff(board, record[u::kChatOff] != 0);
+  if (holds(u::kChatOff, 1)) board.sysopConsole.chatOff = record[u::kChatOff] != 0;
   if (holds(u::kBellOff, 1)) board.output.consoleBell = record[u::kBellOff] == 0;
 }
 
@@ -479,7 +478,7 @@ std::string dorinfoText(const Board& board) {
   char speed[32];
   char location[32];
   std::snprintf(port, sizeof port, "COM%d", callPort(board));
-  std::snprintf(speed, sizeof speed, "%ld BAUD,N,8,1", speedOfIndex(callSpeedIndex(board)));
+  std::snprintf(speed, sizeof speed, "%ld BAUD,N,8,1", speedOfIndex(board.modem.speedIndex));
   std::snprintf(location, sizeof location, "%s, %s", "Anytown", "USA");
   std::string lines[] = {
       config.nodeName.str(),
@@ -529,7 +528,7 @@ std::string outputText(const Board& board) {
   out.byte('7', s.screenLines);
   out.flag('8', s.unlisted);
   out.text('9', callerAtConsole(board) ? "0 (LOCAL)" : std::to_string(c.mData));
-  out.number(':', callSpeedIndex(board));
+  out.number(':', board.modem.speedIndex);
   out.text('F', c.nodeName.view());
   out.text('G', c.nodeRegion.view());
   out.text('I', board.hallTable[board.nav.thisHall].name.view());
@@ -554,7 +553,7 @@ std::string outputText(const Board& board) {
   out.flag('a', board.flags.sysopNext);
   out.text('b', "");
   out.flag('c', board.output.consoleScreen);
-  out.flag('d', !consoleChatOff(board));
+  out.flag('d', !board.sysopConsole.chatOff);
   out.flag('e', board.output.consoleBell);
   out.flag('f', board.output.printerOn);
   return out.finish();

@@ -5,14 +5,13 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/version.h"
 #include "device/modem.h"
 #include "doors/door_files.h"
-#include "doors/door_links.h"
 #include "doors/drop_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/fatal.h"
-#include "main/version.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
 #include "store/data_files.h"
@@ -264,7 +263,7 @@ ProgramCommand expandProgramTemplate(Board& board, std::string_view templ,
   std::vector<std::string> values = {
       std::string(fileArgument),
       std::to_string(callPort(board)),
-      std::to_string(speedOfIndex(callSpeedIndex(board))),
+      std::to_string(speedOfIndex(board.modem.speedIndex)),
       board.config.application.str(),
       board.logBuf.name.str(),
       board.session.sysop ? "1" : "0",

@@ -11,13 +11,13 @@
 #include <optional>
 
 #include "board/board.h"
+#include "board/setting_path.h"
+#include "board/version.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "files/file_info.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/version.h"
-#include "messages/setting_path.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 #include "rooms/room_admin.h"

@@ -11,7 +11,6 @@
 #include "board/board.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
-#include "doors/door_links.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "files/file_info.h"
@@ -167,7 +166,7 @@ void showSizeLines(Board& board, long size, int block) {
               bytes);
   }
   newLine(board);
-  double perMinute = static_cast<double>(bytesPerMinute(callSpeedIndex(board)));
+  double perMinute = static_cast<double>(bytesPerMinute(board.modem.speedIndex));
   printText(board, "Transfer Time: %.0f minutes", static_cast<double>(size) / perMinute);
   newLine(board);
 }
@@ -353,7 +352,7 @@ ProgramCommand transferCommand(Board& board, std::string_view templ,
   std::vector<std::string> values = {
       "",
       std::to_string(board.config.mData),
-      std::to_string(speedOfIndex(callSpeedIndex(board))),
+      std::to_string(speedOfIndex(board.modem.speedIndex)),
       board.config.application.str(),
       board.logBuf.name.str(),
   };

@@ -575,4 +575,8 @@ void backspaceErase(Board& board) {
   putChar(board, kBackspace);
 }
 
+void setPrinterCapture(Board& board, bool on) {
+  board.output.printerOn = on && board.output.printerFile != nullptr;
+}
+
 }  // namespace varx

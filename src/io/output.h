@@ -40,4 +40,8 @@ void echoKey(Board& board, std::uint8_t c);
 void endInputLine(Board& board);
 void backspaceErase(Board& board);
 
+// Output capture to the printer file. Capture starts only with the printer
+// file open (the console's Alt-P opens it); stopping always works.
+void setPrinterCapture(Board& board, bool on);
+
 }  // namespace varx

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/version.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/call_window.h"
@@ -11,7 +12,6 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "main/commands.h"
-#include "main/version.h"
 #include "rooms/navigation.h"
 #include "store/record_files.h"
 #include "users/login.h"

@@ -7,9 +7,9 @@
 #include <cstdarg>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
-#include "messages/setting_path.h"
 #include "platform/files.h"
 #include "store/records.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "clock/format_time.h"
 #include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
-#include "messages/setting_path.h"
 #include "store/data_files.h"
 
 namespace varx {

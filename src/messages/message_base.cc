@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "io/output.h"
 #include "main/fatal.h"
 #include "messages/message_links.h"
 #include "messages/msg_tab.h"
-#include "messages/setting_path.h"
 #include "store/progress_bar.h"
 #include "store/records.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "clock/format_time.h"
-#include "messages/setting_path.h"
 
 namespace varx {
 

@@ -12,7 +12,7 @@
 #include "io/output.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
-#include "net/exchange_links.h"
+#include "net/exchange_files.h"
 #include "net/exchange_work.h"
 #include "net/net_messages.h"
 #include "net/node_table.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "device/modem.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
-#include "messages/setting_path.h"
 #include "net/node_table.h"
 #include "net/routing.h"
 #include "platform/files.h"

@@ -1,10 +1,10 @@
 #include "store/data_files.h"
 
 #include "board/board.h"
+#include "board/setting_path.h"
 #include "halls/groups.h"
 #include "main/fatal.h"
 #include "messages/message_base.h"
-#include "messages/setting_path.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/external_files.h"

@@ -10,7 +10,6 @@
 #include "clock/format_time.h"
 #include "device/call_window.h"
 #include "device/modem.h"
-#include "doors/door_links.h"
 #include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
@@ -411,7 +410,7 @@ int userApplication(Board& board) {
     std::fprintf(file, " Real name: %s\n", realName.c_str());
     std::fprintf(file, " Phone:     %s\n", phone.c_str());
     std::fprintf(file, " Baud:      %u\n",
-                 static_cast<unsigned>(speedOfIndex(callSpeedIndex(board))));
+                 static_cast<unsigned>(speedOfIndex(board.modem.speedIndex)));
     std::fprintf(file, "\n");
     writeWrapped(file, msg.text);
     std::fclose(file);

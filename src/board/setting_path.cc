@@ -1,4 +1,4 @@
-#include "messages/setting_path.h"
+#include "board/setting_path.h"
 
 #include "board/board.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-#include "net/exchange_links.h"
+#include "net/exchange_files.h"
 
 #include <string>
 
