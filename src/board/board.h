@@ -10,6 +10,7 @@
 #include "board/command_state.h"
 #include "board/door_state.h"
 #include "board/help_state.h"
+#include "board/idle_work.h"
 #include "board/input_state.h"
 #include "board/login_state.h"
 #include "board/message_ops_state.h"
@@ -101,6 +102,7 @@ class Board {
   OutputLayerState output;
   SoundState sound;  // the background tune
   InputLayerState input;
+  IdleWork idleWork;  // filled in at start-up
   HelpState help;
   CommandState command;
 

@@ -1,6 +1,7 @@
 #include "help/help_files.h"
 
 #include <sys/stat.h>
+#include <cstdlib>
 
 #include <array>
 #include <cstdio>
@@ -265,6 +266,12 @@ bool typeChars(Board& board, const std::string& dir, std::string_view name) {
     board.output.captureLength = 0;
   }
   return callerStopped(board);
+}
+
+void showAd(Board& board, bool forced) {
+  int chance = board.config.adChance;
+  if (forced || (chance != 0 && (std::rand() & 0x7FFF) * 100 / 32768 + 1 <= chance))
+    showBlurb(board, "ad");
 }
 
 }  // namespace varx

@@ -18,6 +18,9 @@ void showHelpFile(Board& board, std::string_view name, bool complain);
 // Types the next blurb of `name` (name.blb, name1.blb, name2.blb, ... up to
 // the first one missing, then name.blb again).
 void showBlurb(Board& board, std::string_view name, bool complain = true);
+// The "ad" blurb: always when `forced`, otherwise by the chance #ADCHANCE
+// gives it.
+void showAd(Board& board, bool forced);
 
 // Types a text file line by line through the paging output; true when the
 // caller stopped the output.

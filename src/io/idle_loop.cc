@@ -6,18 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "admin/chat.h"
 #include "board/board.h"
-#include "cron/cron.h"
 #include "device/call_window.h"
 #include "device/modem.h"
 #include "device/sound.h"
 #include "device/sysop_console.h"
-#include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "platform/signals.h"
-#include "rooms/room_prompt.h"
 
 namespace varx {
 
@@ -50,7 +46,7 @@ void showPromptAgain(Board& board) {
     printColour(board, '2', "%s", board.input.promptLine.c_str());
     printText(board, " ");
   } else if (board.flags.inputContext == 1) {
-    roomPrompt(board);
+    board.idleWork.roomPrompt(board);
   }
 }
 
@@ -120,20 +116,20 @@ bool eventsMayRun(const Board& board) {
 
 // Idle work while nothing is typed; true when the wait must end. An event
 // runs once the line has been quiet for #IDLE_WAIT minutes and one is due.
-bool idleWork(Board& board) {
+bool doIdleWork(Board& board) {
   SessionFlags& f = board.flags;
   InputLayerState& in = board.input;
   const ConfigRecord& config = board.config;
   std::time_t now = board.clock.now();
   if (eventsMayRun(board) && minutesSince(board, in.idleStart) >= config.idleWait &&
-      anyEventDue(board) && !board.line.carrier()) {
+      board.idleWork.eventDue(board) && !board.line.carrier()) {
     in.idleStart = now;
-    if (runScheduler(board) || f.exitRequest) return true;
+    if (board.idleWork.runEvents(board) || f.exitRequest) return true;
   } else if (config.adTime != 0 && now - in.adStart >= config.adTime && f.loggedIn &&
              f.inputContext == 1) {
     in.adStart = now;
-    showAd(board, true);
-    roomPrompt(board);
+    board.idleWork.showBlurb(board, "ad");
+    board.idleWork.roomPrompt(board);
   }
   return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != 3);
 }
@@ -143,7 +139,7 @@ void serveChat(Board& board) {
   std::uint8_t echoMode = session.echoMode;
   session.echoMode = 2;
   newLine(board);
-  chatMode(board);
+  board.idleWork.chat(board);
   newLine(board);
   showPromptAgain(board);
   session.echoMode = echoMode;
@@ -159,7 +155,7 @@ void showIdleBlurb(Board& board, const char* name, bool onNewLine) {
   std::uint8_t state = board.flags.outputState;
   board.flags.outputState = kOutputUninterruptible;
   if (onNewLine) newLine(board);
-  showBlurb(board, name);
+  board.idleWork.showBlurb(board, name);
   board.flags.outputState = state;
 }
 
@@ -204,7 +200,8 @@ int idleTimeout(Board& board) {
   };
   dueAt(now - now % 60 + 60);
   if (eventsMayRun(board))
-    dueAt(nextEventTime(board, std::max<std::time_t>(now, in.idleStart + config.idleWait * 60)));
+    dueAt(board.idleWork.nextEventTime(
+        board, std::max<std::time_t>(now, in.idleStart + config.idleWait * 60)));
   if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
   if (std::time_t saver = screenSaverDue(board); saver != 0) dueAt(saver);
   if (int note = backgroundMusicDueMs(board); note >= 0) best = std::min<std::int64_t>(best, note);
@@ -278,7 +275,7 @@ int nextKey(Board& board) {
       ModemEvent event = modemByte(board, key);
       if (event == ModemEvent::kKey) return key;
       if (event == ModemEvent::kLineChanged) return kEvent;
-    } else if (!modemWaiting && idleWork(board)) {
+    } else if (!modemWaiting && doIdleWork(board)) {
       activityStep(board);
       return kEvent;
     }

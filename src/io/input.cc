@@ -10,7 +10,6 @@
 #include "board/board.h"
 #include "device/modem.h"
 #include "device/sysop_console.h"
-#include "help/help_files.h"
 #include "io/idle_loop.h"
 #include "io/output.h"
 #include "platform/signals.h"
@@ -293,12 +292,6 @@ int askYesNo(Board& board, std::string_view prompt, int kind) {
   f.outputState = kOutputNormal;
   f.inputContext = 0;
   return answer;
-}
-
-void showAd(Board& board, bool forced) {
-  int chance = board.config.adChance;
-  if (forced || (chance != 0 && (std::rand() & 0x7FFF) * 100 / 32768 + 1 <= chance))
-    showBlurb(board, "ad");
 }
 
 void normalize(std::string& text) {

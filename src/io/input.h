@@ -41,8 +41,6 @@ enum YesNo : int { kNo = 0, kYes = 1, kAbort = 2, kNoAnswer = 255 };
 // kind 0..4 picks the choices and what Enter means.
 int askYesNo(Board& board, std::string_view prompt, int kind);
 
-void showAd(Board& board, bool forced);
-
 // True when a remote caller (not console mode) has been idle since
 // `idleStart` for #TIMEOUT minutes (logged in) or #UNLOGTIMEOUT minutes (not
 // logged in); a limit of 0 never times out.

@@ -14,10 +14,12 @@
 #include "device/sound.h"
 #include "device/sysop_console.h"
 #include "doors/applications.h"
+#include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "main/commands.h"
 #include "messages/trap.h"
+#include "rooms/room_prompt.h"
 #include "store/configure.h"
 #include "store/data_files.h"
 #include "store/record_files.h"
@@ -64,7 +66,18 @@ void autoLogin(Board& board) {
 
 }  // namespace
 
+void installIdleWork(Board& board) {
+  IdleWork& work = board.idleWork;
+  work.eventDue = anyEventDue;
+  work.nextEventTime = nextEventTime;
+  work.runEvents = runScheduler;
+  work.chat = chatMode;
+  work.roomPrompt = roomPrompt;
+  work.showBlurb = [](Board& b, std::string_view name) { showBlurb(b, name); };
+}
+
 void systemUp(Board& board) {
+  installIdleWork(board);
   // Ctrl-Break acts as Enter: the terminal console turns the interrupt key
   // into a carriage return itself, and a stray SIGINT is ignored.
   std::signal(SIGINT, SIG_IGN);

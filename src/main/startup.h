@@ -5,6 +5,10 @@ namespace varx {
 
 class Board;
 
+// Gives the input layer's idle loop the work of the parts above it (timed
+// events, chat, the room prompt, blurbs). Every board needs it before its
+// first wait for a key.
+void installIdleWork(Board& board);
 void systemUp(Board& board);
 void systemDown(Board& board);
 void commandLoop(Board& board);

@@ -10,6 +10,7 @@
 
 #include "board/board.h"
 #include "io/output.h"
+#include "main/startup.h"
 
 namespace varx::test {
 
@@ -26,6 +27,7 @@ struct IoBoard {
   std::function<void()> eachWait;
 
   IoBoard() {
+    installIdleWork(board);
     line.open();
     line.dtr = true;
     line.dcd = true;

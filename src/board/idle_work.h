@@ -1,0 +1,28 @@
+// The work the input layer's idle loop does for the parts above it while no
+// key comes: timed events, the sysop's chat, the room prompt and the blurbs.
+// The input layer stands below those parts and knows them only through
+// these hooks, which the start-up fills in (installIdleWork).
+#pragma once
+
+#include <ctime>
+#include <string_view>
+
+namespace varx {
+
+class Board;
+
+struct IdleWork {
+  // Whether a timed event is due now, and the next time one falls due from
+  // `from` on (0 for none).
+  bool (*eventDue)(Board& board) = nullptr;
+  std::time_t (*nextEventTime)(Board& board, std::time_t from) = nullptr;
+  // Runs the events that are due; true when the board is to end the wait.
+  bool (*runEvents)(Board& board) = nullptr;
+  // Chat with the sysop, who asked for it.
+  void (*chat)(Board& board) = nullptr;
+  void (*roomPrompt)(Board& board) = nullptr;
+  // Shows the blurb `name` ("ad", "sleep", "sleepy").
+  void (*showBlurb)(Board& board, std::string_view name) = nullptr;
+};
+
+}  // namespace varx
