@@ -10,8 +10,8 @@
 
 #include "bench/bench_home.h"
 #include "board/board.h"
+#include "board/room_counts.h"
 #include "main/startup.h"
-#include "rooms/room_counts.h"
 #include "rooms/room_prompt.h"
 #include "store/record_files.h"
 #include "users/login.h"

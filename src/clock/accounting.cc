@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "clock/date_time.h"
 #include "device/modem.h"
 #include "help/help_files.h"
 #include "io/output.h"
-#include "rooms/access.h"
-#include "users/login.h"
 
 namespace varx {
 
@@ -85,8 +84,8 @@ void chargeSinceChargeTime(Board& board) {
 }
 
 // A remote caller low on time is warned; one whose time is up, or whose
-// group may not call now, is said goodbye to and hung up.
-void enforceLimits(Board& board) {
+// group may not call now, is said goodbye to. False for that one.
+bool enforceLimits(Board& board) {
   float balance = board.logBuf.balance;
   if (balance < kLowBalance) {
     newLine(board);
@@ -94,10 +93,9 @@ void enforceLimits(Board& board) {
               wholePlural(balance));
     newLine(board);
   }
-  if (!mayCallNow(board) || !(balance > 0)) {
-    showBlurb(board, "goodbye");
-    logout(board, true, 0);
-  }
+  if (mayCallNow(board) && balance > 0) return true;
+  showBlurb(board, "goodbye");
+  return false;
 }
 
 }  // namespace
@@ -171,7 +169,6 @@ bool accountingCheck(Board& board) {
   showBlurb(board, "nologin");
   // Not logged out as a user: the refused call leaves the account as it was.
   board.flags.loggedIn = 0;
-  logout(board, true, 0);
   return false;
 }
 
@@ -182,17 +179,11 @@ void accountingNewUser(Board& board) {
   board.accounting.chargeTime = now;
 }
 
-void accountingPrompt(Board& board) {
+bool accountingAtPrompt(Board& board) {
   noticeFreeTime(board);
-  if (board.accounting.freeTime) return;
+  if (board.accounting.freeTime) return true;
   chargeSinceChargeTime(board);
-  if (remoteCaller(board)) enforceLimits(board);
-}
-
-bool accountingLogin(Board& board) {
-  accountingGroups(board);
-  accountingDaily(board);
-  return accountingCheck(board);
+  return !remoteCaller(board) || enforceLimits(board);
 }
 
 void accountingLogout(Board& board) {

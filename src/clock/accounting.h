@@ -32,19 +32,18 @@ void accountingGroups(Board& board);
 // The credit for the days since the last one, capped at the maximum.
 void accountingDaily(Board& board);
 // The free-time flag, then the refusal of a remote caller whose group may
-// not call now or who has no time left: the "nologin" blurb and the call is
-// hung up. False when refused.
+// not call now or who has no time left: the "nologin" blurb, and the caller
+// counts as not logged in. False when refused: the login then hangs up
+// (accountingLogin, users/login.h).
 bool accountingCheck(Board& board);
 // A new account starts with #NEWBAL.
 void accountingNewUser(Board& board);
 // Before every command: free time beginning or ending, the calling time
-// since the last command charged, the low-balance warning, and the end of
-// a call whose time is up ("goodbye" blurb, hung up).
-void accountingPrompt(Board& board);
+// since the last command charged, the low-balance warning, and the
+// "goodbye" blurb to a caller whose time is up. False when the call is to
+// end (accountingPrompt, users/login.h, hangs up).
+bool accountingAtPrompt(Board& board);
 
-// The steps of a login: groups, daily credit, check. False when the call
-// was refused; the caller is then logged out and the line hung up.
-bool accountingLogin(Board& board);
 // The step of a logout: the unlogged state returns.
 void accountingLogout(Board& board);
 // Charges the calling time since the last command, unless free time is in

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "board/setting_path.h"
 #include "device/modem.h"
 #include "doors/program_runner.h"
@@ -21,7 +22,6 @@
 #include "messages/message_base.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "rooms/access.h"
 #include "rooms/navigation.h"
 #include "store/data_files.h"
 

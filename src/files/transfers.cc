@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "files/directory_room.h"
@@ -19,7 +20,6 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/trap.h"
-#include "rooms/access.h"
 #include "store/data_files.h"
 #include "users/login.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
-#include "rooms/access.h"
 #include "store/record_files.h"
 #include "users/login.h"
 

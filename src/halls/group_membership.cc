@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "halls/group_admin.h"
 #include "halls/groups.h"
 #include "io/input.h"
@@ -12,7 +13,6 @@
 #include "main/commands.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
-#include "rooms/access.h"
 #include "rooms/room_admin.h"
 #include "store/record_files.h"
 #include "users/account_commands.h"

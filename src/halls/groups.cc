@@ -3,9 +3,9 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "rooms/access.h"
 #include "store/record_files.h"
 
 namespace varx {

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/room_counts.h"
 #include "board/setting_path.h"
 #include "io/output.h"
 #include "main/fatal.h"
-#include "messages/message_links.h"
 #include "messages/msg_tab.h"
+#include "messages/visibility.h"
 #include "store/progress_bar.h"
 #include "store/records.h"
 
@@ -453,7 +454,9 @@ void writeMessage(Board& board, MessageBuffer& message) {
   writeAtHead(board, position, bytes.bytes(), number);
   setWritePosition(board, position);
 
-  countWrittenMessage(board, message.room, writerMayRead(board, message));
+  // Whether the writer may read what was just written decides whether it
+  // counts as new for the writer's own room count.
+  addWrittenMessage(board, message.room, headerVisible(board, message, false, nullptr));
   config.newestMessage = number;
   board.logBuf.visit[0] = config.newestMessage;
 
@@ -480,7 +483,7 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
   if (reader.get() < 0 || reader.get() < 0 || !reader.readValue(found)) return;
   if (messageNumber(found.data()) != number) return;
 
-  countMessageSlot(board, slot, -1);
+  adjustRoomCounts(board, slot, -1);
   if (room != 255) {
     writeAtHead(board, position, std::span(&room, 1), board.config.newestMessage);
     entry.room = room;
@@ -491,7 +494,7 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
     writeAtHead(board, position, std::span(&attribute, 1), board.config.newestMessage);
     entry.setAttribute(attribute);
   }
-  countMessageSlot(board, slot, 1);
+  adjustRoomCounts(board, slot, 1);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "board/board.h"
+#include "board/room_visibility.h"
 #include "clock/format_time.h"
 #include "help/help_files.h"
 #include "io/output.h"
@@ -18,7 +19,6 @@
 #include "messages/visibility.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "rooms/visibility.h"
 
 namespace varx {
 

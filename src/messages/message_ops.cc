@@ -5,6 +5,8 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
+#include "board/room_visibility.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -16,11 +18,8 @@
 #include "messages/visibility.h"
 #include "net/routing.h"
 #include "platform/text.h"
-#include "rooms/access.h"
-#include "rooms/visibility.h"
 #include "store/record_files.h"
 #include "users/login.h"
-#include "users/login_links.h"
 
 namespace varx {
 
@@ -324,7 +323,7 @@ bool askSelections(Board& board, ReadOptions& o, ReadFilter& filter, std::string
     if (word.empty()) return false;
   }
   if (o.limited) {
-    int group = askReadGroup(board);
+    int group = askReadingGroup(board);
     if (group == -2)
       o.limited = false;
     else

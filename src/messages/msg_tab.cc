@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "board/board.h"
+#include "board/room_counts.h"
 #include "io/output.h"
 #include "messages/message_base.h"
-#include "messages/message_links.h"
 #include "store/byte_codec.h"
 #include "store/record_files.h"
 #include "store/records.h"
@@ -164,7 +164,7 @@ void dropSlots(Board& board, std::uint32_t count, bool adjustCounts) {
   std::size_t used = last < 0 ? 0 : static_cast<std::size_t>(last) + 1;
   std::size_t dropped = std::min<std::size_t>(count, used);
   for (std::size_t s = 0; s < dropped; ++s) {
-    if (adjustCounts && !entries[s].deleted()) countMessageSlot(board, s, -1);
+    if (adjustCounts && !entries[s].deleted()) adjustRoomCounts(board, s, -1);
   }
   std::move(entries.begin() + dropped, entries.end(), entries.begin());
   std::fill(entries.end() - dropped, entries.end(), emptySlot());

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "files/file_dir.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "platform/text.h"
-#include "rooms/access.h"
 
 namespace varx {
 

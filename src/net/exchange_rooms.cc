@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/room_access.h"
+#include "board/room_visibility.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
@@ -15,9 +17,7 @@
 #include "net/exchange.h"
 #include "net/exchange_work.h"
 #include "net/net_messages.h"
-#include "rooms/access.h"
 #include "rooms/navigation.h"
-#include "rooms/visibility.h"
 #include "store/records.h"
 
 namespace varx {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "files/file_dir.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "platform/files.h"
-#include "rooms/access.h"
 #include "rooms/room_info.h"
 #include "store/config_reader.h"
 #include "store/record_files.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "io/output.h"
-#include "rooms/access.h"
 #include "rooms/room_prompt.h"
 #include "store/record_files.h"
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "rooms/access.h"
+#include "board/room_access.h"
 #include "rooms/hallways.h"
 #include "rooms/known_rooms.h"
 

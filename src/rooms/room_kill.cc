@@ -3,11 +3,11 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/message_base.h"
 #include "messages/trap.h"
-#include "rooms/access.h"
 #include "rooms/room_admin.h"
 #include "rooms/room_edit.h"
 #include "store/record_files.h"

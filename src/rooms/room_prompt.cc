@@ -1,9 +1,9 @@
 #include "rooms/room_prompt.h"
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "io/output.h"
 #include "main/fatal.h"
-#include "rooms/access.h"
 
 namespace varx {
 

@@ -4,20 +4,22 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_counts.h"
+#include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "messages/editor.h"
 #include "messages/message_ops.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 #include "rooms/navigation.h"
-#include "rooms/room_counts.h"
 #include "store/config_reader.h"
 #include "store/data_files.h"
 #include "store/record_files.h"
-#include "users/login_links.h"
+#include "users/new_user.h"
 #include "users/password_hash.h"
 
 namespace varx {
@@ -111,7 +113,8 @@ bool beginLogin(Board& board) {
 void enterAccount(Board& board, int position, std::string_view typed) {
   LogRecord& log = board.logBuf;
   board.flags.loggedIn = 1;
-  discardAbortedMessage(board);
+  // An aborted message kept for Enter Old-message ends with the session.
+  discardAbortedText(board);
   // An old record with its password as typed gets the hash from now on;
   // should hashing fail, the next login tries again.
   if (!typed.empty() && passwordForm(log) == kPasswordPlain) setPassword(log, typed);
@@ -202,7 +205,8 @@ void closeAccount(Board& board, bool connected) {
     trap(board, kTrapNetwork, "NetLogout %s", log.name.c_str());
   else
     trap(board, kTrapLogin, "Logout %s", log.name.c_str());
-  discardAbortedMessage(board);
+  // An aborted message kept for Enter Old-message ends with the session.
+  discardAbortedText(board);
 }
 
 void trapCallTotals(Board& board, bool node, float balance) {
@@ -463,7 +467,7 @@ void endCall(Board& board) {
 
 void logout(Board& board, bool hangUp, int level) {
   SessionFlags& flags = board.flags;
-  clearCallerChat(board);
+  board.sysopConsole.callerWantsChat = false;
   bool connected = !flags.exitRequest && (board.line.carrier() || flags.localSession);
   if (hangUp || !connected) board.loginState.loginEnabled = false;
   if (flags.loggedIn && board.config.accounting && !board.logBuf.noAccounting)
@@ -494,6 +498,18 @@ void logout(Board& board, bool hangUp, int level) {
   // Jump back belongs to the call: the next caller has no room to go back to.
   board.nav.previousRoom = board.nav.savedRoom = -1;
   trapCallTotals(board, node, balance);
+}
+
+bool accountingLogin(Board& board) {
+  accountingGroups(board);
+  accountingDaily(board);
+  if (accountingCheck(board)) return true;
+  logout(board, true, 0);
+  return false;
+}
+
+void accountingPrompt(Board& board) {
+  if (!accountingAtPrompt(board)) logout(board, true, 0);
 }
 
 }  // namespace varx

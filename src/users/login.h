@@ -62,6 +62,13 @@ void moveToTop(Board& board, int position);
 // Logs the current user out; `hangUp` ends the call, `level` 0..2 is how
 // much of the report is shown.
 void logout(Board& board, bool hangUp, int level);
+
+// The accounting steps of a login: groups, daily credit, check. False when
+// the call was refused; the caller is then logged out and the line hung up.
+bool accountingLogin(Board& board);
+// The accounting before every command (accountingAtPrompt); a call whose
+// time is up is logged out and hung up.
+void accountingPrompt(Board& board);
 // Hangs up: the command loop then logs the caller out.
 void endCall(Board& board);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/room_counts.h"
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/call_window.h"
@@ -20,7 +21,6 @@
 #include "messages/trap.h"
 #include "platform/text.h"
 #include "rooms/known_rooms.h"
-#include "rooms/room_counts.h"
 #include "store/data_files.h"
 #include "store/record_files.h"
 #include "users/config_dialogue.h"

@@ -1,17 +1,16 @@
 // Callers without an account: the new-user policy of #PRIVATE, the
 // registration dialogue, the building of a new account and the application
-// form appended to newuser.log. newUserPolicy is declared with the other
-// login links.
+// form appended to newuser.log.
 #pragma once
 
 #include <string_view>
-
-#include "users/login_links.h"
 
 namespace varx {
 
 class Board;
 
+// A caller whose login matched no account.
+void newUserPolicy(Board& board, std::string_view initials, std::string_view password);
 // Registration with the initials and password typed at login; on success a
 // new account exists and the caller is logged in.
 void newUserDialogue(Board& board, std::string_view initials, std::string_view password);

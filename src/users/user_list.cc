@@ -4,12 +4,12 @@
 #include "board/board.h"
 #include "clock/format_time.h"
 #include "files/file_dir.h"
+#include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "store/record_files.h"
 #include "users/account_commands.h"
 #include "users/login.h"
-#include "users/login_links.h"
 
 namespace varx {
 
@@ -104,7 +104,7 @@ void listUsers(Board& board, bool verbose, bool byUser, bool groupOnly) {
   if (byUser && !askOneUser(board, selection)) return;
   const SessionSettings& viewer = board.session;
   if (groupOnly && (board.config.readLLog || viewer.aide || viewer.sysop)) {
-    selection.group = askReadGroup(board);
+    selection.group = askReadingGroup(board);
     if (selection.group == -2) return;
   }
   if (!viewer.expert) printText(board, " \n \n <J>ump <N>ext <P>ause <S>top");

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "board/room_access.h"
 #include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "platform/text.h"
-#include "rooms/access.h"
 #include "users/login.h"
 
 namespace varx {

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "rooms/access.h"
+#include "board/room_access.h"
 #include "support/door_fixture.h"
 
 namespace varx::test {

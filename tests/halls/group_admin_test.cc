@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "board/room_access.h"
 #include "halls/group_admin.h"
 #include "halls_fixture.h"
-#include "rooms/access.h"
 #include "support/numbered.h"
 
 namespace varx::test {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/room_access.h"
 #include "halls/group_admin.h"
 #include "halls_fixture.h"
-#include "rooms/access.h"
 
 namespace varx::test {
 namespace {

@@ -6,7 +6,6 @@
 #include "halls/groups.h"
 #include "halls_fixture.h"
 #include "users/account_commands.h"
-#include "users/login_links.h"
 
 namespace varx::test {
 namespace {
@@ -50,7 +49,7 @@ TEST_F(ReadingGroup, WhoMayReadWhichGroup) {
     for (const Case& c : cases) {
       loginAs(c.viewer);
       keys({std::string(c.answer) + "\n"});
-      EXPECT_EQ(askReadGroup(b), c.group) << c.viewer << " " << c.answer;
+      EXPECT_EQ(askReadingGroup(b), c.group) << c.viewer << " " << c.answer;
       std::string saw = sent();
       if (c.text != nullptr)
         EXPECT_TRUE(has(saw, c.text)) << c.viewer << " " << c.answer << "\n" << saw;

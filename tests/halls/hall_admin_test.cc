@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "admin/menus.h"
+#include "board/room_access.h"
 #include "halls/group_admin.h"
 #include "halls/hall_admin.h"
 #include "halls_fixture.h"
-#include "rooms/access.h"
 #include "support/numbered.h"
 
 namespace varx::test {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/room_counts.h"
 #include "messages/message_base.h"
 #include "messages/message_ops.h"
-#include "rooms/room_counts.h"
 #include "store/record_files.h"
 #include "support/accounts_fixture.h"
 #include "support/scenario.h"

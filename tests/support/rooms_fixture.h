@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "board/room_counts.h"
 #include "messages/message_base.h"
 #include "rooms/navigation.h"
-#include "rooms/room_counts.h"
 #include "store/record_files.h"
 #include "support/accounts_fixture.h"
 

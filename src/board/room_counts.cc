@@ -1,10 +1,10 @@
-#include "rooms/room_counts.h"
+#include "board/room_counts.h"
 
 #include <array>
 #include <cstdint>
 
 #include "board/board.h"
-#include "rooms/visibility.h"
+#include "board/room_visibility.h"
 
 namespace varx {
 

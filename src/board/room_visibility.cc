@@ -1,7 +1,7 @@
-#include "rooms/visibility.h"
+#include "board/room_visibility.h"
 
 #include "board/board.h"
-#include "rooms/access.h"
+#include "board/room_access.h"
 
 namespace varx {
 

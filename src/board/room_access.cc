@@ -1,4 +1,4 @@
-#include "rooms/access.h"
+#include "board/room_access.h"
 
 #include "board/board.h"
 
