@@ -15,6 +15,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/trap.h"
+#include "store/external_files.h"
 
 namespace varx {
 

@@ -8,7 +8,10 @@
 
 #include "board/accounting_state.h"
 #include "board/command_state.h"
+#include "board/config_record.h"
+#include "board/data_files_state.h"
 #include "board/door_state.h"
+#include "board/external_settings.h"
 #include "board/help_state.h"
 #include "board/idle_work.h"
 #include "board/input_state.h"
@@ -18,6 +21,7 @@
 #include "board/navigation_state.h"
 #include "board/net_state.h"
 #include "board/output_state.h"
+#include "board/records.h"
 #include "board/session.h"
 #include "board/sound_state.h"
 #include "board/sysop_console_state.h"
@@ -33,10 +37,6 @@
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/speaker.h"
-#include "store/config_record.h"
-#include "store/data_files.h"
-#include "store/external_files.h"
-#include "store/records.h"
 
 namespace varx {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "store/records.h"
+#include "board/records.h"
 
 namespace varx {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "store/records.h"
+#include "board/records.h"
 
 namespace varx {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "store/fixed_string.h"
+#include "board/fixed_string.h"
 
 namespace varx {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "store/records.h"
+#include "board/records.h"
 
 namespace varx {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "board/byte_codec.h"
 #include "io/output.h"
 #include "main/fatal.h"
 #include "platform/files.h"
-#include "store/byte_codec.h"
 
 namespace varx {
 

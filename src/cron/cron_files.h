@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "board/fixed_string.h"
 #include "store/config_reader.h"
-#include "store/fixed_string.h"
 
 namespace varx {
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "board/board.h"
+#include "board/records.h"
 #include "board/setting_path.h"
 #include "board/version.h"
 #include "files/directory_room.h"
@@ -21,7 +22,6 @@
 #include "messages/trap.h"
 #include "platform/files.h"
 #include "rooms/room_admin.h"
-#include "store/records.h"
 
 namespace varx {
 

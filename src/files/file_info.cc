@@ -9,13 +9,13 @@
 #include <set>
 
 #include "board/board.h"
+#include "board/byte_codec.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/trap.h"
 #include "platform/files.h"
-#include "store/byte_codec.h"
 #include "store/data_files.h"
 
 namespace varx {

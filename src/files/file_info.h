@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/fixed_string.h"
+#include "board/fixed_string.h"
 
 namespace varx {
 

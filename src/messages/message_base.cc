@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/records.h"
 #include "board/room_counts.h"
 #include "board/setting_path.h"
 #include "io/output.h"
@@ -16,7 +17,6 @@
 #include "messages/msg_tab.h"
 #include "messages/visibility.h"
 #include "store/progress_bar.h"
-#include "store/records.h"
 
 namespace varx {
 

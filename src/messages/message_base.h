@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/fixed_string.h"
 #include "platform/files.h"
-#include "store/fixed_string.h"
 
 namespace varx {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "board/board.h"
+#include "board/byte_codec.h"
+#include "board/records.h"
 #include "board/room_counts.h"
 #include "io/output.h"
 #include "messages/message_base.h"
-#include "store/byte_codec.h"
 #include "store/record_files.h"
-#include "store/records.h"
 
 namespace varx {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "board/config_record.h"
 #include "io/output.h"
-#include "store/config_record.h"
 
 namespace varx {
 

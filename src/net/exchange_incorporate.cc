@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/records.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
@@ -21,7 +22,6 @@
 #include "net/routing.h"
 #include "platform/text.h"
 #include "rooms/navigation.h"
-#include "store/records.h"
 #include "users/login.h"
 
 namespace varx {

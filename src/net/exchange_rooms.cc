@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/records.h"
 #include "board/room_access.h"
 #include "board/room_visibility.h"
 #include "io/output.h"
@@ -18,7 +19,6 @@
 #include "net/exchange_work.h"
 #include "net/net_messages.h"
 #include "rooms/navigation.h"
-#include "store/records.h"
 
 namespace varx {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "board/records.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
-#include "store/records.h"
 
 namespace varx {
 

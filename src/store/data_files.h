@@ -5,21 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "board/data_files_state.h"
 #include "platform/files.h"
 
 namespace varx {
 
 class Board;
-
-enum DataFileId { kGroupFile, kHallFile, kLogFile, kMsgFile, kRoomFile, kDataFileCount };
-
-// The record files; msg.dat is held by the message base (board.msgFile).
-struct DataFiles {
-  RecordFile group;  // grp.dat
-  RecordFile hall;   // hall.dat
-  RecordFile log;    // log.dat
-  RecordFile room;   // room.dat
-};
 
 RecordFile& dataFile(Board& board, DataFileId id);
 

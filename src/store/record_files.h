@@ -2,7 +2,7 @@
 // the in-memory indexes kept beside them. A short read or write is fatal.
 #pragma once
 
-#include "store/records.h"
+#include "board/records.h"
 
 namespace varx {
 

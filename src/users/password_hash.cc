@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "store/records.h"
+#include "board/records.h"
 
 namespace varx {
 namespace {

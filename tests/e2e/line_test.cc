@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "board/records.h"
 #include "platform/files.h"
-#include "store/records.h"
 #include "support/line_support.h"
 #include "support/process.h"
 #include "support/temp_home.h"

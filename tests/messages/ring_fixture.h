@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/records.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
-#include "store/records.h"
 #include "support/scenario.h"
 
 namespace varx::test {

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "store/config_record.h"
-#include "store/records.h"
+#include "board/config_record.h"
+#include "board/records.h"
 
 namespace varx {
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "board/records.h"
 #include "platform/files.h"
-#include "store/records.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 

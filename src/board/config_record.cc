@@ -1,8 +1,8 @@
-#include "store/config_record.h"
+#include "board/config_record.h"
 
 #include <algorithm>
 
-#include "store/byte_codec.h"
+#include "board/byte_codec.h"
 
 namespace varx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "store/fixed_string.h"
+#include "board/fixed_string.h"
 
 namespace varx {
 

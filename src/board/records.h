@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "store/fixed_string.h"
+#include "board/fixed_string.h"
 
 namespace varx {
 

@@ -1,8 +1,8 @@
-#include "store/records.h"
+#include "board/records.h"
 
 #include <algorithm>
 
-#include "store/byte_codec.h"
+#include "board/byte_codec.h"
 
 namespace varx {
 

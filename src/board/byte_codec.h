@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <span>
 
-#include "store/fixed_string.h"
+#include "board/fixed_string.h"
 
 namespace varx::codec {
 
