@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "board/board.h"
 #include "board/setting_path.h"
 #include "board/version.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "doors/door_files.h"
 #include "io/output.h"
-#include "main/board.h"
 #include "platform/files.h"
 
 namespace varx {
