@@ -197,8 +197,8 @@ void chatMode(Board& board) {
   showBlurb(board, "chat");
   f.outputState = kOutputUninterruptible;
   SessionSettings& session = board.session;
-  const std::uint8_t echoMode = session.echoMode;
-  session.echoMode = 2;
+  const EchoMode echoMode = session.echoMode;
+  session.echoMode = EchoMode::kBothSides;
 
   Side typing = Side::kNobody;
   std::string word;

@@ -293,9 +293,9 @@ void sysopMenu(Board& board) {
     newLine(board);
     printColour(board, '2', "Privileged function:");
     printText(board, " ");
-    f.inputContext = 2;
+    f.inputContext = InputContext::kSysopMenu;
     std::uint8_t key = readMenuKey(board);
-    f.inputContext = 0;
+    f.inputContext = InputContext::kOther;
     if (key == 'A') {
       printText(board, "\bAbort\n ");
       f.localSession = wasLocal;

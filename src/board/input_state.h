@@ -18,14 +18,8 @@ struct InputLayerState {
   std::uint8_t echoChar = 0;
   // The current prompt line, shown again after a chat.
   std::string promptLine;
-  // Rotation counters of the "sleep", "sleepy" and "ad" blurbs.
-  int sleepBlurb = 0;
-  int sleepyBlurb = 0;
-  int adBlurb = 0;
   // Seconds (board clock) of the last key, for the idle time-out.
   std::time_t idleStart = 0;
-  // Seconds (board clock) when the current wait began: the last activity.
-  std::time_t waitStart = 0;
   // Seconds (board clock) since which no advertisement was shown (#ADTIME).
   std::time_t adStart = 0;
   // The "sleepy" warning was shown in this idle period.

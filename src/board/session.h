@@ -7,24 +7,34 @@
 
 namespace varx {
 
+// Which prompt the keys typed now answer: what an interruption (a chat, the
+// sysop's keys) shows again afterwards.
+enum class InputContext : std::uint8_t {
+  kOther,
+  kCommandPrompt,  // the room prompt
+  kSysopMenu,      // the sysop-menu prompt
+  kPrompt,         // a prompt or message entry (its line is in promptLine)
+};
+
+// Where a typed key is echoed.
+enum class EchoMode : std::uint8_t { kSilent, kTypingSide, kBothSides };
+
 struct SessionFlags {
   // 0 keep running; n > 0 ends the command loop with exit status n - 1.
   std::uint8_t exitRequest = 0;
-  std::uint8_t loggedIn = 0;
-  std::uint8_t onLine = 0;
-  std::uint8_t carrierSeen = 0;
-  std::uint8_t consoleMode = 1;
-  std::uint8_t localSession = 0;
-  std::uint8_t newCaller = 0;
-  std::uint8_t carrierLost = 0;
-  std::uint8_t pendingCall = 0;
-  std::uint8_t sysopNext = 0;
-  std::uint8_t chatRequest = 0;
-  std::uint8_t sysopMenuRequest = 0;
-  std::uint8_t eventRequest = 0;
-  // 1 the command prompt, 2 the sysop-menu prompt, 3 a prompt or message
-  // entry, 0 anything else.
-  std::uint8_t inputContext = 0;
+  bool loggedIn = false;
+  bool onLine = false;
+  bool carrierSeen = false;
+  bool consoleMode = true;
+  bool localSession = false;
+  bool newCaller = false;
+  bool carrierLost = false;
+  bool pendingCall = false;
+  bool sysopNext = false;
+  bool chatRequest = false;
+  bool sysopMenuRequest = false;
+  bool eventRequest = false;
+  InputContext inputContext = InputContext::kOther;
   std::uint8_t outputState = 0;
 };
 
@@ -69,8 +79,7 @@ struct SessionSettings {
   // Lines per screen, 0 = no paging.
   std::uint8_t screenLines = 0;
   bool haveSound = false;
-  // 0 silent input, 1 echo to the typing side, 2 echo to both sides.
-  std::uint8_t echoMode = 2;
+  EchoMode echoMode = EchoMode::kBothSides;
 };
 
 }  // namespace varx

@@ -228,7 +228,7 @@ void idleTick(Board& board) {
 
 // What a nested prompt of a function key changes and must give back.
 struct PromptState {
-  std::uint8_t inputContext;
+  InputContext inputContext;
   std::uint8_t outputState;
   std::uint8_t consoleMode;
   std::uint8_t localSession;
@@ -249,13 +249,13 @@ void restorePrompt(Board& board, const PromptState& saved) {
   board.input.promptLine = saved.promptLine;
 }
 
-void showPromptAgain(Board& board, std::uint8_t context) {
-  if (context == 1) {
+void showPromptAgain(Board& board, InputContext context) {
+  if (context == InputContext::kCommandPrompt) {
     roomPrompt(board);
-  } else if (context == 2) {
+  } else if (context == InputContext::kSysopMenu) {
     newLine(board);
     printText(board, "Privileged function: ");
-  } else if (context == 3) {
+  } else if (context == InputContext::kPrompt) {
     printColour(board, '2', "%s", board.input.promptLine.c_str());
     printText(board, " ");
   }
@@ -308,8 +308,8 @@ void askConsolePassword(Board& board) {
 
 // Alt-X at the command prompt or the sysop-menu prompt.
 void exitKey(Board& board) {
-  std::uint8_t context = board.flags.inputContext;
-  if (context != 1 && context != 2) return;
+  InputContext context = board.flags.inputContext;
+  if (context != InputContext::kCommandPrompt && context != InputContext::kSysopMenu) return;
   if (!board.flags.loggedIn) {
     printText(board, "\n\nExit to MS-DOS\n");
     board.flags.exitRequest = 1;

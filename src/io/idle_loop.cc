@@ -42,10 +42,10 @@ bool timeOutApplies(const Board& board) {
 
 // The prompt that was interrupted, shown again.
 void showPromptAgain(Board& board) {
-  if (board.flags.inputContext == 3) {
+  if (board.flags.inputContext == InputContext::kPrompt) {
     printColour(board, '2', "%s", board.input.promptLine.c_str());
     printText(board, " ");
-  } else if (board.flags.inputContext == 1) {
+  } else if (board.flags.inputContext == InputContext::kCommandPrompt) {
     board.idleWork.roomPrompt(board);
   }
 }
@@ -111,7 +111,7 @@ ModemEvent modemByte(Board& board, std::uint8_t& key) {
 // Timed events run at the command prompt with nobody logged in (and no
 // carrier, which is looked at last: looking moves the line's own work on).
 bool eventsMayRun(const Board& board) {
-  return !board.flags.loggedIn && board.flags.inputContext == 1;
+  return !board.flags.loggedIn && board.flags.inputContext == InputContext::kCommandPrompt;
 }
 
 // Idle work while nothing is typed; true when the wait must end. An event
@@ -126,18 +126,18 @@ bool doIdleWork(Board& board) {
     in.idleStart = now;
     if (board.idleWork.runEvents(board) || f.exitRequest) return true;
   } else if (config.adTime != 0 && now - in.adStart >= config.adTime && f.loggedIn &&
-             f.inputContext == 1) {
+             f.inputContext == InputContext::kCommandPrompt) {
     in.adStart = now;
     board.idleWork.showBlurb(board, "ad");
     board.idleWork.roomPrompt(board);
   }
-  return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != 3);
+  return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != InputContext::kPrompt);
 }
 
 void serveChat(Board& board) {
   SessionSettings& session = board.session;
-  std::uint8_t echoMode = session.echoMode;
-  session.echoMode = 2;
+  EchoMode echoMode = session.echoMode;
+  session.echoMode = EchoMode::kBothSides;
   newLine(board);
   board.idleWork.chat(board);
   newLine(board);
@@ -279,7 +279,7 @@ int nextKey(Board& board) {
       activityStep(board);
       return kEvent;
     }
-    if (f.chatRequest && f.inputContext == 3) serveChat(board);
+    if (f.chatRequest && f.inputContext == InputContext::kPrompt) serveChat(board);
     followCallWindow(board);
     watchIdle(board);
     idleStep(board);

@@ -65,9 +65,9 @@ void bell(Board& board) {
 // The colour code typed after Ctrl-A: read without echo, applied, stored.
 std::uint8_t readColourCode(Board& board) {
   SessionSettings& session = board.session;
-  std::uint8_t echoMode = session.echoMode;
+  EchoMode echoMode = session.echoMode;
   std::uint8_t echoChar = board.input.echoChar;
-  session.echoMode = 0;
+  session.echoMode = EchoMode::kSilent;
   board.input.echoChar = 0;
   std::uint8_t code = waitKey(board);
   session.echoMode = echoMode;
@@ -88,16 +88,16 @@ void showPrompt(Board& board, std::string_view prompt, const char* defaultText) 
   board.input.promptLine = line;
   printColour(board, '2', "%s", line);
   printText(board, " ");
-  board.flags.inputContext = 3;
+  board.flags.inputContext = InputContext::kPrompt;
 }
 
 // Echo mode and echo character of a secret answer, from #NOPWECHO.
 void secretEcho(Board& board) {
   std::uint8_t setting = board.config.noPwEcho;
   if (setting == 0) {
-    board.session.echoMode = 1;
+    board.session.echoMode = EchoMode::kTypingSide;
   } else {
-    board.session.echoMode = 0;
+    board.session.echoMode = EchoMode::kSilent;
     board.input.echoChar = setting == 1 ? 0 : setting;
   }
 }
@@ -121,12 +121,12 @@ std::uint8_t waitKey(Board& board) {
   if (f.carrierLost || f.exitRequest) return 0;
   f.sysopMenuRequest = f.eventRequest = 0;
   restartIdle(board);
-  board.input.waitStart = board.input.adStart = board.input.idleStart;
+  board.input.adStart = board.input.idleStart;
 
   int next = nextKey(board);
   if (next == kEvent) return 0;
   std::uint8_t key = kInputTable[next];
-  bool commandP = (key == 'p' || key == 'P') && f.inputContext == 1;
+  bool commandP = (key == 'p' || key == 'P') && f.inputContext == InputContext::kCommandPrompt;
   if (key != kColourCode && !commandP) echoKey(board, key);
   return key;
 }
@@ -147,10 +147,10 @@ std::string askLine(Board& board, std::string_view prompt, int maxLength, bool q
   else
     printText(board, ": ");
 
-  std::uint8_t echoMode = session.echoMode;
+  EchoMode echoMode = session.echoMode;
   bool secret = echo == Echo::kSecret;
   if (secret) secretEcho(board);
-  const bool shown = session.echoMode != 0 || board.config.noPwEcho != 1;
+  const bool shown = session.echoMode != EchoMode::kSilent || board.config.noPwEcho != 1;
   const std::size_t limit = static_cast<std::size_t>(std::max(maxLength, 0));
 
   std::string answer;
@@ -210,7 +210,7 @@ std::string askLine(Board& board, std::string_view prompt, int maxLength, bool q
   answer.resize(std::min(answer.find('\0'), answer.size()));
   in.echoChar = 0;
   if (answer.empty() && defaultText != nullptr) answer = defaultText;
-  f.inputContext = 0;
+  f.inputContext = InputContext::kOther;
   return answer;
 }
 
@@ -260,10 +260,10 @@ int askYesNo(Board& board, std::string_view prompt, int kind) {
   board.input.promptLine = line;
   printColour(board, '2', "%s", line);
   printText(board, " ");
-  f.inputContext = 3;
+  f.inputContext = InputContext::kPrompt;
 
-  std::uint8_t echoMode = session.echoMode;
-  session.echoMode = 0;
+  EchoMode echoMode = session.echoMode;
+  session.echoMode = EchoMode::kSilent;
   int answer = kNoAnswer;
   while (answer == kNoAnswer && !callerGone(board)) {
     std::uint8_t key = waitKey(board);
@@ -290,7 +290,7 @@ int askYesNo(Board& board, std::string_view prompt, int kind) {
   }
   session.echoMode = echoMode;
   f.outputState = kOutputNormal;
-  f.inputContext = 0;
+  f.inputContext = InputContext::kOther;
   return answer;
 }
 
@@ -333,9 +333,10 @@ std::string expandLetters(std::string_view templ, std::string_view letters,
 std::uint8_t readKeyQuietly(Board& board) {
   SessionFlags& f = board.flags;
   SessionSettings& session = board.session;
-  const std::uint8_t menu = f.sysopMenuRequest, event = f.eventRequest;
-  const std::uint8_t echoMode = session.echoMode, echoChar = board.input.echoChar;
-  session.echoMode = 0;
+  const bool menu = f.sysopMenuRequest, event = f.eventRequest;
+  const EchoMode echoMode = session.echoMode;
+  const std::uint8_t echoChar = board.input.echoChar;
+  session.echoMode = EchoMode::kSilent;
   board.input.echoChar = 0;
   std::uint8_t key = waitKey(board);
   session.echoMode = echoMode;

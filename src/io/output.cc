@@ -289,7 +289,7 @@ void setRouting(Board& board) {
   const SessionFlags& flags = board.flags;
   if (flags.outputState >= kOutputPageFull && flags.outputState <= kOutputJump) {
     out.modemOutput = out.consoleOutput = false;
-  } else if (board.session.echoMode == 1) {
+  } else if (board.session.echoMode == EchoMode::kTypingSide) {
     out.modemOutput = !flags.consoleMode;
     out.consoleOutput = flags.consoleMode;
   } else {
@@ -486,8 +486,8 @@ bool checkPause(Board& board) {
     return false;
   }
   SessionSettings& session = board.session;
-  std::uint8_t echoMode = session.echoMode;
-  session.echoMode = 0;
+  EchoMode echoMode = session.echoMode;
+  session.echoMode = EchoMode::kSilent;
   board.input.echoChar = 0;
   std::uint8_t key = pageFull ? 'P' : readUpper(board);
   PauseKey action = pauseKey(board, key);
@@ -526,7 +526,7 @@ bool morePrompt(Board& board) {
 void echoKey(Board& board, std::uint8_t c) {
   setRouting(board);
   SessionSettings& session = board.session;
-  if (session.echoMode != 0) {
+  if (session.echoMode != EchoMode::kSilent) {
     if (c == kBackspace)
       backspaceErase(board);
     else if (c == kNewline)
@@ -537,7 +537,7 @@ void echoKey(Board& board, std::uint8_t c) {
   }
   std::uint8_t echoChar = board.input.echoChar;
   if (echoChar == 0) return;
-  session.echoMode = c == kNewline ? 1 : 2;
+  session.echoMode = c == kNewline ? EchoMode::kTypingSide : EchoMode::kBothSides;
   setRouting(board);
   if (c == kBackspace)
     backspaceErase(board);
@@ -547,14 +547,14 @@ void echoKey(Board& board, std::uint8_t c) {
     newLine(board);
   else
     putChar(board, echoChar);
-  session.echoMode = 0;
+  session.echoMode = EchoMode::kSilent;
   setRouting(board);
 }
 
 void endInputLine(Board& board) {
   SessionSettings& session = board.session;
-  std::uint8_t echoMode = session.echoMode;
-  session.echoMode = 2;
+  EchoMode echoMode = session.echoMode;
+  session.echoMode = EchoMode::kBothSides;
   setRouting(board);
   if (board.config.noPwEcho == 1) {
     newLine(board);

@@ -85,9 +85,10 @@ bool entryRefused(Board& board, std::uint8_t key) {
 
 void enterMessage(Board& board, const EntryOptions& options) {
   bool private_ = options.privateMail && !board.flags.consoleMode;
-  if (private_) board.session.echoMode = 1;  // mail is for the caller's side only
+  if (private_)
+    board.session.echoMode = EchoMode::kTypingSide;  // mail is for the caller's side only
   makeMessage(board, options);
-  if (private_) board.session.echoMode = 2;
+  if (private_) board.session.echoMode = EchoMode::kBothSides;
 }
 
 void enterRoom(Board& board, const EntryOptions& options) {

@@ -38,7 +38,7 @@ void startLocalSession(Board& board) {
 
 void showWelcome(Board& board) {
   if (board.flags.loggedIn) logout(board, false, 0);
-  board.session.echoMode = 2;
+  board.session.echoMode = EchoMode::kBothSides;
   setNobodyLoggedIn(board);
   resetRoomEntries(board);
   clearGroupMemberships(board);

@@ -248,7 +248,7 @@ Command readCommand(Board& board) {
   if (board.config.accounting && !board.logBuf.noAccounting) accountingPrompt(board);
   showAd(board, false);
   showRoomPrompt(board);
-  board.flags.inputContext = 1;
+  board.flags.inputContext = InputContext::kCommandPrompt;
   do {
     command.key = upperKey(waitKey(board));
   } while (command.key == 'P');  // Ctrl-S arrives as P
@@ -256,7 +256,7 @@ Command readCommand(Board& board) {
     command.dot = true;
     command.key = upperKey(waitKey(board));
   }
-  board.flags.inputContext = 0;
+  board.flags.inputContext = InputContext::kOther;
   logOutIfGone(board);
   return command;
 }

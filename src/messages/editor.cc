@@ -50,9 +50,9 @@ void bell(Board& board) {
 
 // The next key with its echo switched off.
 std::uint8_t silentKey(Board& board) {
-  std::uint8_t mode = board.session.echoMode;
+  EchoMode mode = board.session.echoMode;
   std::uint8_t shown = board.input.echoChar;
-  board.session.echoMode = 0;
+  board.session.echoMode = EchoMode::kSilent;
   board.input.echoChar = 0;
   std::uint8_t key = waitKey(board);
   board.session.echoMode = mode;
@@ -219,14 +219,14 @@ void typeText(Board& board, Entry& e) {
   e.previous = text.empty() ? kLineFeed : 0;
   e.finished = false;
   e.lastKey = 0;
-  board.flags.inputContext = 3;
+  board.flags.inputContext = InputContext::kPrompt;
   while (!e.finished && text.size() < e.limit && lineHeld(board)) {
     std::uint8_t key = waitKey(board);
     e.lastKey = key;
     handleKey(board, e, key);
     afterKey(board, e);
   }
-  board.flags.inputContext = 0;
+  board.flags.inputContext = InputContext::kOther;
 }
 
 bool holdsPrintable(std::string_view text) {
@@ -398,7 +398,7 @@ int enterText(Board& board, bool fromBuffer) {
 
 int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed) {
   while (lineHeld(board)) {
-    board.flags.inputContext = 3;
+    board.flags.inputContext = InputContext::kPrompt;
     showMenuPrompt(board);
     std::uint8_t key = upper(waitKey(board));
     switch (key) {
@@ -408,14 +408,14 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         if (text.empty()) return kEntryAbort;
         if (askYesNo(board, "Confirm", 0) == kYes) {
           keepAbortedText(board);
-          board.flags.inputContext = 0;
+          board.flags.inputContext = InputContext::kOther;
           return kEntryAbort;
         }
         break;
       case 'C':
         printText(board, "\bContinue");
         continueText(board, text);
-        board.flags.inputContext = 0;
+        board.flags.inputContext = InputContext::kOther;
         return kEntryContinue;
       case 'F':
         printText(board, "\bFind & Replace text\n ");
@@ -433,7 +433,7 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         printText(board, "\bSave buffer\n ");
         ++board.loginState.stats.messagesEntered;
         if (soundUsed) ++board.loginState.stats.soundMessages;
-        board.flags.inputContext = 0;
+        board.flags.inputContext = InputContext::kOther;
         return kEntrySave;
       case 'W':
         printText(board, "\bWord count\n ");
@@ -450,7 +450,7 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         break;
     }
   }
-  board.flags.inputContext = 0;
+  board.flags.inputContext = InputContext::kOther;
   return kEntryAbort;
 }
 

@@ -213,7 +213,8 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
   if (board.flags.outputState == kOutputNext) board.flags.outputState = kOutputNormal;
   // Mail read by a caller goes to the caller's side only; what the read
   // shows after it goes to both sides again.
-  if (!board.flags.consoleMode) board.session.echoMode = mail ? 1 : 2;
+  if (!board.flags.consoleMode)
+    board.session.echoMode = mail ? EchoMode::kTypingSide : EchoMode::kBothSides;
   std::string date = messageDate(board, m, verbose);
   setColour(board, '3');
 

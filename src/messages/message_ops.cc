@@ -307,7 +307,7 @@ void actOnMessage(Board& board, const ShownMessage& shown, ReadOptions& o) {
 // The read stops at once: the colours and the echo back to normal.
 void stopRead(Board& board) {
   setColour(board, '0');
-  board.session.echoMode = 2;
+  board.session.echoMode = EchoMode::kBothSides;
 }
 
 // The questions of a read by user, by word and of one group; false when the

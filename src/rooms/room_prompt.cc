@@ -41,7 +41,7 @@ void roomPrompt(Board& board) {
   if (board.flags.onLine)
     while (board.line.received()) board.line.get();
   board.flags.outputState = kOutputUninterruptible;
-  board.session.echoMode = 2;
+  board.session.echoMode = EchoMode::kBothSides;
   board.flags.consoleMode = board.flags.localSession;
   board.output.consoleAttr = board.config.attr;
   newLine(board);

@@ -273,8 +273,8 @@ bool editKeys(Board& board, Edit& edit) {
     if (!callerPresent(board)) return false;
     newLine(board);
     printText(board, "Change: ");
-    std::uint8_t echo = board.session.echoMode;
-    board.session.echoMode = 0;
+    EchoMode echo = board.session.echoMode;
+    board.session.echoMode = EchoMode::kSilent;
     std::uint8_t key = waitKey(board);
     board.session.echoMode = echo;
     if (!callerPresent(board)) return false;

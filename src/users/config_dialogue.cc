@@ -192,8 +192,8 @@ void dialogueKeys(Board& board, bool askFirst) {
     if (!callerPresent(board)) return;
     newLine(board);
     printText(board, "Change: ");
-    std::uint8_t echo = board.session.echoMode;
-    board.session.echoMode = 0;
+    EchoMode echo = board.session.echoMode;
+    board.session.echoMode = EchoMode::kSilent;
     std::uint8_t key = waitKey(board);
     board.session.echoMode = echo;
     if (!callerPresent(board)) return;

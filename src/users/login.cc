@@ -357,8 +357,8 @@ void showLogin(Board& board, std::string_view name, std::string_view initials,
                std::string_view password) {
   auto secret = [&board](std::string_view text) {
     // Echo mode 1: only the side the user sits at.
-    std::uint8_t echo = board.session.echoMode;
-    board.session.echoMode = 1;
+    EchoMode echo = board.session.echoMode;
+    board.session.echoMode = EchoMode::kTypingSide;
     printText(board, "%.*s", static_cast<int>(text.size()), text.data());
     board.session.echoMode = echo;
   };

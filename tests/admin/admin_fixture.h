@@ -21,7 +21,7 @@ class AdminBoard : public ::testing::Test {
   void run(const std::function<void(Board&)>& body) {
     s.run([&](Board& b) {
       s.callerOnLine();
-      b.session.echoMode = 2;
+      b.session.echoMode = EchoMode::kBothSides;
       b.session.linefeeds = true;
       b.session.screenWidth = 80;
       b.session.screenLines = 0;

@@ -213,12 +213,13 @@ TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
     EXPECT_FALSE(b.session.sysop);
 
     s->line().takeSent();
-    b.flags.inputContext = 1;
+    b.flags.inputContext = InputContext::kCommandPrompt;
     typeAtWait("wrong guess\r");
     press(b, altKey('L'));
     EXPECT_TRUE(consoleLocked(b));
     EXPECT_TRUE(contains(b.console.screen().text(), "Please enter System Password:"));
-    EXPECT_EQ(b.flags.inputContext, 1);  // the command prompt still waits
+    EXPECT_EQ(b.flags.inputContext,
+              InputContext::kCommandPrompt);  // the command prompt still waits
     EXPECT_TRUE(contains(b.console.screen().text(), "Lobby>"));
 
     // Letter case counts.
@@ -366,10 +367,10 @@ using ExitKey = ConsoleTest;
 
 TEST_F(ExitKey, WithNobodyLoggedInTheBoardEndsAtOnce) {
   onBoard([&](Board& b) {
-    b.flags.inputContext = 3;  // not at the command prompt: nothing
+    b.flags.inputContext = InputContext::kPrompt;  // not at the command prompt: nothing
     press(b, altKey('X'));
     EXPECT_EQ(b.flags.exitRequest, 0);
-    b.flags.inputContext = 1;
+    b.flags.inputContext = InputContext::kCommandPrompt;
     press(b, altKey('X'));
     EXPECT_EQ(b.flags.exitRequest, 1);
     EXPECT_TRUE(contains(b.console.screen().text(), "Exit to MS-DOS\n"));
@@ -380,9 +381,10 @@ TEST_F(ExitKey, WithNobodyLoggedInTheBoardEndsAtOnce) {
 // question is the console's: a caller's "Y" does not answer it.
 TEST_F(ExitKey, ALoggedInUserIsAskedAndEnterKeepsTheBoardRunning) {
   struct Case {
-    std::uint8_t context;
+    InputContext context;
     std::string promptAfter;
-  } cases[] = {{1, "Lobby>"}, {2, "Privileged function:"}};
+  } cases[] = {{InputContext::kCommandPrompt, "Lobby>"},
+               {InputContext::kSysopMenu, "Privileged function:"}};
   onBoard([&](Board& b) {
     loginAtConsole(b, kNova);
     for (const Case& c : cases) {
@@ -403,7 +405,7 @@ TEST_F(ExitKey, ALoggedInUserIsAskedAndEnterKeepsTheBoardRunning) {
       EXPECT_EQ(b.flags.consoleMode, 0);
     }
     typeAtWait("y");
-    b.flags.inputContext = 1;
+    b.flags.inputContext = InputContext::kCommandPrompt;
     press(b, altKey('X'));
     EXPECT_EQ(b.flags.exitRequest, 1);
   });

@@ -28,7 +28,7 @@ TEST_F(ScreenSaver, BlanksAfterTheDelayAndTheNextKeyRestoresTheScreen) {
     onBoard([&](Board& b) {
       b.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
       b.config.idleWait = 600;
-      b.flags.inputContext = 1;
+      b.flags.inputContext = InputContext::kCommandPrompt;
       roomPrompt(b);
       activityStep(b);
       const std::time_t start = b.clock.now();
@@ -81,7 +81,7 @@ TEST_F(ScreenSaver, NeverBlanksWhileAUserIsLoggedInOrWhenSwitchedOff) {
       if (c.user) loginAtConsole(b, kNova);
       b.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
       b.config.idleWait = 600;
-      b.flags.inputContext = 1;
+      b.flags.inputContext = InputContext::kCommandPrompt;
       activityStep(b);
       const std::time_t start = b.clock.now();
       bool blanked = false;

@@ -72,7 +72,8 @@ TEST(StatusLine, EveryFieldFollowsItsFlags) {
                    "AT   S   "})},
       {"chat off, nobody asking, an exit on its way",
        [](Board& b) {
-         b.flags.onLine = b.flags.exitRequest = 1;
+         b.flags.onLine = true;
+         b.flags.exitRequest = 1;
          b.sysopConsole.chatOff = true;
        },
        statusText({dateBand, " Modem ", "JL", "9600 baud", "EN", "\x0e   ", "    ", "   ", "   ",

@@ -21,7 +21,7 @@ class CronMenu : public CronBoard {
     s.run([&](Board& b) {
       s.callerOnLine();
       b.session.sysop = true;
-      b.session.echoMode = 2;
+      b.session.echoMode = EchoMode::kBothSides;
       b.session.linefeeds = true;
       b.session.screenLines = 0;
       body(b);

@@ -31,7 +31,7 @@ TEST_F(Input, KeysAreTranslated) {
     std::uint8_t key;
   } cases[] = {{"\r", 10},  {"\n", 0},   {"\x7f", 8},   {"\x13", 'P'}, {"\x0f", 'N'},
                {"\x03", 0}, {"\xff", 0}, {"\xc8", 200}, {"\x01", 1},   {"\0"s, 0}};
-  board.session.echoMode = 0;
+  board.session.echoMode = EchoMode::kSilent;
   for (const Case& c : cases) {
     io.line.type(c.typed);
     EXPECT_EQ(waitKey(board), c.key) << int(static_cast<std::uint8_t>(c.typed[0]));
@@ -48,7 +48,7 @@ TEST_F(Input, ConsoleKeysCountAndEchoToBothSides) {
 }
 
 TEST_F(Input, AtTheCommandPromptPIsNotEchoed) {
-  board.flags.inputContext = 1;
+  board.flags.inputContext = InputContext::kCommandPrompt;
   io.line.type("pPx");
   for (int i = 0; i < 3; ++i) waitKey(board);
   EXPECT_EQ(io.sent(), "x");
@@ -86,7 +86,7 @@ TEST_F(Input, TheIdleBoardSleepsUntilSomethingIsDue) {
     io.line.dcd = c.caller;
     board.flags.onLine = board.flags.carrierSeen = c.caller;
     board.flags.loggedIn = c.adTime != 0;
-    board.flags.inputContext = 1;
+    board.flags.inputContext = InputContext::kCommandPrompt;
     board.flags.exitRequest = 0;
     board.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
     board.config.adTime = static_cast<std::uint16_t>(c.adTime);
@@ -111,7 +111,7 @@ TEST_F(Input, AskLineStopsStoringAtTheLengthAndRingsTheBell) {
   EXPECT_EQ(ask("abcdefg\r", 5), "abcde");
   std::string seen = io.sent();
   EXPECT_NE(seen.find("Please enter name: abcdef\a\b \bg\a\b \b\r"), std::string::npos) << seen;
-  EXPECT_EQ(board.flags.inputContext, 0);
+  EXPECT_EQ(board.flags.inputContext, InputContext::kOther);
 }
 
 TEST_F(Input, AFloodedPromptCutsTheCallerOffAfterSixteenOverflows) {
@@ -208,7 +208,7 @@ TEST_F(Input, SecretEcho) {
     askLine(board, "", 10, false, Echo::kSecret, nullptr);
     EXPECT_EQ(io.sent(), ": " + c.caller) << int(c.noPwEcho);
     EXPECT_EQ(board.console.screen().rowText(0), ":" + c.console) << int(c.noPwEcho);
-    EXPECT_EQ(board.session.echoMode, 2);
+    EXPECT_EQ(board.session.echoMode, EchoMode::kBothSides);
     EXPECT_EQ(board.input.echoChar, 0);
   }
 }
@@ -265,7 +265,7 @@ TEST_F(Input, AskYesNoKinds) {
     std::string seen = io.sent();
     const char* word = c.answer == kYes ? "Yes" : c.answer == kNo ? "No" : "Abort";
     EXPECT_EQ(seen, "\rSure? " + std::string(c.choices) + " " + word + "\r") << c.kind << c.keys;
-    EXPECT_EQ(board.flags.inputContext, 0);
+    EXPECT_EQ(board.flags.inputContext, InputContext::kOther);
     EXPECT_EQ(board.flags.outputState, kOutputNormal);
   }
 }
@@ -289,7 +289,7 @@ TEST_F(Input, ChatAtAPromptShowsThePromptAgain) {
 }
 
 TEST_F(Input, SysopRequestsEndTheWait) {
-  for (std::uint8_t SessionFlags::*flag :
+  for (bool SessionFlags::*flag :
        {&SessionFlags::sysopMenuRequest, &SessionFlags::eventRequest, &SessionFlags::chatRequest}) {
     io.eachWait = [&] { board.flags.*flag = 1; };
     EXPECT_EQ(waitKey(board), 0);
@@ -321,7 +321,7 @@ TEST_F(Modem, ConnectCodesSetTheSpeedAndPutTheCallOnLine) {
 }
 
 TEST_F(Modem, ARingRestartsTheIdleTimeAndDoesNotConnect) {
-  board.flags.inputContext = 1;
+  board.flags.inputContext = InputContext::kCommandPrompt;
   board.config.idleWait = 1;
   io.atWaits = {"", "", "2\r"};
   io.maxWaits = 40;

@@ -34,7 +34,7 @@ struct IoBoard {
     board.flags.onLine = board.flags.carrierSeen = 1;
     board.flags.consoleMode = 0;
     board.session.screenWidth = 80;
-    board.session.echoMode = 2;
+    board.session.echoMode = EchoMode::kBothSides;
     setRouting(board);
     clock.onWait = [this] {
       if (clock.waits > maxWaits) board.flags.exitRequest = 1;

@@ -283,7 +283,7 @@ TEST_F(Output, RoutingFollowsStateEchoModeAndConsoleMode) {
   };
   for (const Case& c : cases) {
     board.flags.outputState = c.state;
-    board.session.echoMode = c.echo;
+    board.session.echoMode = static_cast<EchoMode>(c.echo);
     board.flags.consoleMode = c.consoleMode;
     board.flags.onLine = c.onLine;
     setRouting(board);

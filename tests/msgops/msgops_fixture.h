@@ -29,7 +29,7 @@ class MsgBoard : public ::testing::Test {
   void run(const std::function<void(Board&)>& body) {
     s.run([&](Board& b) {
       s.callerOnLine();
-      b.session.echoMode = 2;
+      b.session.echoMode = EchoMode::kBothSides;
       body(b);
     });
   }

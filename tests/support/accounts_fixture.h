@@ -128,7 +128,9 @@ class AccountsTest : public ::testing::Test {
       s.clock().onWait = [this, &b] {
         if (answers_.empty() || b.line.received()) return;
         const Answer& next = answers_.front();
-        if (next.prompt.empty() ? b.flags.inputContext == 0 : !screenEndsWith(next.prompt)) return;
+        if (next.prompt.empty() ? b.flags.inputContext == InputContext::kOther
+                                : !screenEndsWith(next.prompt))
+          return;
         if (next.hangUp)
           s.line().dcd = false;
         else
