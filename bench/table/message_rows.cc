@@ -14,7 +14,7 @@
 #include "bench/table/floors.h"
 #include "bench/table/table.h"
 #include "bench/table/table_board.h"
-#include "main/board.h"
+#include "board/board.h"
 #include "messages/message_base.h"
 #include "store/configure.h"
 #include "store/data_files.h"

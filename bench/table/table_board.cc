@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "bench/table/table.h"
-#include "main/board.h"
+#include "board/board.h"
+#include "board/records.h"
 #include "main/startup.h"
 #include "messages/message_base.h"
 #include "rooms/navigation.h"
 #include "store/record_files.h"
-#include "store/records.h"
 #include "users/password_hash.h"
 
 namespace varx::bench {

@@ -4,7 +4,7 @@
 // sysop menu's account editor.
 #include <gtest/gtest.h>
 
-#include "main/board.h"
+#include "board/board.h"
 #include "store/record_files.h"
 #include "support/scenario.h"
 #include "users/login.h"
