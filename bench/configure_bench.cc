@@ -9,6 +9,7 @@
 
 #include "bench/bench_home.h"
 #include "board/board.h"
+#include "main/configuration.h"
 #include "store/configure.h"
 #include "store/data_files.h"
 #include "store/table_files.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/bench_home.h"
+#include "main/configuration.h"
 #include "messages/message_base.h"
 #include "store/configure.h"
 #include "store/data_files.h"

@@ -15,6 +15,7 @@
 #include "bench/table/table.h"
 #include "bench/table/table_board.h"
 #include "board/board.h"
+#include "main/configuration.h"
 #include "messages/message_base.h"
 #include "store/configure.h"
 #include "store/data_files.h"

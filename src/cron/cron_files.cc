@@ -9,8 +9,8 @@
 #include "board/board.h"
 #include "board/byte_codec.h"
 #include "io/output.h"
-#include "main/fatal.h"
 #include "platform/files.h"
+#include "store/fatal.h"
 
 namespace varx {
 

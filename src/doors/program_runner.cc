@@ -11,10 +11,10 @@
 #include "doors/drop_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/fatal.h"
 #include "messages/aide_spool.h"
 #include "messages/trap.h"
 #include "store/data_files.h"
+#include "store/fatal.h"
 
 namespace varx {
 

@@ -10,6 +10,7 @@
 #include "board/version.h"
 #include "clock/status.h"
 #include "cron/cron.h"
+#include "cron/cron_files.h"
 #include "device/modem.h"
 #include "device/sound.h"
 #include "device/sysop_console.h"
@@ -18,6 +19,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "main/commands.h"
+#include "main/configuration.h"
 #include "messages/trap.h"
 #include "rooms/room_prompt.h"
 #include "store/configure.h"
@@ -29,6 +31,12 @@
 namespace varx {
 
 namespace {
+
+// cron.vrx, and cron.tab saved with the tables: when each event last ran.
+void loadTimedEvents(Board& board) {
+  stopOnSettingsFailure(board, readCronFile(board), 1);
+  loadCronTable(board);
+}
 
 // 13 June 1991: a clock before this has not been set.
 constexpr std::time_t kEarliestClock = 676847063;
@@ -82,7 +90,9 @@ void systemUp(Board& board) {
   // into a carriage return itself, and a stray SIGINT is ignored.
   std::signal(SIGINT, SIG_IGN);
   std::srand(static_cast<unsigned>(board.clock.now()));
-  if (!loadTables(board)) {
+  if (loadTables(board)) {
+    loadTimedEvents(board);
+  } else {
     if (!board.commandLine.shellMode) board.clock.sleep(3000);
     clearConsole(board);
     consoleCentred(board, "Configuring Quorvel - Please wait");

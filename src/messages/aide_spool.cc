@@ -9,9 +9,9 @@
 #include "board/board.h"
 #include "board/records.h"
 #include "board/setting_path.h"
-#include "main/fatal.h"
 #include "messages/message_base.h"
 #include "platform/files.h"
+#include "store/fatal.h"
 
 namespace varx {
 

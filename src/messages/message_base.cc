@@ -13,9 +13,9 @@
 #include "board/room_counts.h"
 #include "board/setting_path.h"
 #include "io/output.h"
-#include "main/fatal.h"
 #include "messages/msg_tab.h"
 #include "messages/visibility.h"
+#include "store/fatal.h"
 #include "store/progress_bar.h"
 
 namespace varx {

@@ -8,10 +8,10 @@
 
 #include "board/board.h"
 #include "io/output.h"
-#include "main/fatal.h"
 #include "net/net_lines.h"
 #include "platform/text.h"
 #include "store/config_reader.h"
+#include "store/fatal.h"
 
 namespace varx {
 

@@ -12,13 +12,13 @@
 #include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/fatal.h"
 #include "messages/aide_spool.h"
 #include "platform/files.h"
 #include "rooms/room_admin.h"
 #include "rooms/room_edit.h"
 #include "store/config_reader.h"
 #include "store/data_files.h"
+#include "store/fatal.h"
 #include "users/login.h"
 
 namespace varx {

@@ -3,7 +3,7 @@
 #include "board/board.h"
 #include "board/room_access.h"
 #include "io/output.h"
-#include "main/fatal.h"
+#include "store/fatal.h"
 
 namespace varx {
 

@@ -1,5 +1,5 @@
-// The full configuration: config.vrx read, the data files created where
-// they are missing, and the indexes built from them.
+// How a configuration that cannot go on ends the program (the start-up's
+// configuration itself is main/configuration.h).
 #pragma once
 
 #include <string_view>
@@ -9,8 +9,6 @@
 namespace varx {
 
 class Board;
-
-void configureSystem(Board& board);
 
 // Shows `message` (when not empty) and "Fatal configuration error.
 // Aborting.", then ends the program with exit status 7.

@@ -3,11 +3,11 @@
 #include "board/board.h"
 #include "board/setting_path.h"
 #include "halls/groups.h"
-#include "main/fatal.h"
 #include "messages/message_base.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/external_files.h"
+#include "store/fatal.h"
 #include "store/record_files.h"
 
 namespace varx {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "main/fatal.h"
+#include "store/fatal.h"
 #include "users/password_hash.h"
 
 namespace varx {

@@ -9,9 +9,9 @@
 
 #include "board/board.h"
 #include "cron/cron_files.h"
-#include "main/fatal.h"
 #include "store/configure.h"
 #include "store/data_files.h"
+#include "store/fatal.h"
 
 namespace varx {
 
@@ -149,8 +149,6 @@ bool loadTables(Board& board) {
     board.roomTab.fill(RoomTabEntry{});
     return false;
   }
-  stopOnSettingsFailure(board, readCronFile(board), 1);
-  loadCronTable(board);
   board.tablesReady = true;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "board/board.h"
+#include "main/configuration.h"
 #include "messages/message_base.h"
 #include "store/configure.h"
 #include "store/data_files.h"

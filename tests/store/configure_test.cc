@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "main/fatal.h"
+#include "store/fatal.h"
 #include "store/table_files.h"
 #include "store_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "main/fatal.h"
+#include "store/fatal.h"
 
 #include <unistd.h>
 

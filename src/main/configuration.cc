@@ -1,0 +1,232 @@
+#include "main/configuration.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "board/board.h"
+#include "cron/cron_files.h"
+#include "io/output.h"
+#include "messages/message_base.h"
+#include "store/config_reader.h"
+#include "store/configure.h"
+#include "store/data_files.h"
+#include "store/progress_bar.h"
+#include "store/record_files.h"
+#include "store/table_files.h"
+
+namespace varx {
+
+namespace {
+
+void showOnConsole(Board& board, const char* end, const char* format, va_list args) {
+  char text[256];
+  std::vsnprintf(text, sizeof text, format, args);
+  consolePrint(board, "%s%s", text, end);
+  board.console.refresh();
+}
+
+// Configuration messages go to the console, each on a line of its own.
+void configLine(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+void configLine(Board& board, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  showOnConsole(board, "\n", format, args);
+  va_end(args);
+}
+
+// A counting line ends in a carriage return: the next count overwrites it.
+void countLine(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+void countLine(Board& board, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  showOnConsole(board, "", format, args);
+  va_end(args);
+}
+
+// The tables sized by the settings, empty.
+void allocateTables(Board& board) {
+  board.logTab.assign(board.config.maxLogTab, LogTabEntry{});
+  board.msgTab.allocate(board.config.nMessages);
+  board.roomTab.fill(RoomTabEntry{});
+  board.hallTable.fill(HallRecord{});
+  board.groupTable.fill(GroupRecord{});
+}
+
+using CreatedFiles = std::array<bool, kDataFileCount>;
+
+// Opens one data file for update, creating it when it does not exist; true
+// when it was created. A file that exists but cannot be opened is never
+// replaced.
+bool openOrCreate(Board& board, DataFileId id) {
+  static constexpr const char* kCannotCreate[kDataFileCount] = {
+      "Can't create group file!", "Can't create hall file!", "Can't create log file!",
+      "Can't create message file!", "Can't create room file!"};
+  std::string path = dataFilePath(board, id);
+  if (openDataFile(board, id, path)) return false;
+  if (findExisting(path)) configurationAbort(board, kCannotCreate[id]);
+  configLine(board, " %s not found, creating new file. ", dataFileName(id));
+  if (!dataFile(board, id).create(path)) configurationAbort(board, kCannotCreate[id]);
+  configLine(board, " It will be initialized. ");
+  return true;
+}
+
+CreatedFiles openOrCreateDataFiles(Board& board) {
+  CreatedFiles created{};
+  for (int id = 0; id < kDataFileCount; ++id)
+    created[id] = openOrCreate(board, static_cast<DataFileId>(id));
+  return created;
+}
+
+void makePermanentRoom(Board& board, int slot, const char* name, bool publicRoom) {
+  RoomRecord& room = board.roomBuf;
+  room = RoomRecord{};
+  room.name = name;
+  room.flags.inUse = true;
+  room.flags.permanent = true;
+  room.flags.publicRoom = publicRoom;
+  putRoom(board, slot);
+  noteRoom(board, slot);
+}
+
+void clearRooms(Board& board) {
+  configLine(board, "MAXROOMS=%d", kMaxRooms);
+  board.roomBuf = RoomRecord{};
+  for (int slot = 0; slot < kMaxRooms; ++slot) {
+    countLine(board, "Clearing room %3d\r", slot);
+    putRoom(board, slot);
+    noteRoom(board, slot);
+  }
+  consolePrint(board, "\n");
+  makePermanentRoom(board, kLobbySlot, "Lobby", true);
+  makePermanentRoom(board, kMailSlot, "Mail", true);
+  makePermanentRoom(board, kDumpSlot, "Dump", true);
+  makePermanentRoom(board, kAideSlot, "Aide", false);
+}
+
+void clearLog(Board& board) {
+  board.logBuf = LogRecord{};
+  configLine(board, "MAXLOGTAB=%d", board.config.maxLogTab);
+  for (int slot = 0; slot < board.config.maxLogTab; ++slot) {
+    countLine(board, "Clearing log entry %3d\r", slot);
+    putLog(board, board.logBuf, slot);
+    board.logTab[slot] = logTabEntryFor(board.logBuf, slot);
+  }
+  consolePrint(board, "\n");
+}
+
+void writeGroupTable(Board& board) {
+  configLine(board, "Writing group table.");
+  board.groupTable.fill(GroupRecord{});
+  const char* names[] = {"Null", "Reserved_2"};
+  for (int slot : {kNullGroupSlot, kReservedGroupSlot}) {
+    GroupRecord& group = board.groupTable[slot];
+    group.name = names[slot];
+    group.inUse = true;
+    group.gen = 1;
+  }
+  putGroup(board);
+}
+
+void writeHallTable(Board& board) {
+  configLine(board, "Writing hall table.");
+  board.hallTable.fill(HallRecord{});
+  const char* names[] = {"Root", "Maintenance"};
+  for (int slot : {kRootHallSlot, kMaintenanceHallSlot}) {
+    HallRecord& hall = board.hallTable[slot];
+    hall.name = names[slot];
+    hall.inUse = true;
+    for (int room : {kLobbySlot, kMailSlot, kAideSlot}) hall.rooms[room].inHall = true;
+    hall.rooms[kAideSlot].window = true;
+  }
+  putHall(board);
+}
+
+void buildLogTable(Board& board) {
+  configLine(board, "Building log table ");
+  int slots = board.config.maxLogTab;
+  std::uint32_t calls = 0;
+  int valid = 0;
+  {
+    ProgressBar bar(board, slots);
+    for (int slot = 0; slot < slots; ++slot) {
+      getLog(board, board.logScratch, slot);
+      const LogRecord& account = board.logScratch;
+      board.logTab[slot] = logTabEntryFor(account, slot);
+      if (account.callNumber > calls) calls = account.callNumber;
+      if (account.inUse) ++valid;
+      bar.advance(slot + 1);
+    }
+  }
+  board.logScratch = LogRecord{};
+  board.config.callCount = calls;
+  configLine(board, "%lu calls.", static_cast<unsigned long>(calls));
+  configLine(board, "%d valid log entries.", valid);
+  sortLogTab(board);
+}
+
+void buildRoomTable(Board& board) {
+  configLine(board, "Building room table");
+  int inUse = 0;
+  {
+    ProgressBar bar(board, kMaxRooms);
+    for (int slot = 0; slot < kMaxRooms; ++slot) {
+      getRoom(board, slot);
+      noteRoom(board, slot);
+      putRoom(board, slot);
+      if (board.roomBuf.flags.inUse) ++inUse;
+      bar.advance(slot + 1);
+    }
+  }
+  configLine(board, " %d of %d rooms in use", inUse, kMaxRooms);
+}
+
+// Every room above the permanent four goes into Maintenance, so that a lost
+// hall file leaves no room unreachable.
+void buildHallFromRooms(Board& board) {
+  configLine(board, "Building hall file ");
+  HallRecord& maintenance = board.hallTable[kMaintenanceHallSlot];
+  for (int slot = kDumpSlot + 1; slot < kMaxRooms; ++slot) {
+    if (!board.roomTab[slot].flags.inUse) continue;
+    maintenance.rooms[slot].inHall = true;
+    maintenance.rooms[slot].window = false;
+  }
+  putHall(board);
+}
+
+}  // namespace
+
+void configureSystem(Board& board) {
+  // Whatever a partial load of the table files left is dropped.
+  board.tablesReady = false;
+  board.config = ConfigRecord{};
+
+  stopOnSettingsFailure(board, readConfigFile(board, true), kConfigMissingStatus);
+  allocateTables(board);
+  stopOnSettingsFailure(board, readCronFile(board), 1);
+
+  CreatedFiles created = openOrCreateDataFiles(board);
+  if (created[kMsgFile]) zapMsgFil(board);
+  if (created[kRoomFile]) clearRooms(board);
+  if (created[kLogFile]) clearLog(board);
+  if (created[kGroupFile]) writeGroupTable(board);
+  if (created[kHallFile]) writeHallTable(board);
+  bool roomsFromMessages = created[kRoomFile] && !created[kMsgFile];
+  bool hallFromRooms = created[kHallFile] && !created[kMsgFile];
+
+  buildLogTable(board);
+  rebuildMsgTab(board, roomsFromMessages);
+  buildRoomTable(board);
+  if (hallFromRooms) buildHallFromRooms(board);
+
+  closeDataFiles(board);
+  configLine(board, "Configuration Complete");
+  // The record now describes tables that exist: a later reading of
+  // config.vrx must not resize them.
+  board.config.buildDate = buildDate();
+  board.config.buildTime = buildTime();
+  board.tablesReady = true;
+}
+
+}  // namespace varx
