@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "board/board.h"
 #include "device/sound.h"
@@ -12,6 +14,7 @@ namespace varx {
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
+constexpr std::size_t kFormatSize = 256;
 constexpr int kLastColumn = Screen::kColumns - 1;
 
 void clampCursor(Screen& screen) {
@@ -269,6 +272,31 @@ void consoleClearRegion(Board& board) {
     for (int column = 0; column < Screen::kColumns; ++column)
       screen.at(row, column) = Cell{' ', board.config.attr};
   screen.cursorRow = screen.cursorColumn = 0;
+}
+
+std::string formatText(const char* fmt, va_list args) {
+  char buffer[kFormatSize];
+  int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  if (n < 0) return {};
+  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatSize - 1));
+}
+
+void consolePrint(Board& board, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = formatText(fmt, args);
+  va_end(args);
+  consoleWrite(board, text);
+}
+
+void consoleCentred(Board& board, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = formatText(fmt, args);
+  va_end(args);
+  std::size_t pad = text.size() < Screen::kColumns ? (Screen::kColumns - text.size()) / 2 : 0;
+  consoleWriteRow(board, board.console.screen().cursorRow, std::string(pad, ' ') + text,
+                  board.config.attr);
 }
 
 }  // namespace varx

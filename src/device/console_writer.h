@@ -4,8 +4,12 @@
 // attributes.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/printf_format.h"
 
 namespace varx {
 
@@ -28,5 +32,13 @@ void consoleClearRegion(Board& board);
 // Feeds one character to the ANSI interpreter; true while the sequence is
 // still open.
 bool consoleAnsi(Board& board, std::uint8_t c);
+
+// To the console alone.
+void consolePrint(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+// Centred in 80 columns on the current console row, in the #ATTR attribute.
+void consoleCentred(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+
+// `fmt` filled in from `args`, at most 255 characters.
+std::string formatText(const char* fmt, va_list args);
 
 }  // namespace varx

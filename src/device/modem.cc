@@ -9,8 +9,8 @@
 
 #include "board/board.h"
 #include "device/call_window.h"
+#include "device/console_writer.h"
 #include "device/sysop_console.h"
-#include "io/output.h"
 #include "messages/trap.h"
 
 namespace varx {

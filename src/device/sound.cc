@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "board/board.h"
-#include "io/output.h"
+#include "device/console_writer.h"
 
 namespace varx {
 

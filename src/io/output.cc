@@ -24,7 +24,6 @@ constexpr std::uint8_t kSoundEnd = 14;   // Ctrl-N after Ctrl-B ends a sound str
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kNewline = 10;
-constexpr std::size_t kFormatSize = 256;
 constexpr std::size_t kWordSize = 256;
 
 // What a caller without IBM graphics gets for each code.
@@ -207,13 +206,6 @@ std::size_t nextWordLength(std::string_view text) {
   return i;
 }
 
-std::string format(const char* fmt, va_list args) {
-  char buffer[kFormatSize];
-  int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
-  if (n < 0) return {};
-  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatSize - 1));
-}
-
 // Colour code 0 with the routing of normal output, whatever the state.
 void resetColour(Board& board) {
   std::uint8_t state = board.flags.outputState;
@@ -386,7 +378,7 @@ void putText(Board& board, std::string_view text) {
 void printText(Board& board, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::string text = format(fmt, args);
+  std::string text = formatText(fmt, args);
   va_end(args);
   putText(board, text);
 }
@@ -394,7 +386,7 @@ void printText(Board& board, const char* fmt, ...) {
 void printHighlight(Board& board, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::string text = format(fmt, args);
+  std::string text = formatText(fmt, args);
   va_end(args);
   if (board.session.ansi) {
     std::size_t open = text.find('<');
@@ -410,27 +402,9 @@ void printHighlight(Board& board, const char* fmt, ...) {
 void printColour(Board& board, char code, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::string text = format(fmt, args);
+  std::string text = formatText(fmt, args);
   va_end(args);
   putText(board, colourCode(code) + text + colourCode('0'));
-}
-
-void consolePrint(Board& board, const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = format(fmt, args);
-  va_end(args);
-  consoleWrite(board, text);
-}
-
-void consoleCentred(Board& board, const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = format(fmt, args);
-  va_end(args);
-  std::size_t pad = text.size() < Screen::kColumns ? (Screen::kColumns - text.size()) / 2 : 0;
-  consoleWriteRow(board, board.console.screen().cursorRow, std::string(pad, ' ') + text,
-                  board.config.attr);
 }
 
 void setColour(Board& board, std::uint8_t code) {

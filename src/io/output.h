@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "device/console_writer.h"
+#include "platform/printf_format.h"
+
 namespace varx {
 
 class Board;
-
-#define VARX_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
 void setRouting(Board& board);
 void putChar(Board& board, std::uint8_t c);
@@ -24,10 +25,6 @@ void printText(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
 void printHighlight(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
 // Colour code `code`, the text, then colour code 0.
 void printColour(Board& board, char code, const char* format, ...) VARX_PRINTF(3, 4);
-// To the console alone.
-void consolePrint(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
-// Centred in 80 columns on the current console row, in the #ATTR attribute.
-void consoleCentred(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
 
 // The in-band colour code `code` (the character after Ctrl-A).
 void setColour(Board& board, std::uint8_t code);
