@@ -16,7 +16,6 @@
 #include "board/room_access.h"
 #include "board/setting_path.h"
 #include "device/modem.h"
-#include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/output.h"
 #include "messages/message_base.h"
@@ -634,6 +633,14 @@ bool readDoorResults(Board& board, bool deleteCallerFiles) {
   removeFile(dir, kReadme);
   board.doors.editorRunning = false;
   return found;
+}
+
+bool callerAtConsole(const Board& board) {
+  return !board.flags.onLine;
+}
+
+int callPort(const Board& board) {
+  return callerAtConsole(board) ? 0 : board.config.mData;
 }
 
 }  // namespace varx

@@ -67,4 +67,9 @@ bool writeDoorFiles(Board& board);
 // True when any result file was there.
 bool readDoorResults(Board& board, bool deleteCallerFiles);
 
+// The caller sits at the console rather than on the line.
+bool callerAtConsole(const Board& board);
+// The port number of this call: #MDATA, 0 at the console.
+int callPort(const Board& board);
+
 }  // namespace varx

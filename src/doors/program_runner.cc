@@ -184,14 +184,6 @@ std::string expandForShell(std::string_view templ, std::string_view letters,
 
 }  // namespace
 
-bool callerAtConsole(const Board& board) {
-  return !board.flags.onLine;
-}
-
-int callPort(const Board& board) {
-  return callerAtConsole(board) ? 0 : board.config.mData;
-}
-
 ProgramOptions takePrefixes(std::string_view& line) {
   ProgramOptions options;
   for (; !line.empty(); line.remove_prefix(1)) {

@@ -69,9 +69,4 @@ ProgramCommand expandProgramTemplate(Board& board, std::string_view templ,
 ProgramResult runProgram(Board& board, const ProgramCommand& command);
 ProgramResult runProgram(Board& board, std::string_view line);
 
-// The caller sits at the console rather than on the line.
-bool callerAtConsole(const Board& board);
-// The port number of this call: #MDATA, 0 at the console.
-int callPort(const Board& board);
-
 }  // namespace varx

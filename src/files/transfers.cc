@@ -12,6 +12,7 @@
 #include "board/room_access.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
+#include "doors/door_files.h"
 #include "files/directory_room.h"
 #include "files/file_dir.h"
 #include "files/file_info.h"
