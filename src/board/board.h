@@ -26,8 +26,6 @@
 #include "board/sound_state.h"
 #include "board/sysop_console_state.h"
 #include "cron/cron_files.h"
-#include "device/modem.h"
-#include "main/commands.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "main/board.h"
+#include "board/board.h"
 
 namespace varx {
 

@@ -131,7 +131,8 @@ bool doIdleWork(Board& board) {
     board.idleWork.showBlurb(board, "ad");
     board.idleWork.roomPrompt(board);
   }
-  return f.sysopMenuRequest || f.eventRequest || (f.chatRequest && f.inputContext != InputContext::kPrompt);
+  return f.sysopMenuRequest || f.eventRequest ||
+         (f.chatRequest && f.inputContext != InputContext::kPrompt);
 }
 
 void serveChat(Board& board) {

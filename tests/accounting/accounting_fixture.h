@@ -11,7 +11,6 @@
 #include "board/board.h"
 #include "clock/accounting.h"
 #include "support/accounts_fixture.h"
-#include "users/accounts_fixture.h"
 
 namespace varx::test {
 

@@ -6,7 +6,6 @@
 
 #include "admin/dial_out.h"
 #include "board/board.h"
-#include "device/line_support.h"
 #include "messages/trap.h"
 #include "support/line_support.h"
 #include "support/scenario.h"

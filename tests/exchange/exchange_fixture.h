@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "doors/door_fixture.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "settings/settings_fixture.h"
 #include "support/settings_fixture.h"
 
 namespace varx::test {
