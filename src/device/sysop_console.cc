@@ -20,7 +20,6 @@
 #include "device/sound.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "rooms/room_prompt.h"
 
 namespace varx {
 
@@ -251,7 +250,7 @@ void restorePrompt(Board& board, const PromptState& saved) {
 
 void showPromptAgain(Board& board, InputContext context) {
   if (context == InputContext::kCommandPrompt) {
-    roomPrompt(board);
+    board.idleWork.roomPrompt(board);
   } else if (context == InputContext::kSysopMenu) {
     newLine(board);
     printText(board, "Privileged function: ");

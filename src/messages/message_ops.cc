@@ -18,8 +18,8 @@
 #include "messages/visibility.h"
 #include "net/routing.h"
 #include "platform/text.h"
+#include "store/accounts.h"
 #include "store/record_files.h"
-#include "users/login.h"
 
 namespace varx {
 

@@ -10,9 +10,9 @@
 #include "io/output.h"
 #include "platform/files.h"
 #include "rooms/room_info.h"
+#include "store/accounts.h"
 #include "store/config_reader.h"
 #include "store/record_files.h"
-#include "users/login.h"
 
 namespace varx {
 

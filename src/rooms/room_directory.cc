@@ -16,10 +16,10 @@
 #include "platform/files.h"
 #include "rooms/room_admin.h"
 #include "rooms/room_edit.h"
+#include "store/accounts.h"
 #include "store/config_reader.h"
 #include "store/data_files.h"
 #include "store/fatal.h"
-#include "users/login.h"
 
 namespace varx {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/accounts.h"
+
 namespace varx {
 
 class Board;
@@ -15,17 +17,6 @@ void setNobodyLoggedIn(Board& board);
 // The paging a new caller gets from the welcome, and a new account starts
 // with.
 void setNewCallerPaging(Board& board);
-// The session settings to and from logBuf.
-void copySessionFromLog(Board& board);
-void copySessionToLog(Board& board);
-// Writes logBuf (with the session settings) to the current user's slot.
-void putLogBuf(Board& board);
-
-// The log slot of the account named `name` (case ignored), read into
-// `into`; -1 when there is none.
-int findUser(Board& board, std::string_view name, LogRecord& into);
-// The logTab position of that account, or -1.
-int findUserPosition(Board& board, std::string_view name);
 // True when some account's password has the same nameHash as `password`.
 bool passwordHashTaken(const Board& board, std::string_view password);
 
