@@ -218,7 +218,7 @@ int idleTimeout(Board& board) {
 bool waitsForACall(const Board& board) {
   const SessionFlags& f = board.flags;
   return !f.onLine && !f.carrierSeen && !f.pendingCall && !f.localSession && !f.loggedIn &&
-         f.inputContext == 1;
+         f.inputContext == InputContext::kCommandPrompt;
 }
 
 // Sleeps in poll() on the keyboard and the line until something arrives or

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "board/records.h"
 #include "platform/files.h"
-#include "store/records.h"
 #include "support/process.h"
 #include "support/telnet_caller.h"
 #include "support/temp_home.h"
