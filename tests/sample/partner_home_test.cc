@@ -16,8 +16,8 @@
 #include <iterator>
 #include <string>
 
+#include "board/records.h"
 #include "main/commands.h"
-#include "store/records.h"
 #include "support/room_tools_fixture.h"
 #include "users/password_hash.h"
 
