@@ -2,9 +2,12 @@
 // board's own page, and a scripted WebSocket client for what a browser
 // never sends. The scripts are beside this file; Debian's python3 runs them.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -36,17 +39,39 @@ std::pair<int, std::string> runScript(const std::string& script,
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-// A board whose COM1 takes telnet and web callers.
+// Whether something accepts connections on the loopback port.
+bool listening(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A board whose COM1 takes telnet and web callers. Another test may take
+// one of the ports first: then the board starts again on two others.
 struct WebBoard {
   TempHome home{true};
-  int telnetPort = quietPort();
-  int webPort = otherPort(telnetPort);
+  int telnetPort = 0;
+  int webPort = 0;
   std::unique_ptr<VarxProcess> varx;
 
   explicit WebBoard(const std::string& more = {}) {
-    home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(telnetPort) +
-                                "\n#COM1 web 127.0.0.1:" + std::to_string(webPort) + "\n" + more);
-    varx = std::make_unique<VarxProcess>(std::vector<std::string>{}, home.path());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      telnetPort = quietPort();
+      webPort = otherPort(telnetPort);
+      home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(telnetPort) +
+                                  "\n#COM1 web 127.0.0.1:" + std::to_string(webPort) + "\n" + more);
+      varx = std::make_unique<VarxProcess>(std::vector<std::string>{}, home.path());
+      // The listeners open together, the web one last.
+      for (std::int64_t end = steadyMillis() + 20000; steadyMillis() < end; ::usleep(100 * 1000))
+        if (listening(webPort)) return;
+      varx->signal(SIGTERM);
+      varx->wait(20000);
+    }
   }
   ~WebBoard() {
     varx->signal(SIGTERM);
