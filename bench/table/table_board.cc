@@ -195,15 +195,23 @@ std::string TableBoard::varxBinary() const {
   return (self.parent_path().parent_path() / "src" / "varx").string();
 }
 
-bool TableCaller::logIn(int port, int account) {
+bool TableCaller::logIn(int port, int account, bool ssh) {
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (!dial(port)) return false;
+    if (!(ssh ? dialSsh(port) : dial(port))) return false;
     if (sees("initials")) {
       type(accountInitials(account) + ";" + accountPassword(account) + "\r");
       return seesPaging("Lobby>");
     }
   }
   return false;
+}
+
+bool TableCaller::startDownload(const std::string& name) {
+  type(".G");
+  if (!answers(": ", "Files\r") || !seesPaging("Files] ")) return false;
+  type("D");
+  return answers("Download ", "z") && answers("filename: ", name + "\r") &&
+         answers("? (Y/N)[N]: ", "n") && answers("? (Y/N)[N]: ", "y");
 }
 
 bool readSocketUntil(int fd, const std::string& end, std::string& bytes, int ms) {

@@ -43,8 +43,12 @@ class TableBoard {
 class TableCaller : public test::TransferCaller {
  public:
   test::TelnetPeer& peer() { return *peer_; }
-  // Dials, logs in with account n, and waits for the Lobby's prompt.
-  bool logIn(int port, int account = kMeasuredAccount);
+  // Dials (by SSH with `ssh`), logs in with account n, and waits for the
+  // Lobby's prompt.
+  bool logIn(int port, int account = kMeasuredAccount, bool ssh = false);
+  // From the Lobby's prompt to the start of the ZMODEM download of `name`
+  // in the directory room.
+  bool startDownload(const std::string& name);
   // Reads raw bytes from the socket until `end` comes (no telnet decoding:
   // the caller's side costs as little as a plain socket reader), at most
   // `ms`. The bytes read land in `bytes`.

@@ -37,11 +37,7 @@ void zmodemDownload(Table& table) {
   RunningBoard varx(tb);
   TableCaller c;
   if (!varx.waitReady() || !c.logIn(varx.port())) return table.fail("zmodem", "no login");
-  c.type(".G");
-  if (!c.answers(": ", "Files\r") || !c.seesPaging("Files] ") || (c.type("D"), false) ||
-      !c.answers("Download ", "z") || !c.answers("filename: ", name + "\r") ||
-      !c.answers("? (Y/N)[N]: ", "n") || !c.answers("? (Y/N)[N]: ", "y"))
-    return table.fail("zmodem", "the download did not start");
+  if (!c.startDownload(name)) return table.fail("zmodem", "the download did not start");
   std::int64_t start = nowMicros();
   int status = c.runProgram({"rz", "-q", "-b", "-y"}, mine.path, 120000);
   double seconds = static_cast<double>(nowMicros() - start) / 1e6;
