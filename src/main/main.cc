@@ -11,6 +11,7 @@
 #include "main/command_line.h"
 #include "main/startup.h"
 #include "platform/attachable_console.h"
+#include "platform/home_lock.h"
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
@@ -19,12 +20,15 @@ int main(int argc, char** argv) {
   std::fputs(parsed.messages.c_str(), stdout);
   std::fflush(stdout);
   if (parsed.exitStatus >= 0) return parsed.exitStatus;
+  char cwd[4096];
+  std::string home = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  // One board per home, decided before any file of the home is touched.
+  HomeLock lock;
+  if (!lockHome(lock, "varx", home, stderr)) return 1;
   if (parsed.settings.configure) ::unlink("etc.tab");
 
   installStopSignals();
   RealClock clock;
-  char cwd[4096];
-  std::string home = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
   // Without a terminal the board runs as a service: its console waits for a
   // sysop's terminal on a socket in the home, and its start and stop go to
   // standard error for the journal.

@@ -15,6 +15,7 @@
 
 #include "board/board.h"
 #include "main/startup.h"
+#include "platform/home_lock.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "store/record_files.h"
@@ -169,7 +170,8 @@ class ToolsTest : public ::testing::Test {
   Snapshot snapshot() const {
     Snapshot out;
     for (const auto& entry : fs::recursive_directory_iterator(home_.path())) {
-      if (entry.is_regular_file())
+      // The home's lock file belongs to whichever program runs there.
+      if (entry.is_regular_file() && entry.path().filename() != kHomeLockName)
         out[fs::relative(entry.path(), home_.path()).string()] =
             home_.read(fs::relative(entry.path(), home_.path()).string());
     }

@@ -13,6 +13,7 @@
 #include "platform/date_format.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/home_lock.h"
 #include "platform/stdin_keyboard.h"
 #include "tools/bulkfit/ring.h"
 #include "tools/bulkfit/settings.h"
@@ -321,6 +322,9 @@ int main(int argc, char** argv) {
     showUsage();
     return kDone;
   }
+  // msg.dat is rewritten: not while the board (or another tool) runs here.
+  HomeLock lock;
+  if (!lockHome(lock, "bulkfit", ".", stdout)) return kCannotStart;
   Settings settings;
   const std::string config = findExisting(kConfigName).value_or(kConfigName);
   switch (readSettings(config, settings)) {

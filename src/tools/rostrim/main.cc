@@ -10,6 +10,7 @@
 
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/home_lock.h"
 #include "platform/setting_words.h"
 #include "platform/stdin_keyboard.h"
 #include "platform/text.h"
@@ -237,5 +238,8 @@ int RosTrim::run() {
 }  // namespace varx::rostrim
 
 int main() {
+  // log.dat is rewritten: not while the board (or another tool) runs here.
+  varx::HomeLock lock;
+  if (!varx::lockHome(lock, "rostrim", ".", stdout)) return varx::rostrim::kFailed;
   return varx::rostrim::RosTrim().run();
 }

@@ -5,10 +5,14 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/home_lock.h"
 #include "platform/signals.h"
 #include "tools/trevask/editor.h"
 
 int main() {
+  // nodes.vrx is rewritten: not while the board (or another tool) runs here.
+  varx::HomeLock lock;
+  if (!varx::lockHome(lock, "Trevask", ".", stderr)) return 1;
   varx::trevask::WindowTable windows;
   if (!varx::trevask::loadTrevaskCfg("trevask.cfg", windows, stdout)) return 1;
   std::fflush(stdout);
