@@ -89,7 +89,7 @@ struct BenchBoard {
     a = LogRecord{};
     a.name = "Alice";
     a.initials = "AB";
-    setPassword(a, "secret");
+    setPassword(a, "secret", board.loginState.boardSalt);
     a.inUse = a.oldToo = a.roomDescriptions = a.expert = true;
     a.width = 80;
     a.termType = "TTY";

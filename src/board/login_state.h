@@ -32,6 +32,9 @@ struct LoginState {
   // Set from the sysop menu: this caller may register although the board
   // is closed to new users. Cleared when the call ends.
   bool loginEnabled = false;
+  // The salt of the login lookup values (login.salt), read at start-up
+  // (users/password_hash.h's BoardSalt).
+  std::array<std::uint8_t, 16> boardSalt{};
 };
 
 }  // namespace varx

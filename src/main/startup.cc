@@ -20,6 +20,7 @@
 #include "io/output.h"
 #include "main/commands.h"
 #include "main/configuration.h"
+#include "store/fatal.h"
 #include "messages/trap.h"
 #include "rooms/room_prompt.h"
 #include "store/configure.h"
@@ -27,6 +28,7 @@
 #include "store/record_files.h"
 #include "store/table_files.h"
 #include "users/login.h"
+#include "users/password_hash.h"
 
 namespace varx {
 
@@ -72,6 +74,14 @@ void autoLogin(Board& board) {
   }
 }
 
+// The salt of the login lookup values: made at the first start, and never
+// replaced, since the accounts' lookup values depend on it.
+void loadLoginSalt(Board& board) {
+  std::string error;
+  if (!loadBoardSalt(board.homeDir + "/" + kBoardSaltName, board.loginState.boardSalt, error))
+    fatalError(board, std::string(kBoardSaltName) + " - " + error);
+}
+
 }  // namespace
 
 void installIdleWork(Board& board) {
@@ -99,6 +109,7 @@ void systemUp(Board& board) {
     consolePrint(board, "\n");  // the build's messages follow below it
     configureSystem(board);
   }
+  loadLoginSalt(board);
   openPort(board);
   setUpConsoleScreen(board);
   activityStep(board);

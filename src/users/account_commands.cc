@@ -66,7 +66,7 @@ void changePassword(Board& board) {
   std::optional<std::string> password = askNewPassword(board, given);
   if (!password) return;
   log.initials = initials;
-  if (!setPassword(log, *password)) fatalError(board, "low mem");
+  if (!setPassword(log, *password, board.loginState.boardSalt)) fatalError(board, "low mem");
   // logTab and the record change together, so the new login always works.
   if (!board.logTab.empty()) {
     board.logTab[0].initialsHash = nameHash(log.initials.view());
@@ -119,7 +119,7 @@ void freeAccount(Board& board, std::size_t position, LogRecord& account) {
   account.name.raw()[0] = 0;
   account.initials.raw()[0] = 0;
   // Nothing of the secret stays behind in the freed slot.
-  setPassword(account, "");
+  setPassword(account, "", board.loginState.boardSalt);
   account.inUse = account.permanent = false;
   putLog(board, account, entry.slot);
 }

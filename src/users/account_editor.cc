@@ -213,7 +213,8 @@ void changePassword(Board& board, Edit& edit) {
     printText(board, "\n Poor password\n ");
     return;
   }
-  if (!setPassword(edit.account, password)) fatalError(board, "low mem");
+  if (!setPassword(edit.account, password, board.loginState.boardSalt))
+    fatalError(board, "low mem");
   edit.passwordChanged = true;
 }
 

@@ -115,9 +115,11 @@ void enterAccount(Board& board, int position, std::string_view typed) {
   board.flags.loggedIn = 1;
   // An aborted message kept for Enter Old-message ends with the session.
   discardAbortedText(board);
-  // An old record with its password as typed gets the hash from now on;
-  // should hashing fail, the next login tries again.
-  if (!typed.empty() && passwordForm(log) == kPasswordPlain) setPassword(log, typed);
+  // An older record (the password as typed, or its hash beside the plain
+  // nameHash) gets the hash and the salted lookup value from now on; should
+  // hashing fail, the next login tries again.
+  if (!typed.empty() && passwordForm(log) != kPasswordKeyed)
+    setPassword(log, typed, board.loginState.boardSalt);
   copySessionFromLog(board);
   board.loginState.stats.balanceAtLogin = log.balance;
   settleGroupEntries(board);
@@ -248,30 +250,54 @@ void setNewCallerPaging(Board& board) {
   board.session.screenLines = 23;
 }
 
-bool passwordHashTaken(const Board& board, std::string_view password) {
-  std::uint16_t hash = nameHash(password);
-  for (const LogTabEntry& entry : board.logTab)
-    if (entry.passwordHash == hash) return true;
-  return false;
+namespace {
+
+// The first logTab position whose lookup value is `hash`, or -1.
+int firstWithHash(const Board& board, std::uint16_t hash) {
+  for (std::size_t i = 0; i < board.logTab.size(); ++i)
+    if (board.logTab[i].passwordHash == hash) return static_cast<int>(i);
+  return -1;
 }
 
-int checkLogin(Board& board, std::string_view initials, std::string_view password) {
-  if (password.size() < 2) return -1;
-  std::uint16_t hash = nameHash(password);
-  for (std::size_t i = 0; i < board.logTab.size(); ++i) {
-    const LogTabEntry& entry = board.logTab[i];
-    if (entry.passwordHash != hash) continue;
-    // Only the first account with this password hash can be meant.
-    if (entry.initialsHash != nameHash(initials)) return -1;
-    getLog(board, board.logScratch, entry.slot);
-    const LogRecord& account = board.logScratch;
-    if (!sameIgnoringCase(account.initials.view(), initials) || !checkPassword(account, password))
-      return -1;
-    board.logBuf = account;
-    board.thisLog = entry.slot;
-    return static_cast<int>(i);
+// The account a login may mean: the first entry with the salted lookup
+// value, or else (an account not converted yet) the first with the plain
+// nameHash; only when its initials hash matches.
+int candidateFor(const Board& board, std::string_view initials, std::uint16_t keyed,
+                 std::uint16_t plain) {
+  std::uint16_t initialsHash = nameHash(initials);
+  for (std::uint16_t hash : {keyed, plain}) {
+    int position = hash == 0 ? -1 : firstWithHash(board, hash);
+    if (position >= 0 && board.logTab[position].initialsHash == initialsHash) return position;
   }
   return -1;
+}
+
+}  // namespace
+
+bool passwordHashTaken(const Board& board, std::string_view password) {
+  std::uint16_t keyed = lookupHash(password, board.loginState.boardSalt);
+  return firstWithHash(board, keyed) >= 0 || firstWithHash(board, nameHash(password)) >= 0;
+}
+
+// Every failed login costs the same, whatever matched: the lookup value and
+// one full check, also where no account's hash was to be checked.
+int checkLogin(Board& board, std::string_view initials, std::string_view password) {
+  if (password.size() < 2) return -1;
+  std::uint16_t keyed = lookupHash(password, board.loginState.boardSalt);
+  int position = candidateFor(board, initials, keyed, nameHash(password));
+  if (position < 0) {
+    spendCheckTime(password);
+    return -1;
+  }
+  const LogTabEntry& entry = board.logTab[position];
+  getLog(board, board.logScratch, entry.slot);
+  const LogRecord& account = board.logScratch;
+  bool passwordGood = checkPassword(account, password);
+  if (passwordForm(account) == kPasswordPlain) spendCheckTime(password);
+  if (!passwordGood || !sameIgnoringCase(account.initials.view(), initials)) return -1;
+  board.logBuf = account;
+  board.thisLog = entry.slot;
+  return position;
 }
 
 LoginText splitLogin(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "store/fatal.h"
 #include "messages/aide_spool.h"
 #include "messages/editor.h"
 #include "messages/message_ops.h"
@@ -82,7 +83,7 @@ void buildAccount(Board& board, std::string_view name, std::string_view initials
   log = LogRecord{};
   log.name = std::string(name);
   log.initials = std::string(initials);
-  setPassword(log, password);
+  if (!setPassword(log, password, board.loginState.boardSalt)) fatalError(board, "low mem");
   log.termType = "TTY";
   log.inUse = true;
   log.problemUser = config.user[kUserProblemUser] != 0;

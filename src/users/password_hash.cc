@@ -1,7 +1,14 @@
 #include "users/password_hash.h"
 
 #include <argon2.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <optional>
 
@@ -59,10 +66,49 @@ std::optional<RawHash> decode(std::string_view text) {
   return raw;
 }
 
-bool computeTag(std::string_view password, const std::uint8_t* salt, Tag& tag) {
+// One Argon2id hash of the folded password into `out`.
+bool argon2(std::string_view password, const std::uint8_t* salt, std::size_t saltSize,
+            std::uint8_t* out, std::size_t outSize) {
   std::string folded = foldPassword(password);
-  return argon2id_hash_raw(kTimeCost, kMemoryKiB, kLanes, folded.data(), folded.size(), salt,
-                           kPasswordSaltBytes, tag.data(), tag.size()) == ARGON2_OK;
+  bool done = argon2id_hash_raw(kTimeCost, kMemoryKiB, kLanes, folded.data(), folded.size(), salt,
+                                saltSize, out, outSize) == ARGON2_OK;
+  // The allocator would keep the hash's 19 MB for the next one; an idle
+  // board should not hold them.
+  ::malloc_trim(0);
+  return done;
+}
+
+bool computeTag(std::string_view password, const std::uint8_t* salt, Tag& tag) {
+  return argon2(password, salt, kPasswordSaltBytes, tag.data(), tag.size());
+}
+
+bool readExactly(int fd, std::uint8_t* out, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, out + got, size - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  std::uint8_t extra;
+  return ::read(fd, &extra, 1) == 0;
+}
+
+// A new salt goes in under a temporary name and is renamed when complete,
+// so that a salt file is whole or absent.
+bool makeBoardSalt(const std::string& path, BoardSalt& salt, std::string& error) {
+  if (getrandom(salt.data(), salt.size(), 0) != static_cast<ssize_t>(salt.size())) {
+    error = "no random numbers";
+    return false;
+  }
+  std::string temporary = path + ".new";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && ::write(fd, salt.data(), salt.size()) == static_cast<ssize_t>(salt.size()) &&
+            ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 // Takes the same time wherever the first difference is.
@@ -112,11 +158,32 @@ bool hashPassword(std::string_view password, std::string& stored) {
   return hashPasswordWithSalt(password, salt, stored);
 }
 
+bool loadBoardSalt(const std::string& path, BoardSalt& salt, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return makeBoardSalt(path, salt, error);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool whole = readExactly(fd, salt.data(), salt.size());
+  ::close(fd);
+  if (!whole) error = "not " + std::to_string(salt.size()) + " bytes long";
+  return whole;
+}
+
+std::uint16_t lookupHash(std::string_view password, const BoardSalt& salt) {
+  std::array<std::uint8_t, 16> out{};
+  if (!argon2(password, salt.data(), salt.size(), out.data(), out.size())) return 0;
+  auto value = static_cast<std::uint16_t>(out[0] | out[1] << 8);
+  return value == 0 ? 1 : value;
+}
+
 bool passwordMatches(std::uint8_t form, std::string_view stored, std::string_view typed) {
   switch (form) {
     case kPasswordPlain:
       return plainMatches(stored, typed);
     case kPasswordArgon2id:
+    case kPasswordKeyed:
       return hashMatches(stored, typed);
     default:
       return false;
@@ -132,7 +199,8 @@ std::uint16_t passwordNameHash(const LogRecord& record) {
   return static_cast<std::uint16_t>(record.reserved1080[0] | record.reserved1080[1] << 8);
 }
 
-bool setPassword(LogRecord& record, std::string_view password) {
+bool setPassword(LogRecord& record, std::string_view password, const BoardSalt& salt,
+                 std::uint16_t lookup) {
   std::string stored;
   if (password.empty()) {
     record.password = "";
@@ -140,16 +208,22 @@ bool setPassword(LogRecord& record, std::string_view password) {
     record.reserved1097[0] = kPasswordPlain;
     return true;
   }
-  if (!hashPassword(password, stored)) return false;
-  std::uint16_t hash = nameHash(password);
+  if (lookup == 0) lookup = lookupHash(password, salt);
+  if (lookup == 0 || !hashPassword(password, stored)) return false;
   record.password = stored;
-  record.reserved1080 = {static_cast<std::uint8_t>(hash), static_cast<std::uint8_t>(hash >> 8)};
-  record.reserved1097[0] = kPasswordArgon2id;
+  record.reserved1080 = {static_cast<std::uint8_t>(lookup), static_cast<std::uint8_t>(lookup >> 8)};
+  record.reserved1097[0] = kPasswordKeyed;
   return true;
 }
 
 bool checkPassword(const LogRecord& record, std::string_view typed) {
   return passwordMatches(passwordForm(record), record.password.view(), typed);
+}
+
+void spendCheckTime(std::string_view typed) {
+  static constexpr std::uint8_t kNoSalt[kPasswordSaltBytes] = {};
+  Tag tag;
+  computeTag(typed, kNoSalt, tag);
 }
 
 }  // namespace varx

@@ -11,6 +11,7 @@
 #include "board/records.h"
 #include "platform/files.h"
 #include "support/line_support.h"
+#include "support/old_accounts.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 #include "users/password_hash.h"
@@ -86,7 +87,7 @@ void writeAccount(TempHome& home, int slot, const char* name, const char* initia
   account.inUse = true;
   account.name = name;
   account.initials = initials;
-  ASSERT_TRUE(setPassword(account, password));
+  ASSERT_TRUE(setUnsaltedPassword(account, password));
   account.width = 80;
   account.linefeeds = true;
   RecordFile file;

@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "rooms/navigation.h"
 #include "store/record_files.h"
+#include "support/old_accounts.h"
 #include "support/scenario.h"
 #include "users/login.h"
 #include "users/password_hash.h"
@@ -30,6 +31,9 @@ struct NewAccount {
   bool expert = false;
   // Stored as typed, as records made before passwords were hashed.
   bool plainPassword = false;
+  // Hashed, but with the plain nameHash as its lookup value, as records
+  // made before the board had a salt of its own.
+  bool unsaltedLookup = false;
 };
 
 // Puts the account in the free log slot nearest to the end of logTab and
@@ -45,8 +49,10 @@ inline int addAccount(Board& b, const NewAccount& account) {
   a.initials = account.initials;
   if (account.plainPassword)
     a.password = account.password;
+  else if (account.unsaltedLookup)
+    setUnsaltedPassword(a, account.password);
   else
-    setPassword(a, account.password);
+    setPassword(a, account.password, b.loginState.boardSalt);
   a.inUse = true;
   a.aide = account.aide;
   a.sysop = account.sysop;

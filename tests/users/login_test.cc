@@ -73,13 +73,46 @@ TEST_F(Login, OneCharacterPasswordNeverLogsIn) {
 
 TEST_F(Login, OnlyTheNearerOfTwoEqualPasswordHashesCanLogIn) {
   ASSERT_EQ(nameHash("aaac"), nameHash("aacb"));
-  // Bob is added last, so he is nearer to the top of logTab.
-  onBoard({{"Alice", "AB", "aaac"}, {"Bob", "CD", "aacb"}}, [](Board& b) {
+  // Bob is added last, so he is nearer to the top of logTab. Their records
+  // are of the form that looks passwords up by their plain nameHash, whose
+  // collisions can be written down.
+  NewAccount alice{"Alice", "AB", "aaac"}, bob{"Bob", "CD", "aacb"};
+  alice.unsaltedLookup = bob.unsaltedLookup = true;
+  onBoard({alice, bob}, [](Board& b) {
     EXPECT_EQ(checkLogin(b, "AB", "aaac"), -1);
     EXPECT_EQ(checkLogin(b, "CD", "aacb"), 0);
     EXPECT_EQ(b.logBuf.name.view(), "Bob");
     // Right password, wrong initials: no later account is tried.
     EXPECT_EQ(checkLogin(b, "AB", "aacb"), -1);
+  });
+}
+
+// An account of a board from before the salted lookup values logs in by its
+// plain nameHash, beside an account made since, and is converted then.
+TEST_F(Login, UnsaltedLookupValueIsReplacedAtTheNextLogin) {
+  NewAccount old = kAlice;
+  old.unsaltedLookup = true;
+  onBoard({old, kBob}, [](Board& b) {
+    int position = findUserPosition(b, "Alice");
+    ASSERT_GE(position, 0);
+    int slot = b.logTab[position].slot;
+    LogRecord before = storedAccount(b, slot);
+    ASSERT_EQ(passwordForm(before), kPasswordArgon2id);
+    ASSERT_EQ(b.logTab[position].passwordHash, nameHash("secret"));
+    EXPECT_GE(checkLogin(b, "cd", "HUNTER2"), 0);
+    EXPECT_EQ(checkLogin(b, "ab", "secrets"), -1);
+
+    login(b, "AB", "SECRET");
+    ASSERT_TRUE(b.flags.loggedIn);
+    logout(b, false, 0);
+    LogRecord after = storedAccount(b, slot);
+    std::uint16_t lookup = lookupHash("secret", b.loginState.boardSalt);
+    EXPECT_EQ(passwordForm(after), kPasswordKeyed);
+    EXPECT_EQ(passwordNameHash(after), lookup);
+    EXPECT_EQ(b.logTab[0].passwordHash, lookup);
+    EXPECT_NE(after.password.str(), before.password.str());  // a fresh salt
+    EXPECT_EQ(checkLogin(b, "ab", "Secret"), 0);
+    EXPECT_GE(checkLogin(b, "cd", "hunter2"), 0);
   });
 }
 
@@ -93,10 +126,11 @@ TEST_F(Login, OldPlainPasswordIsHashedAtTheNextLogin) {
     ASSERT_TRUE(b.flags.loggedIn);
     logout(b, false, 0);
     LogRecord stored = storedAccount(b, slot);
-    EXPECT_EQ(passwordForm(stored), kPasswordArgon2id);
+    EXPECT_EQ(passwordForm(stored), kPasswordKeyed);
     EXPECT_EQ(stored.password.str().find("secret"), std::string::npos);
-    EXPECT_EQ(passwordNameHash(stored), nameHash("secret"));
-    EXPECT_EQ(b.logTab[0].passwordHash, nameHash("secret"));
+    std::uint16_t lookup = lookupHash("secret", b.loginState.boardSalt);
+    EXPECT_EQ(passwordNameHash(stored), lookup);
+    EXPECT_EQ(b.logTab[0].passwordHash, lookup);
     EXPECT_EQ(checkLogin(b, "ab", "Secret"), 0);
   });
 }

@@ -1,6 +1,11 @@
 #include "users/password_hash.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace varx {
 namespace {
@@ -68,6 +73,48 @@ TEST(PasswordHash, PlainFieldsOfOldRecordsCompareWithoutCase) {
   EXPECT_FALSE(passwordMatches(kPasswordPlain, "Secret", "Secre"));
   // Only ASCII letters fold: CP437 letters are distinct bytes.
   EXPECT_FALSE(passwordMatches(kPasswordPlain, "\x84x", "\x8Ex"));
+}
+
+}  // namespace
+}  // namespace varx
+
+namespace varx {
+namespace {
+
+// The board's salt is made once, kept private, read back the same, and a
+// damaged file is refused rather than replaced (the accounts depend on it).
+TEST(BoardSalt, IsMadeOnceReadBackAndADamagedOneRefused) {
+  std::string dir = ::testing::TempDir() + "board-salt-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/" + kBoardSaltName;
+  std::filesystem::remove(path);
+  BoardSalt made{}, again{};
+  std::string error;
+  ASSERT_TRUE(loadBoardSalt(path, made, error)) << error;
+  EXPECT_NE(made, BoardSalt{});
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(loadBoardSalt(path, again, error)) << error;
+  EXPECT_EQ(again, made);
+  for (std::string damaged : {std::string(), std::string(15, 'x'), std::string(17, 'x')}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    EXPECT_FALSE(loadBoardSalt(path, again, error)) << damaged.size();
+    EXPECT_FALSE(error.empty());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The lookup value depends on the board's salt and ignores letter case.
+TEST(BoardSalt, LookupValueIsTheBoardsOwn) {
+  BoardSalt one{}, two{};
+  two[0] = 1;
+  std::uint16_t value = lookupHash("secret", one);
+  EXPECT_NE(value, 0);
+  EXPECT_EQ(lookupHash("SeCrEt", one), value);
+  int same = 0;
+  for (const char* word : {"secret", "hunter2", "letmein", "password"})
+    same += lookupHash(word, one) == lookupHash(word, two);
+  EXPECT_LT(same, 2);
 }
 
 }  // namespace
