@@ -14,7 +14,10 @@ on 127.0.0.1:2323. #MDATA in config.vrx says which port the board uses.
       It answers AT commands (ATZ, AT&F, ATE, ATV, ATQ, ATX, ATS, ATA, ATD,
       ATH, ATO, ATI, AT&C, AT&D, AT&W, +++), rings with result code 2 and
       answers by S0 (1 as it comes) or ATA. While a caller is on, a second
-      one is told the line is busy and disconnected.
+      one is told the line is busy and disconnected. The +++ escape works
+      only on calls the modem dialled: on an answered call it is off, as on
+      a Hayes modem with S2 above 127, so that nothing a caller types can
+      reach the modem's commands (the board hangs up by dropping DTR).
   #COMn ssh HOST:PORT
       Callers reach the same modem by SSH (SyncTERM, NetRunner, PuTTY,
       "ssh -p PORT bbs@HOST"). The SSH layer asks for no password: any

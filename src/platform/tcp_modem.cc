@@ -383,6 +383,8 @@ void TcpModem::serviceDial(std::int64_t now) {
       transparent_ = false;
       state_ = State::kOnline;
       lastDataAt_ = now;
+      plusCount_ = 0;
+      escapeWatched_ = true;
       resting_ = false;
       connectResult();
       return;
@@ -413,11 +415,14 @@ std::int64_t TcpModem::guardTime() const {
 }
 
 // The +++ escape: a quiet guard time, three escape characters close
-// together, and another quiet guard time.
+// together, and another quiet guard time. Only on a call the modem dialled:
+// on an answered call the board's data holds what the caller types (its
+// echo), and a caller must never reach the modem's commands; for those the
+// escape is off, as with S2 above 127. The board hangs up by DTR.
 void TcpModem::watchEscape(std::uint8_t byte, std::int64_t now) {
   std::uint8_t escape = current_.s[2];
   bool quietBefore = now - lastDataAt_ >= guardTime();
-  if (escape > 127 || byte != escape)
+  if (!escapeWatched_ || escape > 127 || byte != escape)
     plusCount_ = 0;
   else if (plusCount_ == 0)
     plusCount_ = quietBefore ? 1 : 0;

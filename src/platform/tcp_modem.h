@@ -225,6 +225,8 @@ class TcpModem final : public Line {
   // and how many escape characters followed a quiet guard time.
   std::int64_t lastDataAt_ = 0;
   int plusCount_ = 0;
+  // The escape is watched on calls the modem dialled, not on answered ones.
+  bool escapeWatched_ = false;
 
   // After a call the line rests until the board says it is ready for the
   // next: it sees the carrier go, resets the modem (sometimes twice) and

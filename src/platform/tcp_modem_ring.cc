@@ -102,6 +102,7 @@ void TcpModem::answer() {
   current_.s[1] = 0;
   lastDataAt_ = clock_.millis();
   plusCount_ = 0;
+  escapeWatched_ = false;
   connectResult();
 }
 

@@ -350,10 +350,37 @@ TEST(TcpModem, ADialledCallKeepsTheFarSidesLineEnds) {
   EXPECT_EQ(rig.board(":\r\n"), "initials:\r\n");
 }
 
-TEST(TcpModem, EscapeToCommandModeAndBack) {
+// A loopback server for the modem to dial; its address as host:port.
+class FarSide {
+ public:
+  FarSide() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 4);
+    socklen_t size = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    address_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  }
+  ~FarSide() { ::close(fd_); }
+  FarSide(const FarSide&) = delete;
+  FarSide& operator=(const FarSide&) = delete;
+  const std::string& address() const { return address_; }
+  int take() { return ::accept(fd_, nullptr, nullptr); }
+
+ private:
+  int fd_ = -1;
+  std::string address_;
+};
+
+TEST(TcpModem, EscapeToCommandModeAndBackOnADialledCall) {
+  FarSide server;
   ModemRig rig;
-  TelnetPeer caller;
-  rig.answerCaller(caller);
+  rig.command("ATD" + server.address() + "\r");
+  ASSERT_EQ(rig.board("13\r"), "13\r");
+  TelnetPeer far(server.take());
   rig.clock.advance(1100);
   rig.say("+++");
   EXPECT_EQ(rig.board({}, 50), "");
@@ -363,15 +390,30 @@ TEST(TcpModem, EscapeToCommandModeAndBack) {
   rig.command("ATO\r");
   EXPECT_EQ(rig.board("13\r"), "13\r");
   rig.say("data");
-  EXPECT_TRUE(caller.waitFor("+++data", 2000));
+  EXPECT_TRUE(far.waitFor("+++data", 2000));
   rig.clock.advance(1100);
   rig.say("+++");
   rig.clock.advance(1100);
   EXPECT_EQ(rig.board("0\r"), "0\r");
   rig.command("ATH\r");
   EXPECT_EQ(rig.board("0\r"), "0\r");
-  EXPECT_TRUE(caller.waitClosed(3000));
+  EXPECT_TRUE(far.waitClosed(3000));
   EXPECT_FALSE(rig.modem.carrier());
+}
+
+// On an answered call the board's data is what the caller typed (echoed):
+// "+++" between pauses stays data, and what follows reaches the caller.
+TEST(TcpModem, AnAnsweredCallHasNoEscape) {
+  ModemRig rig;
+  TelnetPeer caller;
+  rig.answerCaller(caller);
+  rig.clock.advance(1100);
+  rig.say("+++");
+  rig.clock.advance(1100);
+  EXPECT_EQ(rig.board({}, 100), "");
+  rig.say("ATH\r");
+  EXPECT_TRUE(caller.waitFor("+++ATH\r", 2000)) << caller.data;
+  EXPECT_TRUE(rig.modem.carrier());
 }
 
 TEST(TcpModem, BadCallersAreHungUpAndTheNextIsAnswered) {

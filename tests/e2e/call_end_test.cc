@@ -13,6 +13,7 @@
 
 #include "board/records.h"
 #include "platform/files.h"
+#include "support/old_accounts.h"
 #include "support/process.h"
 #include "support/telnet_caller.h"
 #include "support/temp_home.h"
@@ -84,7 +85,7 @@ void writeAccount(TempHome& home, int slot, const char* initials, const char* pa
   account.inUse = true;
   account.name = std::string("Caller ") + initials;
   account.initials = initials;
-  ASSERT_TRUE(setPassword(account, password));
+  ASSERT_TRUE(setUnsaltedPassword(account, password));
   account.width = 80;
   account.linefeeds = true;
   account.screenLines = static_cast<std::uint8_t>(screenLines);
@@ -155,6 +156,52 @@ std::vector<int> gapsFor(DropPoint point, Leftover leftover) {
   return {kGapsMs[at]};
 }
 
+// A home with the two accounts, and the port its board listens on: log.dat
+// is made by a first start on a port of its own, so that the port chosen
+// for the board that stays is taken only by it.
+int prepareHome(TempHome& home) {
+  home.setKeyword("#FORCELOGIN", "1");
+  {
+    int firstPort = freeLoopbackPort();
+    home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(firstPort) + "\n");
+    VarxProcess first({}, home.path());
+    CallEnd caller;
+    EXPECT_TRUE(caller.answered(firstPort)) << first.output();
+    caller.hangUp();
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(20000), 0) << first.output();
+  }
+  writeAccount(home, 3, "AB", "secret", 3);
+  writeAccount(home, 4, "CD", "other", 0);
+  int port = quietPort();
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  return port;
+}
+
+// A caller who pauses, types "+++" and pauses again while writing a message
+// is still writing it: the modem's escape is not theirs to use.
+TEST(CallEnd, PlusPlusPlusInAMessageStaysText) {
+  TempHome home(true);
+  int port = prepareHome(home);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  VarxProcess varx({"-c"}, home.path());
+  CallEnd caller;
+  ASSERT_TRUE(caller.answered(port)) << varx.output();
+  ASSERT_TRUE(caller.reach(DropPoint::kMidMessage)) << caller.all();
+  caller.type("\r");
+  ::poll(nullptr, 0, 1300);
+  caller.type("+++");
+  ::poll(nullptr, 0, 1300);
+  caller.type("still here\r\r");
+  EXPECT_TRUE(caller.sees("+++")) << caller.all();
+  EXPECT_TRUE(caller.sees("still here")) << caller.all();
+  EXPECT_TRUE(caller.answers("Entry command:", "S")) << caller.all();
+  EXPECT_TRUE(caller.seesPaging("Lobby>")) << caller.all();
+  caller.hangUp();
+  varx.signal(SIGTERM);
+  EXPECT_EQ(varx.wait(30000), 0) << varx.output();
+}
+
 using Case = std::tuple<DropPoint, Leftover>;
 
 class CallEndTable : public ::testing::TestWithParam<Case> {};
@@ -162,24 +209,8 @@ class CallEndTable : public ::testing::TestWithParam<Case> {};
 TEST_P(CallEndTable, TheNextCallerIsAnswered) {
   auto [point, leftover] = GetParam();
   TempHome home(true);
-  home.setKeyword("#FORCELOGIN", "1");
-  {
-    // Makes log.dat, on a port of its own: the table's port is chosen only
-    // for the board that keeps it.
-    int firstPort = freeLoopbackPort();
-    home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(firstPort) + "\n");
-    VarxProcess first({}, home.path());
-    CallEnd caller;
-    ASSERT_TRUE(caller.answered(firstPort)) << first.output();
-    caller.hangUp();
-    first.signal(SIGTERM);
-    ASSERT_EQ(first.wait(20000), 0) << first.output();
-  }
-  writeAccount(home, 3, "AB", "secret", 3);
-  writeAccount(home, 4, "CD", "other", 0);
-  int port = quietPort();
-  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
-
+  int port = prepareHome(home);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   VarxProcess varx({"-c"}, home.path());
   CallEnd caller;
   ASSERT_TRUE(caller.answered(port)) << varx.output();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/records.h"
+#include "board/records.h"
 #include "users/password_hash.h"
 
 namespace varx::test {
