@@ -15,9 +15,9 @@
 
 #include "board/board.h"
 #include "main/startup.h"
-#include "platform/home_lock.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
+#include "platform/home_lock.h"
 #include "store/record_files.h"
 #include "support/accounts_fixture.h"
 #include "support/temp_home.h"
