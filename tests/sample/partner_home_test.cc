@@ -156,7 +156,12 @@ TEST_P(NodeAccounts, AreMadeAtTheConsole) {
     EXPECT_FALSE(theirs.sysop || theirs.aide);
     EXPECT_TRUE(checkPassword(theirs, "not-set"));
     ++accounts;
+    // The password's salt, and the salt of its lookup value (each board's
+    // own login.salt; the shipped record still has the older plain form,
+    // converted at the first login), differ from board to board.
     mine.password = theirs.password;
+    mine.reserved1080 = theirs.reserved1080;
+    mine.reserved1097 = theirs.reserved1097;
     LogRecord::Bytes a{}, b{};
     mine.encode(a);
     theirs.encode(b);
