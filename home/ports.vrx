@@ -120,5 +120,6 @@ the music and sound effects of messages (while F7 leaves them on):
 An example of a real modem on the second port:
   #COM2 serial /dev/ttyS0
 
-An example phone book entry for another node on this machine:
-  #PHONE 5551234 127.0.0.1:2324
+The number of Harbor, the sample partner board on this machine
+(home-partner/, which nodes.vrx dials):
+#PHONE 5551234 127.0.0.1:2324

@@ -28,14 +28,19 @@ bool haveLrzsz() {
   return ::stat("/usr/bin/sz", &st) == 0 && ::stat("/usr/bin/rz", &st) == 0;
 }
 
-// The home's ports.vrx with its lines on `port` and no SSH line; a phone
-// book entry for the partner is added when `partnerPort` is given.
+// The home's ports.vrx with its telnet line on `port` and no other line
+// (SSH, web), and its phone book's entry for the partner on `partnerPort`.
 void movePorts(const TempHome& home, int port, int partnerPort = 0) {
   std::string text = home.read("ports.vrx");
-  text = std::regex_replace(text, std::regex("\n#COM1 ssh [^\n]*"), "");
+  text = std::regex_replace(text, std::regex("\n#COM1 (?!tcp )[^\n]*"), "");
   text = std::regex_replace(text, std::regex("\n#COM1 tcp 127\\.0\\.0\\.1:[0-9]+"),
                             "\n#COM1 tcp 127.0.0.1:" + std::to_string(port));
-  if (partnerPort != 0) text += "#PHONE 5551234 127.0.0.1:" + std::to_string(partnerPort) + "\n";
+  if (partnerPort != 0) {
+    std::regex entry("\n#PHONE 5551234 127\\.0\\.0\\.1:2324\n");
+    ASSERT_TRUE(std::regex_search(text, entry)) << "the sample's phone book has no Harbor";
+    text = std::regex_replace(text, entry,
+                              "\n#PHONE 5551234 127.0.0.1:" + std::to_string(partnerPort) + "\n");
+  }
   home.write("ports.vrx", text);
 }
 
