@@ -22,6 +22,7 @@
 #include "main/commands.h"
 #include "messages/aide_spool.h"
 #include "messages/message_ops.h"
+#include "messages/trap.h"
 #include "rooms/room_edit.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
@@ -195,6 +196,7 @@ void enterSettingFile(Board& board) {
     case 'C':
       printText(board, "\bConfig.vrx\n ");
       stopOnSettingsFailure(board, readConfigFile(board, false), kConfigMissingStatus);
+      trapSettingsWarnings(board);
       break;
     case 'E':
       printText(board, "\bExternal.vrx\n ");

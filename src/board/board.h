@@ -23,6 +23,7 @@
 #include "board/output_state.h"
 #include "board/records.h"
 #include "board/session.h"
+#include "board/settings_report.h"
 #include "board/sound_state.h"
 #include "board/sysop_console_state.h"
 #include "cron/cron_files.h"
@@ -77,6 +78,7 @@ class Board {
   ExternalSettings external;  // external.vrx
   AccountTable accounts;      // grpdata.vrx, by group slot
   CronTable cron;             // cron.vrx and cron.tab
+  SettingsReport settingsReport;  // what the setting files warned of
   // The accounting of this call: the rules in force and the charge time.
   AccountingState accounting;
 

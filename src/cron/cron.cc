@@ -16,6 +16,7 @@
 #include "io/output.h"
 #include "main/commands.h"
 #include "messages/aide_spool.h"
+#include "messages/trap.h"
 #include "net/exchange.h"
 #include "platform/text.h"
 #include "store/configure.h"
@@ -102,60 +103,105 @@ void goHome(Board& board) {
   changeDir(board, home);
 }
 
-void networkEvent(Board& board, CronEvent& event) {
+// Each event below returns what came of it, for the record of a run with
+// nothing but events.
+
+std::string networkEvent(Board& board, CronEvent& event) {
   if (board.flags.loggedIn) {
     printText(board, "Can not network with user logged in.\n ");
-    return;
+    return "not run, a user is logged in";
   }
   bool local = event.type == kCronLocal;
   printText(board, "%s: with \"%s\"", local ? "LOCAL" : "NETWORK", event.argument.c_str());
   std::string node = event.argument.str();
-  if (callNode(board, node, local)) markNodeDone(board, node);
+  bool done = callNode(board, node, local);
+  if (done) markNodeDone(board, node);
   event.lastTried = nowStamp(board);
+  return done ? "succeeded" : "failed";
 }
 
-void shellEvent(Board& board, CronEvent& event) {
+std::string programOutcome(const ProgramResult& result) {
+  switch (result.end) {
+    case ProgramEnd::kExited:
+      return "exit status " + std::to_string(result.status);
+    case ProgramEnd::kSignalled:
+      return "ended by signal " + std::to_string(result.status);
+    default:
+      return "could not be started";
+  }
+}
+
+std::string shellEvent(Board& board, CronEvent& event) {
   printText(board, "SHELL: \"%s\"", event.argument.c_str());
   std::string dir = board.config.application.str();
   if (!changeDir(board, dir)) {
     printText(board, "  -- Can't find application directory.\n\n");
     goHome(board);
-    return;
+    return "no application directory";
   }
-  runProgram(board, event.argument.view());
+  ProgramResult result = runProgram(board, event.argument.view());
   goHome(board);
   setTimes(event, nowStamp(board));
   modemReset(board);
+  return programOutcome(result);
 }
 
 // The board ends with the argument as its exit status. The event counts as
 // done, so that its redo time keeps it from ending the board again as soon
 // as a batch file has started it anew.
-void exitEvent(Board& board, CronEvent& event) {
+std::string exitEvent(Board& board, CronEvent& event) {
   long status = std::strtol(event.argument.c_str(), nullptr, 10);
-  board.flags.exitRequest = static_cast<std::uint8_t>(std::clamp(status, 0L, 254L) + 1);
+  status = std::clamp(status, 0L, 254L);
+  board.flags.exitRequest = static_cast<std::uint8_t>(status + 1);
   setTimes(event, nowStamp(board));
+  return "the board ends with status " + std::to_string(status);
+}
+
+constexpr const char* kTypeNames[] = {"NETWORK", "SHELL_1", "SHELL_2", "EXIT", "LOCAL"};
+
+TrapCategory categoryOf(const CronEvent& event) {
+  switch (event.type) {
+    case kCronNetwork:
+    case kCronLocal:
+      return kTrapNetwork;
+    case kCronShell1:
+      return kTrapApplic;
+    case kCronExit:
+      return kTrapSysop;
+    default:
+      return kTrapError;
+  }
+}
+
+// A sysop who runs -v from a script finds in the trap log what ran.
+void recordEvent(Board& board, int slot, const CronEvent& event, const std::string& outcome) {
+  const char* type = event.type < std::size(kTypeNames) ? kTypeNames[event.type] : "unknown";
+  trap(board, categoryOf(event), "Event %d %s \"%s\": %s", slot, type, event.argument.c_str(),
+       outcome.c_str());
 }
 
 void runEvent(Board& board, int slot) {
   CronEvent& event = board.cron.events[slot];
   if (event.zapped) return;
+  std::string outcome;
   switch (event.type) {
     case kCronNetwork:
     case kCronLocal:
-      networkEvent(board, event);
+      outcome = networkEvent(board, event);
       break;
     case kCronShell1:
-      shellEvent(board, event);
+      outcome = shellEvent(board, event);
       break;
     case kCronExit:
-      exitEvent(board, event);
+      outcome = exitEvent(board, event);
       break;
     default:
       printText(board, " Unknown event type %d, slot %d\n ", event.type, slot);
       event.zapped = 1;
+      outcome = "not runnable, zapped";
       break;
   }
+  if (board.commandLine.eventsOnly) recordEvent(board, slot, event, outcome);
 }
 
 using SlotSet = std::array<bool, CronTable::kSlots>;
@@ -188,8 +234,6 @@ bool schedule(Board& board, SlotSet* skip) {
 }
 
 // ------------------------------------------------------------ The menu
-
-constexpr const char* kTypeNames[] = {"NETWORK", "SHELL_1", "SHELL_2", "EXIT", "LOCAL"};
 
 const char* typeName(const CronEvent& event) {
   if (event.zapped) return "Zapped";
@@ -273,7 +317,11 @@ constexpr CronKey kCronKeys[] = {
      [](Board& b) {
        withEvent(b, "event", [](Board& board, CronEvent& e) { setTimes(e, nowStamp(board)); });
      }},
-    {'E', "\bEnter Cron file\n ", [](Board& b) { stopOnSettingsFailure(b, readCronFile(b), 1); }},
+    {'E', "\bEnter Cron file\n ",
+     [](Board& b) {
+       stopOnSettingsFailure(b, readCronFile(b), 1);
+       trapSettingsWarnings(b);
+     }},
     {'L', "\bList events", listEvents},
     {'N', "\bNext event", nextEvent},
     {'R', "\bReset event\n ",

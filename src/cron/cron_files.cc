@@ -85,8 +85,8 @@ int quarterOf(Board& board, std::string_view time) {
   long long hour = settingNumber(time.substr(0, colon));
   long long minutes = colon == std::string_view::npos ? 0 : settingNumber(time.substr(colon + 1));
   if (hour >= 24) {
-    consolePrint(board, "Cron.Vrx - Warning: Invalid hour %d \n",
-                 static_cast<int>(std::min<long long>(hour, INT_MAX)));
+    settingsWarning(board, "Cron.Vrx - Warning: Invalid hour %d \n",
+                    static_cast<int>(std::min<long long>(hour, INT_MAX)));
     return -1;
   }
   long long quarter = (hour * 4 + minutes / 15) % kQuarters;
@@ -126,7 +126,7 @@ void setDays(Board& board, CronEvent& event, const std::vector<std::string>& wor
     else if (day >= 0)
       event.days[day] = 1;
     else
-      consolePrint(board, "Cron.vrx - Warning: Unknown day %s \n", words[i].c_str());
+      settingsWarning(board, "Cron.vrx - Warning: Unknown day %s \n", words[i].c_str());
   }
 }
 
@@ -147,6 +147,7 @@ SettingsResult readCronFile(Board& board) {
   if (path) lines = readSettingLines(*path, 89);
   if (!lines) {
     consolePrint(board, "Can't find Cron.vrx!\n");
+    settingsFatal(board, "Can't find Cron.vrx!");
     return SettingsResult::kMissing;
   }
 
@@ -173,7 +174,7 @@ SettingsResult readCronFile(Board& board) {
     bool redo = sameIgnoringCase(keyword, "#REDO_TIME"),
          retry = sameIgnoringCase(keyword, "#RETRY_TIME");
     if (!hours && !days && !redo && !retry) {
-      consolePrint(board, "Cron.vrx - Warning: Unknown variable %s\n", words[0].c_str());
+      settingsWarning(board, "Cron.vrx - Warning: Unknown variable %s\n", words[0].c_str());
       continue;
     }
     if (count == 0) continue;  // before the first #DO
@@ -204,7 +205,7 @@ bool loadCronTable(Board& board) {
   if (!bytes) return false;
   std::remove(path.c_str());
   if (board.cron.decodeSlots(*bytes)) return true;
-  consolePrint(board, "Cron.tab is damaged; the events of Cron.vrx are used.\n");
+  settingsWarning(board, "Cron.tab is damaged; the events of Cron.vrx are used.\n");
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "main/startup.h"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -59,6 +61,29 @@ void removeTrailingBackslash(FixedString<64>& path) {
   path = text;
 }
 
+// A fatal setting ends the board before it has opened its trap log: the
+// message goes there all the same when the settings read so far name the
+// file, under ERROR even before #TRAP has been read.
+void trapSettingsFatal(Board& board, std::string_view message) {
+  if (board.trapLog.file == nullptr) openTrapFile(board);
+  std::array<std::uint8_t, 16>& traps = board.config.trap;
+  if (std::all_of(traps.begin(), traps.end(), [](std::uint8_t on) { return on == 0; }))
+    traps[kTrapError] = 1;
+  trap(board, kTrapError, "%.*s", static_cast<int>(message.size()), message.data());
+}
+
+// The setting files' warnings stay on the console for a key or a few
+// seconds before the screen is cleared for the board.
+void holdOnSettingsWarnings(Board& board) {
+  constexpr int kHoldMs = 5000;
+  constexpr int kStepMs = 100;
+  if (board.settingsReport.warnings.empty()) return;
+  board.console.refresh();
+  for (int waited = 0; waited < kHoldMs && !board.console.keyWaiting(); waited += kStepMs)
+    board.clock.sleep(kStepMs);
+  if (board.console.keyWaiting()) board.console.readKey();
+}
+
 // -l logs in with "initials;password", -u with the named account.
 void autoLogin(Board& board) {
   CommandLineSettings& line = board.commandLine;
@@ -100,6 +125,7 @@ void systemUp(Board& board) {
   // into a carriage return itself, and a stray SIGINT is ignored.
   std::signal(SIGINT, SIG_IGN);
   std::srand(static_cast<unsigned>(board.clock.now()));
+  board.settingsReport.fatal = trapSettingsFatal;
   if (loadTables(board)) {
     loadTimedEvents(board);
   } else {
@@ -109,6 +135,7 @@ void systemUp(Board& board) {
     consolePrint(board, "\n");  // the build's messages follow below it
     configureSystem(board);
   }
+  holdOnSettingsWarnings(board);
   loadLoginSalt(board);
   openPort(board);
   setUpConsoleScreen(board);
@@ -117,6 +144,7 @@ void systemUp(Board& board) {
   openDataFiles(board);
   openTrapFile(board);
   trap(board, kTrapSysop, "%s Started", Varnox);
+  trapSettingsWarnings(board);
   readHallAndGroupTables(board);
   readSideSettingFiles(board);
   getRoom(board, kLobbySlot);

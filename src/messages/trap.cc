@@ -43,6 +43,12 @@ void openTrapFile(Board& board) {
   board.trapLog.file = std::fopen(path.c_str(), "a");
 }
 
+void trapSettingsWarnings(Board& board) {
+  std::vector<std::string>& warnings = board.settingsReport.warnings;
+  for (const std::string& warning : warnings) trap(board, kTrapError, "%s", warning.c_str());
+  warnings.clear();
+}
+
 void closeTrapFile(Board& board) {
   if (board.trapLog.file != nullptr) std::fclose(board.trapLog.file);
   board.trapLog.file = nullptr;

@@ -20,5 +20,8 @@ struct TrapLog {
 void trap(Board& board, TrapCategory category, const char* format, ...) VARX_PRINTF(3, 4);
 void openTrapFile(Board& board);
 void closeTrapFile(Board& board);
+// The warnings of the setting files not yet in the trap log go there, under
+// ERROR.
+void trapSettingsWarnings(Board& board);
 
 }  // namespace varx

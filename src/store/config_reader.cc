@@ -1,11 +1,15 @@
 #include "store/config_reader.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <variant>
@@ -20,10 +24,43 @@ namespace varx {
 // ---------------------------------------------------------------------------
 // The shared syntax of the setting files.
 
+namespace {
+
+// Standard error is where a board without a terminal is read (a service's
+// journal, a script's log); on a terminal the console says it already.
+void toStandardError(std::string_view text) {
+  if (::isatty(STDERR_FILENO)) return;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void settingsWarning(Board& board, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  consolePrint(board, "%s", text);
+  toStandardError(text);
+  std::string kept = text;
+  while (!kept.empty() && (kept.back() == '\n' || kept.back() == ' ')) kept.pop_back();
+  board.settingsReport.warnings.push_back(kept);
+}
+
+void settingsFatal(Board& board, std::string_view message) {
+  toStandardError(std::string(message) + "\n");
+  if (board.settingsReport.fatal != nullptr) board.settingsReport.fatal(board, message);
+}
+
 void showConfigurationAbort(Board& board, std::string_view message) {
-  if (!message.empty())
+  if (!message.empty()) {
     consolePrint(board, "%.*s\n", static_cast<int>(message.size()), message.data());
+    settingsFatal(board, message);
+  }
   consolePrint(board, "Fatal configuration error. Aborting.\n");
+  settingsFatal(board, "Fatal configuration error. Aborting.");
 }
 
 std::optional<std::string> findSettingFile(std::string_view dir, std::string_view name) {
@@ -252,21 +289,43 @@ int findName(const std::array<const char*, N>& names, std::string_view word) {
   return -1;
 }
 
-// A number into an unsigned field: too large saturates, and a negative
-// number keeps its two's complement, as the 16-bit conversion always did.
-template <typename T>
-T narrow(long long value) {
-  if (value > static_cast<long long>(std::numeric_limits<T>::max()))
-    return std::numeric_limits<T>::max();
-  return static_cast<T>(value);
+// The numbers a setting can use, where that is less than its field holds.
+struct NumberRange {
+  const char* keyword;
+  long long lowest, highest;
+};
+constexpr NumberRange kUsableRanges[] = {
+    {"#MESSAGEK", 1, 65535}, {"#NMESSAGES", 1, 65535}, {"#MAXLOGTAB", 1, 65535},
+    {"#MAXTEXT", 1, 65535},  {"#WIDTH", 10, 255},      {"#INIT_BAUD", 0, 6},
+};
+
+// What a number of `keyword` may be: its own range, else what its field
+// holds.
+NumberRange rangeOf(const Keyword& keyword) {
+  for (const NumberRange& range : kUsableRanges)
+    if (std::string_view(range.keyword) == keyword.name) return range;
+  bool byte = std::holds_alternative<std::uint8_t C::*>(keyword.field);
+  return {keyword.name, 0, byte ? 255 : 65535};
 }
 
-// Stores a number in whichever integer field `field` names.
+// A number outside its range would be cut to fit the field and the board
+// would run on a value nobody wrote: it is refused, with the range.
+bool numberInRange(Board& board, const Keyword& keyword, long long value, bool hex) {
+  NumberRange range = rangeOf(keyword);
+  if (value >= range.lowest && value <= range.highest) return true;
+  char message[96];
+  std::snprintf(message, sizeof message, hex ? "%s must be %llX-%llX" : "%s must be %lld-%lld",
+                keyword.name, range.lowest, range.highest);
+  showConfigurationAbort(board, message);
+  return false;
+}
+
+// Stores a number, in range, in whichever integer field `field` names.
 void storeNumber(ConfigRecord& config, const Field& field, long long value) {
   if (auto* byte = std::get_if<std::uint8_t C::*>(&field))
-    config.*(*byte) = narrow<std::uint8_t>(value);
+    config.*(*byte) = static_cast<std::uint8_t>(value);
   else if (auto* word = std::get_if<std::uint16_t C::*>(&field))
-    config.*(*word) = narrow<std::uint16_t>(value);
+    config.*(*word) = static_cast<std::uint16_t>(value);
 }
 
 void storeText(ConfigRecord& config, const Field& field, std::string_view text) {
@@ -288,7 +347,7 @@ void applyTrapWords(Board& board, const std::vector<std::string>& words) {
     }
     int category = findName(kTrapNames, word);
     if (category < 0)
-      consolePrint(board, "Config.Vrx - Warning:\n");
+      settingsWarning(board, "Config.Vrx - Warning:\n");
     else if (category == kTrapAll)
       trap.fill(on ? 1 : 0);
     else
@@ -302,7 +361,8 @@ void applyUserWords(Board& board, const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     int option = findName(kUserNames, words[i]);
     if (option < 0)
-      consolePrint(board, "Config.Vrx - Warning: Unknown #USER parameter %s \n", words[i].c_str());
+      settingsWarning(board, "Config.Vrx - Warning: Unknown #USER parameter %s \n",
+                      words[i].c_str());
     else
       user[option] = 1;
   }
@@ -321,11 +381,13 @@ bool applyKeyword(Board& board, const Keyword& keyword, const std::vector<std::s
       config.*std::get<bool C::*>(keyword.field) = (settingNumber(value) & 1) != 0;
       break;
     case Kind::kNumber:
-      storeNumber(config, keyword.field, settingNumber(value));
+    case Kind::kHex: {
+      bool hex = keyword.kind == Kind::kHex;
+      long long number = hex ? settingHex(value) : settingNumber(value);
+      if (!numberInRange(board, keyword, number, hex)) return false;
+      storeNumber(config, keyword.field, number);
       break;
-    case Kind::kHex:
-      storeNumber(config, keyword.field, settingHex(value));
-      break;
+    }
     case Kind::kFraction:
       config.*std::get<float C::*>(keyword.field) = settingFraction(value);
       break;
@@ -376,6 +438,7 @@ SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt) {
   if (path) lines = readSettingLines(*path, kConfigLineLength);
   if (!lines) {
     consolePrint(board, "Can't find Config.vrx!\n");
+    settingsFatal(board, "Can't find Config.vrx!");
     return SettingsResult::kMissing;
   }
 
@@ -384,13 +447,13 @@ SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt) {
     const std::string& word = line.words[0];
     int index = findKeyword(word);
     if (index < 0) {
-      consolePrint(board, "CONFIG.VRX (%d) Warning: Unknown variable %s \n", line.number,
-                   word.c_str());
+      settingsWarning(board, "CONFIG.VRX (%d) Warning: Unknown variable %s \n", line.number,
+                      word.c_str());
       continue;
     }
     if (seen[index])
-      consolePrint(board, "CONFIG.VRX (%d) Warning: %s multiply defined!\n", line.number,
-                   word.c_str());
+      settingsWarning(board, "CONFIG.VRX (%d) Warning: %s multiply defined!\n", line.number,
+                      word.c_str());
     seen[index] = true;
     if (!applyKeyword(board, kKeywords[index], line.words, tablesBeingBuilt))
       return SettingsResult::kAbort;
@@ -400,6 +463,10 @@ SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt) {
   for (std::size_t i = 0; i < kKeywords.size(); ++i) {
     if (seen[i]) continue;
     consolePrint(board, "CONFIG.VRX : ERROR: can not find %s keyword!\n", kKeywords[i].name);
+    char missing[96];
+    std::snprintf(missing, sizeof missing, "CONFIG.VRX : ERROR: can not find %s keyword!",
+                  kKeywords[i].name);
+    settingsFatal(board, missing);
     complete = false;
   }
   if (!complete) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "board/settings_report.h"
+#include "io/output.h"
 #include "platform/setting_words.h"
 #include "platform/text.h"
 
@@ -32,8 +34,17 @@ inline constexpr int kConfigMissingStatus = 3;
 SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt);
 
 // The configuration abort: the message (when there is one), then "Fatal
-// configuration error. Aborting.", each on a console line of its own.
+// configuration error. Aborting.", each on a console line of its own, and
+// reported as settingsFatal does.
 void showConfigurationAbort(Board& board, std::string_view message);
+
+
+// A warning of a setting file: `format` makes the console's text, newline
+// included.
+void settingsWarning(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+// A message after which the board ends: to standard error (without a
+// terminal) and to the report's fatal hook. The console has it already.
+void settingsFatal(Board& board, std::string_view message);
 
 // The setting file `name` in `dir` (the current directory when empty),
 // found without regard to the case of its name.

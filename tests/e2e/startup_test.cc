@@ -34,6 +34,34 @@ TEST(Startup, FixedSpeedIsReported) {
   EXPECT_NE(varx.output().find("Initial baud rate fixed at 2400\n"), std::string::npos);
 }
 
+// Without a terminal a setting that cannot work still says why: its text
+// goes to standard error and to the trap log, and the board ends with 7.
+TEST(Startup, AFatalSettingIsToldOnStandardErrorAndInTheTrapLog) {
+  struct Case {
+    const char* keyword;
+    const char* value;
+    const char* message;
+    bool trapped;  // #TRAP_FILE has been read: the trap log is known
+  } cases[] = {
+      {"#MESSAGEK", "0", "#MESSAGEK must be 1-65535", true},
+      {"#MDATA", "9", "MDATA port must be 1-4", true},
+      {"#NODENAME", "\"A board name far too long\"", "nodeName over 20 characters", false},
+  };
+  for (const Case& c : cases) {
+    TempHome home(true);
+    home.setKeyword(c.keyword, c.value);
+    RunResult r = runVarx({}, home.path(), 30000);
+    EXPECT_EQ(r.status, 7) << c.keyword << r.output;
+    EXPECT_NE(r.output.find(std::string(c.message) + "\nFatal configuration error. Aborting.\n"),
+              std::string::npos)
+        << c.keyword << r.output;
+    if (c.trapped)
+      EXPECT_NE(home.read("trap.log").find(std::string(":  ") + c.message + "\n"),
+                std::string::npos)
+          << c.keyword << home.read("trap.log");
+  }
+}
+
 }  // namespace
 }  // namespace varx::test
 

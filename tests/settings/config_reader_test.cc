@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "messages/trap.h"
 #include "store/config_reader.h"
 #include "support/settings_fixture.h"
 
@@ -163,17 +164,63 @@ TEST_F(ConfigReaderTest, NumbersSwitchesAndMasks) {
       {"#ATTR", "1f", [](auto& c) { return c.attr; }, 0x1F},
       {"#ATTR", "0x4E", [](auto& c) { return c.attr; }, 0x4E},
       {"#TIMEOUT", "15min", [](auto& c) { return c.timeout; }, 15},  // leading digits
-      // Out of range: too large saturates, negative keeps its two's complement.
-      {"#WIDTH", "300", [](auto& c) { return c.width; }, 255},
-      {"#IDLE_WAIT", "-1", [](auto& c) { return c.idleWait; }, 65535},
-      {"#MAXLOGTAB", "99999999999999999999999999", [](auto& c) { return c.maxLogTab; }, 65535},
-      {"#ATTR", "FFFFFFFFFFFFFFFFFFFFFFFF", [](auto& c) { return c.attr; }, 255},
+      // The ends of the ranges.
+      {"#MESSAGEK", "1", [](auto& c) { return c.messageK; }, 1},
+      {"#MESSAGEK", "65535", [](auto& c) { return c.messageK; }, 65535},
+      {"#INIT_BAUD", "6", [](auto& c) { return c.initBaud; }, 6},
+      {"#WIDTH", "10", [](auto& c) { return c.width; }, 10},
+      {"#TIMEOUT", "255", [](auto& c) { return c.timeout; }, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keyword) + " " + c.value);
     ASSERT_EQ(read(configText({{c.keyword, c.value}})), SettingsResult::kOk);
     EXPECT_EQ(c.field(config()), c.expected);
   }
+}
+
+// A number the setting cannot hold or use would be cut to fit and the board
+// would run on a value nobody wrote: it ends the configuration, naming the
+// keyword and its range.
+TEST_F(ConfigReaderTest, NumbersOutOfRangeAreRefusedWithTheirRange) {
+  struct Case {
+    const char* keyword;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"#MESSAGEK", "0", "#MESSAGEK must be 1-65535"},
+      {"#MESSAGEK", "-1", "#MESSAGEK must be 1-65535"},
+      {"#MESSAGEK", "4294967297", "#MESSAGEK must be 1-65535"},
+      {"#NMESSAGES", "-3", "#NMESSAGES must be 1-65535"},
+      {"#MAXTEXT", "-1", "#MAXTEXT must be 1-65535"},
+      {"#TIMEOUT", "-1", "#TIMEOUT must be 0-255"},
+      {"#INIT_BAUD", "99", "#INIT_BAUD must be 0-6"},
+      {"#WIDTH", "300", "#WIDTH must be 10-255"},
+      {"#IDLE_WAIT", "-1", "#IDLE_WAIT must be 0-65535"},
+      {"#MAXLOGTAB", "99999999999999999999999999", "#MAXLOGTAB must be 1-65535"},
+      {"#ATTR", "FFFFFFFFFFFFFFFFFFFFFFFF", "#ATTR must be 0-FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keyword) + " " + c.value);
+    ASSERT_EQ(read(configText({{c.keyword, c.value}})), SettingsResult::kAbort);
+    EXPECT_THAT(console(),
+                HasSubstr(std::string(c.message) + "\nFatal configuration error. Aborting."));
+  }
+}
+
+// The warnings are kept for the trap log, which gets them under ERROR.
+TEST_F(ConfigReaderTest, WarningsAreKeptForTheTrapLog) {
+  ASSERT_EQ(read(configText({{"#TRAP", "ALL !ERRORS"}}, "#COLOUR blue\n")), SettingsResult::kOk);
+  EXPECT_EQ(board().settingsReport.warnings,
+            (std::vector<std::string>{"Config.Vrx - Warning:",
+                                      "CONFIG.VRX (79) Warning: Unknown variable #COLOUR"}));
+  board().config.trapFile = "trap.log";
+  openTrapFile(board());
+  trapSettingsWarnings(board());
+  closeTrapFile(board());
+  EXPECT_THAT(home().read("trap.log"),
+              HasSubstr(":  CONFIG.VRX (79) Warning: Unknown variable #COLOUR\n"));
+  EXPECT_TRUE(board().settingsReport.warnings.empty());
 }
 
 TEST_F(ConfigReaderTest, FractionsStayFinite) {
