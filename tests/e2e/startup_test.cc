@@ -55,10 +55,11 @@ TEST(Startup, AFatalSettingIsToldOnStandardErrorAndInTheTrapLog) {
     EXPECT_NE(r.output.find(std::string(c.message) + "\nFatal configuration error. Aborting.\n"),
               std::string::npos)
         << c.keyword << r.output;
-    if (c.trapped)
+    if (c.trapped) {
       EXPECT_NE(home.read("trap.log").find(std::string(":  ") + c.message + "\n"),
                 std::string::npos)
           << c.keyword << home.read("trap.log");
+    }
   }
 }
 
