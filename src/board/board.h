@@ -75,9 +75,9 @@ class Board {
   CommandLineSettings commandLine;
   SessionSettings session;
   ConfigRecord config;
-  ExternalSettings external;  // external.vrx
-  AccountTable accounts;      // grpdata.vrx, by group slot
-  CronTable cron;             // cron.vrx and cron.tab
+  ExternalSettings external;      // external.vrx
+  AccountTable accounts;          // grpdata.vrx, by group slot
+  CronTable cron;                 // cron.vrx and cron.tab
   SettingsReport settingsReport;  // what the setting files warned of
   // The accounting of this call: the rules in force and the charge time.
   AccountingState accounting;

@@ -38,7 +38,6 @@ SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt);
 // reported as settingsFatal does.
 void showConfigurationAbort(Board& board, std::string_view message);
 
-
 // A warning of a setting file: `format` makes the console's text, newline
 // included.
 void settingsWarning(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
