@@ -86,9 +86,14 @@ TEST(ConsoleAttach, ASysopTerminalAttachesUsesTheConsoleAndDetachesWhileTheBoard
   EXPECT_TRUE(terminals.shows(1, "status=1")) << terminals.screen(1);
 
   // A caller's session is mirrored on the attached console.
+  // A caller who meets the line still resting from the start dials again.
   Caller caller;
-  ASSERT_TRUE(caller.dial(port));
-  ASSERT_TRUE(caller.sees("initials")) << caller.all();
+  bool asked = false;
+  for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
+    ASSERT_TRUE(caller.dial(port));
+    asked = caller.sees("initials");
+  }
+  ASSERT_TRUE(asked) << caller.all();
   EXPECT_TRUE(terminals.shows(0, "Welcome to Varx")) << terminals.screen(0);
   EXPECT_TRUE(terminals.shows(0, "Please enter your initials:")) << terminals.screen(0);
   EXPECT_TRUE(terminals.shows(0, "│CD│")) << terminals.screen(0);  // carrier on the status line
