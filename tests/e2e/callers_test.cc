@@ -43,9 +43,7 @@ class Callers : public ::testing::Test {
   void SetUp() override {
     setup.run([](Board& b) { addAccount(b, kBob); });
     telnetPort = quietPort();
-    // Two draws in one millisecond give the same port; each draw is a port
-    // found free (one next to it may be another test's).
-    while (sshPort == 0 || sshPort == telnetPort) sshPort = quietPort();
+    sshPort = quietPort();
     setup.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(telnetPort) +
                                         "\n#COM1 ssh 127.0.0.1:" + std::to_string(sshPort) +
                                         "\n#CONNECT_SPEED 9600\n" + portSettings);

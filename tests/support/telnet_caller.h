@@ -2,11 +2,16 @@
 // answers More prompts, types; and a loopback port for the board to listen on.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,11 +184,27 @@ class Caller {
 };
 
 // A loopback port below the range the system hands out for outgoing
-// connections, so that no other test's connection takes it meanwhile.
+// connections, so that no other test's connection takes it meanwhile. Tests
+// run side by side in their own processes: each port handed out is claimed
+// by a lock file that this process holds until it ends, so no two tests are
+// given the same port however close together they ask.
 inline int quietPort() {
-  std::srand(static_cast<unsigned>(::getpid() ^ steadyMillis()));
+  static const std::filesystem::path claims =
+      std::filesystem::temp_directory_path() / "varx-test-ports";
+  std::error_code ignored;
+  std::filesystem::create_directories(claims, ignored);
+  std::random_device seed;
+  std::mt19937 draw(seed());
+  std::uniform_int_distribution<int> ports(20000, 31999);
   for (;;) {
-    int port = 20000 + std::rand() % 12000;
+    int port = ports(draw);
+    std::string claim = (claims / std::to_string(port)).string();
+    int lock = ::open(claim.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0) continue;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lock);
+      continue;
+    }
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -191,7 +212,8 @@ inline int quietPort() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
-    if (free) return port;
+    if (free) return port;  // the lock stays held: the port is this test's
+    ::close(lock);
   }
 }
 

@@ -41,7 +41,7 @@ class LrzszE2e : public FilesRoom {
       makeDirectoryRoom(b);
     });
     port = quietPort();
-    while (sshPort == 0 || sshPort == port) sshPort = quietPort();
+    sshPort = quietPort();
     s.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +
                                     "\n#COM1 ssh 127.0.0.1:" + std::to_string(sshPort) +
                                     "\n#TELNET on\n#CONNECT_SPEED 9600\n");

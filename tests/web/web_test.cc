@@ -62,7 +62,7 @@ struct WebBoard {
   explicit WebBoard(const std::string& more = {}) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       telnetPort = quietPort();
-      webPort = otherPort(telnetPort);
+      webPort = quietPort();
       home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(telnetPort) +
                                   "\n#COM1 web 127.0.0.1:" + std::to_string(webPort) + "\n" + more);
       varx = std::make_unique<VarxProcess>(std::vector<std::string>{}, home.path());
@@ -78,11 +78,6 @@ struct WebBoard {
     int status = varx->wait(20000);
     if (::testing::Test::HasFailure() || status != 0)
       ADD_FAILURE() << "board status " << status << ", output:\n" << varx->output();
-  }
-
-  static int otherPort(int taken) {
-    for (;;)
-      if (int port = quietPort(); port != taken) return port;
   }
 };
 
