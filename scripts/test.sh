@@ -15,7 +15,7 @@ cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 scripts/fuzz-smoke.sh
 # The optimised build that scripts/run.sh makes must compile too (the
-# optimiser finds warnings the debug build does not).
+# optimiser finds warnings the debug build does not), with the benchmarks.
 cmake -S . -B build/release -DVARX_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF \
-  -DVARX_BENCH=OFF >/dev/null
-cmake --build build/release -j"$jobs" --target varx bulkfit rostrim Trevask
+  -DVARX_BENCH=ON >/dev/null
+cmake --build build/release -j"$jobs"

@@ -89,9 +89,9 @@ std::vector<LogRecord> accountRecords(const Board& b) {
   unsigned workers = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w)
-    threads.emplace_back([&records, w, workers] {
+    threads.emplace_back([&records, &b, w, workers] {
       for (std::size_t i = w; i < records.size(); i += workers)
-        setPassword(records[i], accountPassword(static_cast<int>(i) + 1));
+        setPassword(records[i], accountPassword(static_cast<int>(i) + 1), b.loginState.boardSalt);
     });
   for (std::thread& t : threads) t.join();
   return records;
