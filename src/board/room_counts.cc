@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/message_slots.h"
 #include "board/room_visibility.h"
 
 namespace varx {

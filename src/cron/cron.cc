@@ -10,6 +10,7 @@
 
 #include "board/board.h"
 #include "clock/format_time.h"
+#include "cron/cron_files.h"
 #include "device/modem.h"
 #include "doors/program_runner.h"
 #include "io/input.h"

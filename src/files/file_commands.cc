@@ -19,6 +19,7 @@
 #include "files/file_info.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "messages/aide_spool.h"
 #include "messages/trap.h"
 #include "platform/files.h"
 #include "rooms/room_admin.h"

@@ -6,6 +6,7 @@
 #include "board/room_access.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "platform/text.h"
 #include "store/record_files.h"
 
 namespace varx {

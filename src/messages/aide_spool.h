@@ -6,15 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "board/aide_spool_state.h"
 #include "io/output.h"
 
 namespace varx {
 
 class Board;
-
-struct AideSpool {
-  std::FILE* file = nullptr;  // open while a report is being collected
-};
 
 // #TEMPPATH\aidemsg.tmp.
 std::string aideSpoolPath(const Board& board);

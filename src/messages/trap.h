@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "board/config_record.h"
+#include "board/trap_state.h"
 #include "io/output.h"
 
 namespace varx {
 
 class Board;
-
-// The file named by #TRAP_FILE, open for appending while the board runs.
-struct TrapLog {
-  std::FILE* file = nullptr;
-};
 
 // Writes "stamp:  text" when `category` is switched on, flushed at once so
 // that the line survives a crash. Dropped when the file could not be opened.

@@ -1,6 +1,7 @@
 #include "rooms/room_admin.h"
 
 #include "board/board.h"
+#include "board/message_slots.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "rooms/navigation.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/message_slots.h"
 #include "board/room_access.h"
 #include "io/input.h"
 #include "io/output.h"

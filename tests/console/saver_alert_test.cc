@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "device/console_writer.h"
 #include "io/input.h"
 #include "rooms/room_prompt.h"
 #include "support/console_fixture.h"

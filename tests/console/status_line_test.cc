@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "device/console_writer.h"
 #include "support/console_fixture.h"
 
 namespace varx::test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "messages/aide_spool.h"
 #include "support/settings_fixture.h"
 
 namespace varx::test {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/message_slots.h"
 #include "support/room_tools_fixture.h"
 
 namespace varx::test {
