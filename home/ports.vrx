@@ -85,6 +85,27 @@ The web page (for the port of the #COM line above them):
   #WEB_PAGE DIRECTORY
       Serve the page from another folder (index.html, varx.js, varx.css,
       xterm.js, xterm.css), for a sysop who changes its looks.
+Limits per caller's address, for the tcp and ssh lines (decided before the
+board sees a ring; a refused caller reads one line and is disconnected, and
+the trap log says so under CARRIER, as it shows each failed login, without
+its password, under LOGIN):
+
+  #CALLS_PER_MINUTE n
+      Calls from one address within a minute (6 when not given; 0 for no
+      limit); more are refused until the minute is over.
+  #FAILED_LOGINS n
+      Failed logins from one address before it is refused (5 when not
+      given; 0 for no limit). The board's own rule still ends a call after
+      four failed tries.
+  #REFUSE_MINUTES n
+      How long such an address is refused (15 when not given).
+  #DENY ADDRESS...
+      Addresses never let in: a.b.c.d or an IPv6 address, either with
+      /bits for a whole network. Several #DENY lines add up.
+  #LIMIT_LOCAL on|off
+      Callers from this machine (127.0.0.1, ::1) are not limited (off, the
+      default), since a gateway on the same machine brings every caller
+      from there; on limits them too.
 
 The TCP modem's phone book, for ATD (the network exchange dials with it):
 

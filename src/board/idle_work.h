@@ -23,6 +23,8 @@ struct IdleWork {
   void (*roomPrompt)(Board& board) = nullptr;
   // Shows the blurb `name` ("ad", "sleep", "sleepy").
   void (*showBlurb)(Board& board, std::string_view name) = nullptr;
+  // A caller the line refused before it rang, "address (why)": the trap log.
+  void (*callRefused)(Board& board, std::string_view refusal) = nullptr;
 };
 
 }  // namespace varx

@@ -73,6 +73,16 @@ class Reader {
       webOrigin(words);
     else if (sameIgnoringCase(keyword, "#WEB_TLS"))
       webTls(words);
+    else if (sameIgnoringCase(keyword, "#CALLS_PER_MINUTE"))
+      count(words, target().limits.callsPerMinute, 0);
+    else if (sameIgnoringCase(keyword, "#FAILED_LOGINS"))
+      count(words, target().limits.failedLogins, 0);
+    else if (sameIgnoringCase(keyword, "#REFUSE_MINUTES"))
+      count(words, target().limits.refuseMinutes, 1);
+    else if (sameIgnoringCase(keyword, "#DENY"))
+      deny(words);
+    else if (sameIgnoringCase(keyword, "#LIMIT_LOCAL"))
+      onOff(words, target().limits.limitLocal);
     else if (sameIgnoringCase(keyword, "#PHONE"))
       phone(words);
     else if (sameIgnoringCase(keyword, "#SPEAKER"))
@@ -186,6 +196,40 @@ class Reader {
       target().telnet = false;
     else
       warn("#TELNET wants on or off, not " + words[1]);
+  }
+
+  // A whole number from `least` to 10000.
+  void count(const std::vector<std::string>& words, int& into, int least) {
+    if (!wordCount(words, 2, 2, "a number")) return;
+    const std::string& text = words[1];
+    bool digits = !text.empty() && text.size() <= 5 &&
+                  text.find_first_not_of("0123456789") == std::string::npos;
+    int value = digits ? std::atoi(text.c_str()) : -1;
+    if (value < least || value > 10000) {
+      warn(words[0] + " wants a number from " + std::to_string(least) + " to 10000, not " + text);
+      return;
+    }
+    into = value;
+  }
+
+  void onOff(const std::vector<std::string>& words, bool& into) {
+    if (!wordCount(words, 2, 2, "on or off")) return;
+    if (sameIgnoringCase(words[1], "on") || sameIgnoringCase(words[1], "yes"))
+      into = true;
+    else if (sameIgnoringCase(words[1], "off") || sameIgnoringCase(words[1], "no"))
+      into = false;
+    else
+      warn(words[0] + " wants on or off, not " + words[1]);
+  }
+
+  void deny(const std::vector<std::string>& words) {
+    if (!wordCount(words, 2, 64, "addresses")) return;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      if (validAddressPattern(words[i]))
+        target().limits.deny.push_back(words[i]);
+      else
+        warn("#DENY wants addresses (a.b.c.d, IPv6, either with /bits), not " + words[i]);
+    }
   }
 
   void connectSpeed(const std::vector<std::string>& words) {
@@ -326,6 +370,7 @@ std::unique_ptr<Line> makePortLine(const PortSettings& settings, int port, Clock
       modem.charset = entry.charset;
       modem.ssh.hostKeys = entry.hostKeys;
       modem.web = entry.web;
+      modem.limits = entry.limits;
       return std::make_unique<TcpModem>(clock, std::move(modem));
     }
     case PortEntry::Kind::kSerial:
@@ -424,6 +469,15 @@ void PortLine::flush() {
 int PortLine::nextWakeMs() {
   Line* line = current();
   return line != nullptr ? line->nextWakeMs() : -1;
+}
+
+void PortLine::noteFailedLogin() {
+  if (Line* line = current()) line->noteFailedLogin();
+}
+
+std::vector<std::string> PortLine::takeRefusals() {
+  Line* line = current();
+  return line != nullptr ? line->takeRefusals() : std::vector<std::string>{};
 }
 
 void PortLine::readyForCall() {

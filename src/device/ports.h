@@ -32,6 +32,8 @@ struct PortEntry {
   std::vector<std::string> hostKeys;
   // #WEB_PAGE, #WEB_ORIGIN and #WEB_TLS.
   WebSettings web;
+  // #CALLS_PER_MINUTE, #FAILED_LOGINS, #REFUSE_MINUTES, #DENY, #LIMIT_LOCAL.
+  CallerLimits limits;
 };
 
 // #SPEAKER none | wav FILE | console
@@ -96,6 +98,8 @@ class PortLine final : public Line {
   std::vector<int> descriptors() const override;
   void setTransparent(bool on) override;
   CallFacts callFacts() const override;
+  void noteFailedLogin() override;
+  std::vector<std::string> takeRefusals() override;
 
  private:
   Line* current() const { return open_ ? lines_[port_ - 1].get() : nullptr; }

@@ -213,6 +213,12 @@ int idleTimeout(Board& board) {
   return static_cast<int>(best);
 }
 
+// Callers the line refused before they rang go to the trap log.
+void trapRefusals(Board& board) {
+  for (const std::string& refusal : board.line.takeRefusals())
+    if (board.idleWork.callRefused != nullptr) board.idleWork.callRefused(board, refusal);
+}
+
 // Nobody is on line or logged in and the board waits at its command prompt:
 // whatever the last call left to do is done.
 bool waitsForACall(const Board& board) {
@@ -246,6 +252,7 @@ int nextKey(Board& board) {
   for (;;) {
     if (stopRequested() && !f.exitRequest) f.exitRequest = 1;
     bool carrier = board.line.carrier();
+    trapRefusals(board);
     if (f.pendingCall && !carrier) {
       modemReset(board);
       f.pendingCall = 0;

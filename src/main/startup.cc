@@ -117,6 +117,10 @@ void installIdleWork(Board& board) {
   work.chat = chatMode;
   work.roomPrompt = roomPrompt;
   work.showBlurb = [](Board& b, std::string_view name) { showBlurb(b, name); };
+  work.callRefused = [](Board& b, std::string_view refusal) {
+    trap(b, kTrapCarrier, "Call refused from %.*s", static_cast<int>(refusal.size()),
+         refusal.data());
+  };
 }
 
 void systemUp(Board& board) {

@@ -79,6 +79,12 @@ class Line {
   // What is known of the call on line (how it came, its character set and
   // window size); the defaults while nobody is on line.
   virtual CallFacts callFacts() const { return {}; }
+  // A login of the caller on line failed: the line's limits per address
+  // count it.
+  virtual void noteFailedLogin() {}
+  // The callers the line refused since the last look, each "address
+  // (why)", for the trap log.
+  virtual std::vector<std::string> takeRefusals() { return {}; }
 };
 
 // A line with a scripted far side, for tests. What the board sends collects

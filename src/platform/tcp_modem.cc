@@ -70,7 +70,7 @@ bool looksLikePhoneNumber(std::string_view text) {
 }  // namespace
 
 TcpModem::TcpModem(Clock& clock, TcpModemSettings settings)
-    : clock_(clock), settings_(std::move(settings)) {
+    : clock_(clock), settings_(std::move(settings)), policy_(settings_.limits) {
   if (settings_.listeners.empty())
     settings_.listeners.push_back({ListenerSpec::Kind::kTelnet, settings_.listenAddress});
   for (const ListenerSpec& spec : settings_.listeners)
@@ -297,6 +297,13 @@ void TcpModem::acceptCallers() {
 
 // A caller has come by one of the listeners: the line rings, or is busy.
 void TcpModem::takeCaller(std::unique_ptr<Call> call) {
+  std::string host = hostOfPeer(call->facts.peer);
+  std::string why;
+  if (!policy_.admit(host, clock_.millis(), why)) {
+    refusals_.push_back(host + " (" + why + ")");
+    linger(std::move(call), kRefusedText);
+    return;
+  }
   if (state_ != State::kIdle || !dtrAllowsCalls()) {
     linger(std::move(call), kBusyText);
     return;
@@ -312,6 +319,16 @@ void TcpModem::takeCaller(std::unique_ptr<Call> call) {
   // The first ring is at once, so that auto-answer at the first ring
   // puts the caller through in this same look at the line.
   serviceRing(nextRingAt_);
+}
+
+void TcpModem::noteFailedLogin() {
+  if (call_) policy_.failedLogin(hostOfPeer(call_->facts.peer), clock_.millis());
+}
+
+std::vector<std::string> TcpModem::takeRefusals() {
+  std::vector<std::string> out;
+  out.swap(refusals_);
+  return out;
 }
 
 void TcpModem::serviceCall() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/call.h"
+#include "platform/caller_policy.h"
 #include "platform/line.h"
 #include "platform/listener.h"
 
@@ -65,6 +66,8 @@ struct TcpModemSettings {
   long connectSpeed = 9600;
   std::vector<PhoneEntry> phoneBook;
   std::vector<ListenerSpec> listeners;
+  // Limits per caller's address.
+  CallerLimits limits;
   CharsetChoice charset = CharsetChoice::kAuto;
   SshSettings ssh;
   WebSettings web;
@@ -109,6 +112,8 @@ class TcpModem final : public Line {
   void setTransparent(bool on) override;
   CallFacts callFacts() const override;
   void readyForCall() override { resting_ = false; }
+  void noteFailedLogin() override;
+  std::vector<std::string> takeRefusals() override;
 
   // The port a listener listens on (useful when it was asked for port 0).
   int boundPort(std::size_t listener = 0) const;
@@ -240,6 +245,8 @@ class TcpModem final : public Line {
   bool boardWaited_ = false;
 
   std::vector<Lingering> lingering_;
+  CallerPolicy policy_;
+  std::vector<std::string> refusals_;
   // Real time (microseconds) when the listen queue and the call's socket
   // were last found empty.
   std::int64_t listenerEmptyAt_ = -1'000'000;

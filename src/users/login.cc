@@ -14,6 +14,7 @@
 #include "messages/editor.h"
 #include "messages/message_ops.h"
 #include "messages/trap.h"
+#include "platform/caller_policy.h"
 #include "platform/files.h"
 #include "rooms/navigation.h"
 #include "store/config_reader.h"
@@ -252,6 +253,18 @@ void setNewCallerPaging(Board& board) {
 
 namespace {
 
+// A failed login goes to the trap log with the caller's address (never the
+// password), and counts against that address at the line.
+void noteFailedLogin(Board& board) {
+  if (board.flags.localSession || !board.flags.onLine) {
+    trap(board, kTrapLogin, "Login failed at the console");
+    return;
+  }
+  board.line.noteFailedLogin();
+  std::string address = hostOfPeer(board.line.callFacts().peer);
+  trap(board, kTrapLogin, "Login failed from %s", address.empty() ? "the line" : address.c_str());
+}
+
 // The first logTab position whose lookup value is `hash`, or -1.
 int firstWithHash(const Board& board, std::uint16_t hash) {
   for (std::size_t i = 0; i < board.logTab.size(); ++i)
@@ -337,10 +350,12 @@ void login(Board& board, std::string_view initialsAndPassword) {
 void login(Board& board, std::string_view initials, std::string_view password) {
   if (!beginLogin(board)) return;
   int position = checkLogin(board, initials, password);
-  if (position >= 0 && !password.empty())
+  if (position >= 0 && !password.empty()) {
     enterAccount(board, position, password);
-  else
-    newUserPolicy(board, initials, password);
+    return;
+  }
+  if (!password.empty()) noteFailedLogin(board);
+  newUserPolicy(board, initials, password);
 }
 
 void loginByName(Board& board, std::string_view name) {
