@@ -14,6 +14,7 @@
 #include "main/startup.h"
 #include "rooms/room_prompt.h"
 #include "store/record_files.h"
+#include "tests/support/old_accounts.h"
 #include "users/login.h"
 #include "users/password_hash.h"
 
@@ -132,6 +133,33 @@ void BM_LoginByNameToRoomPrompt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoginByNameToRoomPrompt)->Unit(benchmark::kMicrosecond);
+
+// A failed login, by what it matched: 0 nothing at all; 1 an account of the
+// older form whose plain nameHash the wrong password shares ("aacb" for
+// "aaac"), the cheap match an attacker used to tell apart; 2 the right
+// password with the wrong initials. All should cost the same.
+void BM_FailedLogin(benchmark::State& state) {
+  BenchHome home;
+  BenchBoard rig(home.path());
+  LogRecord& old = rig.board.logScratch;
+  old = LogRecord{};
+  old.name = "Carol";
+  old.initials = "CD";
+  varx::test::setUnsaltedPassword(old, "aaac");
+  old.inUse = true;
+  putLog(rig.board, old, 1);
+  LogTabEntry& entry = rig.board.logTab[1];
+  entry = LogTabEntry{};
+  entry.slot = 1;
+  entry.passwordHash = passwordNameHash(old);
+  entry.initialsHash = nameHash("CD");
+  entry.nameHash = nameHash("Carol");
+  const char* cases[][2] = {{"CD", "zzzz"}, {"CD", "aacb"}, {"XY", "secret"}};
+  const char* const* typed = cases[state.range(0)];
+  for (auto _ : state)
+    if (checkLogin(rig.board, typed[0], typed[1]) >= 0) state.SkipWithError("it logged in");
+}
+BENCHMARK(BM_FailedLogin)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PasswordHash(benchmark::State& state) {
   std::string stored;
