@@ -136,9 +136,9 @@ void BM_PrintTextThroughTcpModem(benchmark::State& state) {
     while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) received += n;
   });
   Board board(varx::Platform{clock, console, modem, speaker}, fs::temp_directory_path());
-  board.flags.onLine = 1;
+  board.caller.flags.onLine = 1;
   varx::setRouting(board);
-  board.modem.writeCheck = 40;
+  board.devices.modem.writeCheck = 40;
   const char* text = "The quick brown fox jumps over the lazy dog. 0123456789 abcdefgh\n";
   std::int64_t bytes = 0;
   for (auto _ : state) {

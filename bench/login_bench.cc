@@ -54,23 +54,23 @@ struct BenchBoard {
 
   void fillRooms() {
     for (int slot = 4; slot < kMaxRooms; ++slot) {
-      board.roomBuf = RoomRecord{};
-      board.roomBuf.name = "Room " + std::to_string(slot);
-      board.roomBuf.flags.inUse = board.roomBuf.flags.publicRoom = true;
+      board.place.roomBuf = RoomRecord{};
+      board.place.roomBuf.name = "Room " + std::to_string(slot);
+      board.place.roomBuf.flags.inUse = board.place.roomBuf.flags.publicRoom = true;
       putRoom(board, slot);
       noteRoom(board, slot);
-      board.hallTable[kRootHallSlot].rooms[slot].inHall = true;
+      board.store.hallTable[kRootHallSlot].rooms[slot].inHall = true;
     }
     putHall(board);
   }
 
   void fillMsgTab() {
-    ConfigRecord& config = board.config;
+    ConfigRecord& config = board.settings.config;
     config.msgTabBase = config.oldestMessage = 1;
     config.newestMessage = kMessages;
     std::uint16_t someone = nameHash("Someone");
     for (int i = 0; i < kMessages; ++i) {
-      MsgTabEntry& e = board.msgTab.entries[i];
+      MsgTabEntry& e = board.messages.msgTab.entries[i];
       e = MsgTabEntry{};
       e.location = static_cast<std::uint32_t>(i);
       e.room = static_cast<std::uint8_t>(4 + i % (kMaxRooms - 4));
@@ -86,17 +86,17 @@ struct BenchBoard {
   }
 
   void addAccount() {
-    LogRecord& a = board.logScratch;
+    LogRecord& a = board.caller.logScratch;
     a = LogRecord{};
     a.name = "Alice";
     a.initials = "AB";
-    setPassword(a, "secret", board.loginState.boardSalt);
+    setPassword(a, "secret", board.caller.loginState.boardSalt);
     a.inUse = a.oldToo = a.roomDescriptions = a.expert = true;
     a.width = 80;
     a.termType = "TTY";
     a.visit.fill(kMessages / 2);
     putLog(board, a, 0);
-    LogTabEntry& entry = board.logTab[0];
+    LogTabEntry& entry = board.store.logTab[0];
     entry = LogTabEntry{};
     entry.slot = 0;
     entry.passwordHash = passwordNameHash(a);
@@ -112,7 +112,7 @@ void BM_LoginToRoomPrompt(benchmark::State& state) {
     login(rig.board, "AB", "secret");
     roomPrompt(rig.board);
     state.PauseTiming();
-    if (!rig.board.flags.loggedIn) state.SkipWithError("the login failed");
+    if (!rig.board.caller.flags.loggedIn) state.SkipWithError("the login failed");
     logout(rig.board, false, 0);
     state.ResumeTiming();
   }
@@ -127,7 +127,7 @@ void BM_LoginByNameToRoomPrompt(benchmark::State& state) {
     loginByName(rig.board, "Alice");
     roomPrompt(rig.board);
     state.PauseTiming();
-    if (!rig.board.flags.loggedIn) state.SkipWithError("the login failed");
+    if (!rig.board.caller.flags.loggedIn) state.SkipWithError("the login failed");
     logout(rig.board, false, 0);
     state.ResumeTiming();
   }
@@ -141,14 +141,14 @@ BENCHMARK(BM_LoginByNameToRoomPrompt)->Unit(benchmark::kMicrosecond);
 void BM_FailedLogin(benchmark::State& state) {
   BenchHome home;
   BenchBoard rig(home.path());
-  LogRecord& old = rig.board.logScratch;
+  LogRecord& old = rig.board.caller.logScratch;
   old = LogRecord{};
   old.name = "Carol";
   old.initials = "CD";
   varx::test::setUnsaltedPassword(old, "aaac");
   old.inUse = true;
   putLog(rig.board, old, 1);
-  LogTabEntry& entry = rig.board.logTab[1];
+  LogTabEntry& entry = rig.board.store.logTab[1];
   entry = LogTabEntry{};
   entry.slot = 1;
   entry.passwordHash = passwordNameHash(old);

@@ -38,7 +38,7 @@ std::vector<std::string> mixedTexts() {
 }
 
 void writeMessages(Board& board, const std::vector<std::string>& texts, int count) {
-  MessageBuffer& message = board.msgBuf;
+  MessageBuffer& message = board.messages.msgBuf;
   for (int i = 0; i < count; ++i) {
     message.clear();
     message.room = 0;

@@ -30,17 +30,17 @@ void BM_PrintText(benchmark::State& state) {
   Board board(Platform{clock, console, line, speaker}, ".");
   line.open();
   line.dcd = true;
-  board.flags.onLine = board.flags.carrierSeen = 1;
-  board.flags.consoleMode = 0;
-  board.session.screenWidth = 79;
-  board.session.linefeeds = true;
-  board.session.screenLines = static_cast<std::uint8_t>(state.range(0));
+  board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
+  board.caller.flags.consoleMode = 0;
+  board.caller.session.screenWidth = 79;
+  board.caller.session.linefeeds = true;
+  board.caller.session.screenLines = static_cast<std::uint8_t>(state.range(0));
   clock.onWait = [&] { line.type("\r"); };
 
   std::size_t bytes = 0;
   int flushes = 0;
   for (auto _ : state) {
-    board.flags.outputState = kOutputNormal;
+    board.caller.flags.outputState = kOutputNormal;
     for (int i = 0; i < 100; ++i) printText(board, "%s", kLines[i % 4]);
     newLine(board);
     waitKey(board);

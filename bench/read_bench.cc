@@ -53,7 +53,7 @@ void BM_ReadRoom(benchmark::State& state) {
 
   std::string text = kilobyteText();
   for (int i = 0; i < kMessages; ++i) {
-    MessageBuffer& m = board.msgBuf;
+    MessageBuffer& m = board.messages.msgBuf;
     m.clear();
     m.room = kLobbySlot;
     m.author = "Author";
@@ -63,21 +63,21 @@ void BM_ReadRoom(benchmark::State& state) {
   getRoom(board, kLobbySlot);
   line.open();
   line.dcd = true;
-  board.flags.onLine = board.flags.carrierSeen = 1;
-  board.flags.consoleMode = 0;
-  board.session.screenLines = 0;
-  board.session.expert = true;
-  board.session.linefeeds = true;
+  board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
+  board.caller.flags.consoleMode = 0;
+  board.caller.session.screenLines = 0;
+  board.caller.session.expert = true;
+  board.caller.session.linefeeds = true;
 
   ReadOptions all;
   all.range = ReadOptions::kAll;
   std::int64_t bytes = 0;
   std::int64_t shown = 0;
   for (auto _ : state) {
-    int before = board.loginState.stats.messagesRead;
+    int before = board.caller.loginState.stats.messagesRead;
     showMessages(board, all);
     line.flush();
-    shown += board.loginState.stats.messagesRead - before;
+    shown += board.caller.loginState.stats.messagesRead - before;
     bytes += static_cast<std::int64_t>(line.sentBytes.size());
     line.sentBytes.clear();
   }

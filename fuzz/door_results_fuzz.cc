@@ -29,16 +29,16 @@ struct Harness {
   // Lobby is the only room, so no move has to read room.dat; two halls.
   Harness() {
     // Nobody answers a More prompt here: any wait for a key ends the input.
-    clock.onWait = [this] { board.flags.exitRequest = 1; };
-    board.roomBuf.name = "Lobby";
-    board.roomTab[0].name = "Lobby";
-    board.roomTab[0].flags.inUse = board.roomTab[0].flags.publicRoom = true;
-    board.hallTable[0].name = "Root";
-    board.hallTable[1].name = "Maintenance";
-    board.hallTable[0].inUse = board.hallTable[1].inUse = true;
-    board.groupTable[1].inUse = true;
-    board.config.width = 80;
-    board.session.screenWidth = 80;
+    clock.onWait = [this] { board.caller.flags.exitRequest = 1; };
+    board.place.roomBuf.name = "Lobby";
+    board.store.roomTab[0].name = "Lobby";
+    board.store.roomTab[0].flags.inUse = board.store.roomTab[0].flags.publicRoom = true;
+    board.store.hallTable[0].name = "Root";
+    board.store.hallTable[1].name = "Maintenance";
+    board.store.hallTable[0].inUse = board.store.hallTable[1].inUse = true;
+    board.store.groupTable[1].inUse = true;
+    board.settings.config.width = 80;
+    board.caller.session.screenWidth = 80;
   }
 };
 
@@ -59,20 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   varx::Board& b = h.board;
   std::span<const std::uint8_t> bytes(data + 1, size - 1);
   if (data[0] & 1) {
-    varx::buildUserData(b, b.doors.userData);
+    varx::buildUserData(b, b.outside.doors.userData);
     varx::takeUserData(b, bytes);
   } else {
-    b.doors.editorRunning = (data[0] & 2) != 0;
+    b.outside.doors.editorRunning = (data[0] & 2) != 0;
     varx::applyInputFile(b, bytes);
   }
-  checkField(b.logBuf.surname);
-  checkField(b.logBuf.title);
-  checkField(b.msgBuf.author);
-  checkField(b.msgBuf.recipient);
-  checkField(b.msgBuf.group);
-  check(b.nav.thisHall >= 0 && b.nav.thisHall < varx::kMaxHalls);
-  check(b.msgBuf.room < varx::kMaxRooms);
-  check(b.session.screenWidth >= 10);
-  check(std::isfinite(b.logBuf.balance));
+  checkField(b.caller.logBuf.surname);
+  checkField(b.caller.logBuf.title);
+  checkField(b.messages.msgBuf.author);
+  checkField(b.messages.msgBuf.recipient);
+  checkField(b.messages.msgBuf.group);
+  check(b.place.nav.thisHall >= 0 && b.place.nav.thisHall < varx::kMaxHalls);
+  check(b.messages.msgBuf.room < varx::kMaxRooms);
+  check(b.caller.session.screenWidth >= 10);
+  check(std::isfinite(b.caller.logBuf.balance));
   return 0;
 }

@@ -34,8 +34,8 @@ void check(bool ok) {
 }
 
 void checkIndex(varx::Board& board) {
-  check(varx::lastSlot(board) < static_cast<long>(board.msgTab.size()));
-  check(board.config.msgTabBase <= board.config.newestMessage + 1);
+  check(varx::lastSlot(board) < static_cast<long>(board.messages.msgTab.size()));
+  check(board.settings.config.msgTabBase <= board.settings.config.newestMessage + 1);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   static Harness* harness = new Harness;
   varx::Board& board = harness->board;
-  varx::ConfigRecord& config = board.config;
+  varx::ConfigRecord& config = board.settings.config;
   std::size_t slots = 1 + data[0] % 64;
   bool loggedIn = data[1] & 1;
   data += 2;
@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.nMessages = static_cast<std::uint16_t>(slots);
   config.maxText = 8191;
   config.nodeName = "Fuzz";
-  board.flags.loggedIn = loggedIn;
-  board.msgTab.allocate(slots);
+  board.caller.flags.loggedIn = loggedIn;
+  board.messages.msgTab.allocate(slots);
   if (!varx::openMessageFile(board, harness->path)) return 0;
 
   varx::rebuildMsgTab(board, false);
   checkIndex(board);
   varx::MessageBuffer message;
   for (long slot = 0; slot <= varx::lastSlot(board); ++slot) {
-    const varx::MsgTabEntry& entry = board.msgTab.entries[slot];
+    const varx::MsgTabEntry& entry = board.messages.msgTab.entries[slot];
     if (entry.deleted()) continue;
     varx::seekMessage(board, entry.location);
     varx::readHeader(board, message);
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     message.text.assign(static_cast<std::size_t>(100 * i), 'x');
     varx::writeMessage(board, message);
     checkIndex(board);
-    varx::setRoomAndAttribute(board, board.config.newestMessage - 1, 3, 1);
+    varx::setRoomAndAttribute(board, board.settings.config.newestMessage - 1, 3, 1);
   }
   varx::rebuildMsgTab(board, false);
   checkIndex(board);

@@ -61,27 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Harness* harness = new Harness;
   varx::Board& board = harness->board;
   std::span<const std::uint8_t> input(data, size);
-  board.config.nodeName = "Fuzz";
-  board.config.nodeRegion = "Here";
-  board.config.maxText = static_cast<std::uint16_t>(size > 0 ? 1 + data[0] * 32 : 8000);
-  std::size_t maxText = board.config.maxText;
-  board.net = varx::NetState{};
-  board.net.node.name = "Peer";
-  board.net.node.region = "There";
+  board.settings.config.nodeName = "Fuzz";
+  board.settings.config.nodeRegion = "Here";
+  board.settings.config.maxText = static_cast<std::uint16_t>(size > 0 ? 1 + data[0] * 32 : 8000);
+  std::size_t maxText = board.settings.config.maxText;
+  board.outside.net = varx::NetState{};
+  board.outside.net.node.name = "Peer";
+  board.outside.net.node.region = "There";
 
   const std::string out = "out" + harness->suffix + ".tmp";
   varx::NetReader in(input);
   for (int n = 0; varx::readNetMessage(board, in); ++n) {
     check(n <= static_cast<int>(size));
-    checkMessage(board.msgBuf, maxText);
-    varx::MessageBuffer read = board.msgBuf;
+    checkMessage(board.messages.msgBuf, maxText);
+    varx::MessageBuffer read = board.messages.msgBuf;
     varx::RecordFile file;
     check(file.create(out));
     check(varx::writeNetMessage(board, file));
     file.close();
     varx::NetReader again;
     check(again.open(out));
-    check(varx::readNetMessage(board, again) && sameMessage(read, board.msgBuf));
+    check(varx::readNetMessage(board, again) && sameMessage(read, board.messages.msgBuf));
     check(!varx::readNetMessage(board, again));
   }
   varx::dropAideMessage(board);
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (varx::writeWholeFile("nodes.vrx", input) && varx::writeWholeFile("route.vrx", input)) {
     for (const char* name : {"Peer", "a", "#NODE"}) {
       if (!varx::readNodeSection(board, name)) continue;
-      check(board.net.node.groupCount <= varx::kMaxGroupMap);
+      check(board.outside.net.node.groupCount <= varx::kMaxGroupMap);
       varx::SharedRoom room;
       for (int n = 0; n <= static_cast<int>(size) && (n == 0 ? varx::firstSharedRoom(board, room)
                                                              : varx::nextSharedRoom(board, room));
@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varx::resolveAlias(board, node);
     varx::nodeReachable(board, node);
   }
-  board.console.screen().clear(7);
+  board.devices.console.screen().clear(7);
   return 0;
 }

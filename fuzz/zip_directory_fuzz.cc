@@ -24,9 +24,9 @@ struct Harness {
 
   Harness() {
     // Nobody answers a More prompt here: any wait for a key ends the listing.
-    clock.onWait = [this] { board.flags.exitRequest = 1; };
-    board.session.screenWidth = 80;
-    board.session.screenLines = 23;
+    clock.onWait = [this] { board.caller.flags.exitRequest = 1; };
+    board.caller.session.screenWidth = 80;
+    board.caller.session.screenLines = 23;
   }
 };
 

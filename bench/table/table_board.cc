@@ -52,16 +52,16 @@ std::string messageText(std::mt19937& random) {
 
 void postMessages(Board& b) {
   std::mt19937 random(330);
-  b.flags.loggedIn = 1;  // the author is written, as for a caller's message
+  b.caller.flags.loggedIn = 1;  // the author is written, as for a caller's message
   for (int i = 0; i < kTableMessages; ++i) {
-    MessageBuffer& m = b.msgBuf;
+    MessageBuffer& m = b.messages.msgBuf;
     m.clear();
     m.room = kLobbySlot;
     m.author = accountName(1 + i % kTableAccounts);
     m.text = messageText(random);
     writeMessage(b, m);
   }
-  b.flags.loggedIn = 0;
+  b.caller.flags.loggedIn = 0;
 }
 
 // The records of every account, their passwords hashed on every core.
@@ -75,23 +75,24 @@ std::vector<LogRecord> accountRecords(const Board& b) {
     a.width = 80;
     a.screenLines = 0;
     a.termType = "TTY";
-    a.callNumber = b.config.callCount;
-    a.visit.fill(b.config.oldestMessage);
-    a.visit[0] = b.config.newestMessage;
+    a.callNumber = b.settings.config.callCount;
+    a.visit.fill(b.settings.config.oldestMessage);
+    a.visit[0] = b.settings.config.newestMessage;
     for (int r = 0; r < kMaxRooms; ++r) {
-      const RoomTabEntry& room = b.roomTab[r];
+      const RoomTabEntry& room = b.store.roomTab[r];
       a.rooms[r].gen = room.flags.publicRoom ? room.gen : previousGen(room.gen);
       a.rooms[r].visitIndex = 15;
     }
-    for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.groupTable[g].gen);
-    a.groupGen[kNullGroupSlot] = b.groupTable[kNullGroupSlot].gen;
+    for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.store.groupTable[g].gen);
+    a.groupGen[kNullGroupSlot] = b.store.groupTable[kNullGroupSlot].gen;
   }
   unsigned workers = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w)
     threads.emplace_back([&records, &b, w, workers] {
       for (std::size_t i = w; i < records.size(); i += workers)
-        setPassword(records[i], accountPassword(static_cast<int>(i) + 1), b.loginState.boardSalt);
+        setPassword(records[i], accountPassword(static_cast<int>(i) + 1),
+                    b.caller.loginState.boardSalt);
     });
   for (std::thread& t : threads) t.join();
   return records;
@@ -100,11 +101,11 @@ std::vector<LogRecord> accountRecords(const Board& b) {
 // Each account in its log slot; the last one written is the latest caller.
 void addAccounts(Board& b) {
   std::vector<LogRecord> records = accountRecords(b);
-  for (std::size_t i = 0; i < records.size() && i < b.logTab.size(); ++i) {
+  for (std::size_t i = 0; i < records.size() && i < b.store.logTab.size(); ++i) {
     const LogRecord& a = records[i];
     int slot = static_cast<int>(i);
     putLog(b, a, slot);
-    LogTabEntry& entry = b.logTab[b.logTab.size() - 1 - i];
+    LogTabEntry& entry = b.store.logTab[b.store.logTab.size() - 1 - i];
     entry = LogTabEntry{};
     entry.slot = static_cast<std::int16_t>(slot);
     entry.passwordHash = passwordNameHash(a);
@@ -123,15 +124,15 @@ void makeFilesRoom(Board& b, const std::string& home) {
 
   getRoom(b, kFilesSlot);
   RoomRecord room;
-  room.gen = nextGen(b.roomBuf.gen);
+  room.gen = nextGen(b.place.roomBuf.gen);
   room.name = "Files";
   room.flags.inUse = room.flags.publicRoom = room.flags.directory = true;
   room.dirPath = "files";
-  b.roomBuf = room;
+  b.place.roomBuf = room;
   putRoom(b, kFilesSlot);
   noteRoom(b, kFilesSlot);
-  for (HallRecord& hall : b.hallTable) hall.rooms[kFilesSlot] = HallRoomEntry{};
-  b.hallTable[kRootHallSlot].rooms[kFilesSlot].inHall = true;
+  for (HallRecord& hall : b.store.hallTable) hall.rooms[kFilesSlot] = HallRoomEntry{};
+  b.store.hallTable[kRootHallSlot].rooms[kFilesSlot].inHall = true;
   putHall(b);
   getRoom(b, kLobbySlot);
 }

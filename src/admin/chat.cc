@@ -32,8 +32,8 @@ constexpr std::size_t kMaxWord = 50;
 
 // Still connected; a carrier that went is noticed (and the call ended) here.
 bool callerConnected(Board& board) {
-  SessionFlags& f = board.flags;
-  if (f.onLine && !f.carrierLost && !board.line.carrier()) carrierWatch(board);
+  SessionFlags& f = board.caller.flags;
+  if (f.onLine && !f.carrierLost && !board.devices.line.carrier()) carrierWatch(board);
   return f.onLine && !f.carrierLost && !f.exitRequest;
 }
 
@@ -78,17 +78,17 @@ enum class RingEnd { kSysop, kCaller, kUnanswered, kCallerGone };
 
 // Up to `ms`: who answered, if anybody did.
 bool answered(Board& board, int ms, RingEnd& by) {
-  const std::int64_t until = board.clock.millis() + ms;
+  const std::int64_t until = board.devices.clock.millis() + ms;
   for (;;) {
     if (consoleKeyWaiting(board)) {
       by = RingEnd::kSysop;
       return true;
     }
-    if (board.line.received()) {
+    if (board.devices.line.received()) {
       by = RingEnd::kCaller;
       return true;
     }
-    const std::int64_t left = until - board.clock.millis();
+    const std::int64_t left = until - board.devices.clock.millis();
     if (left <= 0) return false;
     waitForKeys(board, static_cast<int>(left));
   }
@@ -103,7 +103,7 @@ RingEnd ring(Board& board, const ChatBellSettings& bell) {
     if (!callerConnected(board)) return RingEnd::kCallerGone;
     setRouting(board);
     modemWrite(board, kBell);
-    board.line.flush();
+    board.devices.line.flush();
     for (int i = 0; i < repeats; ++i) playShape(board, bell, shape);
     RingEnd by = RingEnd::kUnanswered;
     if (answered(board, kRingPauseMs, by)) return by;
@@ -124,10 +124,10 @@ struct ChatKey {
 // console mode (then it is read and dropped).
 ChatKey nextChatKey(Board& board) {
   if (consoleKeyWaiting(board)) return {Side::kSysop, readKeyQuietly(board)};
-  if (board.line.received()) {
-    if (!board.flags.consoleMode) return {Side::kCaller, readKeyQuietly(board)};
-    board.line.get();
-    ++board.input.inputCount;
+  if (board.devices.line.received()) {
+    if (!board.caller.flags.consoleMode) return {Side::kCaller, readKeyQuietly(board)};
+    board.devices.line.get();
+    ++board.io.input.inputCount;
     return {};
   }
   waitForKeys(board, kChatWaitMs);
@@ -147,7 +147,7 @@ void chatCharacter(Board& board, std::string& word, std::uint8_t c) {
     if (!word.empty()) word.pop_back();
   } else if (endsWord(c) || word.size() >= kMaxWord) {
     word.clear();
-  } else if (board.output.column < board.session.screenWidth - 1) {
+  } else if (board.io.output.column < board.caller.session.screenWidth - 1) {
     word += static_cast<char>(c);
   } else {
     for (std::size_t i = 0; i < word.size(); ++i) backspaceErase(board);
@@ -161,12 +161,12 @@ void chatCharacter(Board& board, std::string& word, std::uint8_t c) {
 }  // namespace
 
 void ringSysop(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   // The caller is paging: the console's bell-off switch does not hold.
   const bool bellOn = out.consoleBell;
   out.consoleBell = true;
-  printText(board, "\n Ringing %s.", board.config.sysop.c_str());
-  ChatBellSettings& bell = board.external.chatBell;
+  printText(board, "\n Ringing %s.", board.settings.config.sysop.c_str());
+  ChatBellSettings& bell = board.settings.external.chatBell;
   if (bell.type == 0) bell = chatBellInUse(bell);
   RingEnd end = ring(board, bell);
   out.consoleBell = bellOn;
@@ -187,16 +187,16 @@ void ringSysop(Board& board) {
 }
 
 void chatMode(Board& board) {
-  SessionFlags& f = board.flags;
+  SessionFlags& f = board.caller.flags;
   f.chatRequest = 0;
-  board.sysopConsole.callerWantsChat = false;
+  board.devices.sysopConsole.callerWantsChat = false;
   if (!f.onLine) {
     dialOut(board);
     return;
   }
   showBlurb(board, "chat");
   f.outputState = kOutputUninterruptible;
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   const EchoMode echoMode = session.echoMode;
   session.echoMode = EchoMode::kBothSides;
 
@@ -221,14 +221,14 @@ void chatMode(Board& board) {
 }
 
 void requestChat(Board& board) {
-  board.sysopConsole.callerWantsChat = true;
+  board.devices.sysopConsole.callerWantsChat = true;
   printText(board, "\bChat ");
   trap(board, kTrapChat, "Chat request");
-  if (board.sysopConsole.chatOff || board.logBuf.noChat) {
+  if (board.devices.sysopConsole.chatOff || board.caller.logBuf.noChat) {
     showBlurb(board, "nochat");
     return;
   }
-  if (board.flags.localSession)
+  if (board.caller.flags.localSession)
     chatMode(board);
   else
     ringSysop(board);

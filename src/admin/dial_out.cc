@@ -24,21 +24,21 @@ constexpr std::uint8_t kCtrlU = 21;
 
 // Shows a character from the modem in the dial-out terminal.
 void showModemCharacter(Board& board, std::uint8_t c) {
-  if (board.output.debugMode) c &= 0x7F;
+  if (board.io.output.debugMode) c &= 0x7F;
   if (c == '\r') return;
   if (c == '\n') {
     consolePrint(board, "\n");
     return;
   }
   // What the modem sent must not go back to it.
-  bool terminal = board.modem.terminalMode;
-  board.modem.terminalMode = false;
+  bool terminal = board.devices.modem.terminalMode;
+  board.devices.modem.terminalMode = false;
   putChar(board, c);
-  board.modem.terminalMode = terminal;
+  board.devices.modem.terminalMode = terminal;
 }
 
 std::uint8_t waitConsoleKey(Board& board) {
-  while (!consoleKeyWaiting(board) && !board.flags.exitRequest) waitOnLine(board, 1000);
+  while (!consoleKeyWaiting(board) && !board.caller.flags.exitRequest) waitOnLine(board, 1000);
   return consoleReadKey(board);
 }
 
@@ -50,14 +50,14 @@ void shell(Board& board) {
 // what the board writes meanwhile is not typed at the modem.
 template <typename Work>
 void awayFromTerminal(Board& board, Work work) {
-  board.modem.terminalMode = false;
+  board.devices.modem.terminalMode = false;
   work(board);
-  board.modem.terminalMode = true;
+  board.devices.modem.terminalMode = true;
 }
 
 // A console key in the dial-out terminal; false for Ctrl-Q.
 bool terminalKey(Board& board, std::uint8_t key) {
-  if (board.output.debugMode) consolePrint(board, "%c", key);
+  if (board.io.output.debugMode) consolePrint(board, "%c", key);
   switch (key) {
     case kCtrlQ:
       return false;
@@ -72,14 +72,14 @@ bool terminalKey(Board& board, std::uint8_t key) {
     case kCtrlU:
       break;
     case kCtrlE:
-      if (board.session.sysop || !consoleLocked(board)) awayFromTerminal(board, shell);
+      if (board.caller.session.sysop || !consoleLocked(board)) awayFromTerminal(board, shell);
       break;
     case kCtrlN:
       awayFromTerminal(board, exchangeByHand);
       break;
     default:
       modemWrite(board, key);
-      board.line.flush();
+      board.devices.line.flush();
   }
   return true;
 }
@@ -87,17 +87,17 @@ bool terminalKey(Board& board, std::uint8_t key) {
 }  // namespace
 
 void dialOut(Board& board) {
-  board.flags.outputState = kOutputUninterruptible;
+  board.caller.flags.outputState = kOutputUninterruptible;
   printText(board, "  Now in dial out mode, Control-Q to exit.\n\n ");
   cycleDtr(board);
-  board.modem.dtrDropped = false;
-  setSpeed(board, board.config.initBaud);
+  board.devices.modem.dtrDropped = false;
+  setSpeed(board, board.settings.config.initBaud);
   activityStep(board);
-  modemCommand(board, board.config.dialInit.view());
+  modemCommand(board, board.settings.config.dialInit.view());
   modemCommand(board, "\r");
-  board.clock.sleep(1000);
-  board.modem.terminalMode = true;
-  while (!board.flags.exitRequest) {
+  board.devices.clock.sleep(1000);
+  board.devices.modem.terminalMode = true;
+  while (!board.caller.flags.exitRequest) {
     if (consoleKeyWaiting(board)) {
       if (!terminalKey(board, consoleReadKey(board))) break;
     } else if (portReceived(board)) {
@@ -106,10 +106,10 @@ void dialOut(Board& board) {
       waitOnLine(board, 1000);
     }
   }
-  board.modem.terminalMode = false;
+  board.devices.modem.terminalMode = false;
   modemReset(board);
   newLine(board);
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
 }
 
 }  // namespace varx

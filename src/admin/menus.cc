@@ -53,7 +53,7 @@ struct MenuKey {
 };
 
 bool atConsole(const Board& board) {
-  return board.flags.localSession != 0;
+  return board.caller.flags.localSession != 0;
 }
 
 bool mayRun(Board& board, Needs needs) {
@@ -61,11 +61,11 @@ bool mayRun(Board& board, Needs needs) {
     case Needs::kNothing:
       return true;
     case Needs::kDirectoryRoom:
-      if (board.roomBuf.flags.directory) return true;
-      printText(board, "%s", board.session.expert ? "? " : "\n Not a directory room.");
+      if (board.place.roomBuf.flags.directory) return true;
+      printText(board, "%s", board.caller.session.expert ? "? " : "\n Not a directory room.");
       return false;
     case Needs::kHallRights:
-      if (board.config.aideHall || board.session.sysop) return true;
+      if (board.settings.config.aideHall || board.caller.session.sysop) return true;
       printText(board, " Must be a Sysop!\n");
       return false;
   }
@@ -81,7 +81,7 @@ void runKey(Board& board, std::span<const MenuKey> menu, std::uint8_t key) {
     if (mayRun(board, entry.needs)) entry.run(board);
     return;
   }
-  printText(board, "%s", board.session.expert ? " ?\n " : "\n '?' for menu.\n ");
+  printText(board, "%s", board.caller.session.expert ? " ?\n " : "\n '?' for menu.\n ");
 }
 
 std::uint8_t readMenuKey(Board& board) {
@@ -95,7 +95,7 @@ void highlightLines(Board& board, std::initializer_list<const char*> lines) {
 // ------------------------------------------------------------ Aide menu
 
 void aideChat(Board& board) {
-  SysopConsoleState& console = board.sysopConsole;
+  SysopConsoleState& console = board.devices.sysopConsole;
   console.callerWantsChat = true;
   // The aide asked for the chat: the console's chat-off switch does not
   // hold it back.
@@ -176,7 +176,7 @@ void shell(Board& board, bool swapped) {
 
 void exitToDos(Board& board) {
   newLine(board);
-  if (atConsole(board) && askYesNo(board, "Confirm", 0) == kYes) board.flags.exitRequest = 1;
+  if (atConsole(board) && askYesNo(board, "Confirm", 0) == kYes) board.caller.flags.exitRequest = 1;
 }
 
 // The date and time are asked for, set and shown again.
@@ -236,7 +236,7 @@ constexpr MenuKey kSysopKeys[] = {
     {'H', "\bHallway special: ", Needs::kNothing, hallSpecial},
     {'K', "\bKill account\n ", Needs::kNothing, killAccount},
     {'L', "\bLogin enabled\n ", Needs::kNothing,
-     [](Board& b) { b.loginState.loginEnabled = true; }},
+     [](Board& b) { b.caller.loginState.loginEnabled = true; }},
     {'M', "\bMass delete\n ", Needs::kNothing, deleteAllFrom},
     {'N', "\bNewUser Verification\n ", Needs::kNothing, verifyUsers},
     {'O', "\bOff hook\n ", Needs::kNothing,
@@ -254,7 +254,7 @@ constexpr MenuKey kSysopKeys[] = {
 // The menu stops without giving anything back when the board ends or a
 // remote sysop's carrier goes.
 bool menuGoesOn(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   if (f.exitRequest) return false;
   return f.localSession || (f.onLine && !f.carrierLost);
 }
@@ -281,13 +281,13 @@ void hallSpecial(Board& board) {
 }
 
 void sysopMenu(Board& board) {
-  SessionFlags& f = board.flags;
+  SessionFlags& f = board.caller.flags;
   f.sysopMenuRequest = 0;
   const std::uint8_t wasLocal = f.localSession;
   // Asked for at the console during another user's call (or with nobody on
   // line): the console has the session while the menu runs.
-  if (!f.onLine || !board.session.sysop) f.localSession = f.consoleMode = 1;
-  board.session.sysop = true;
+  if (!f.onLine || !board.caller.session.sysop) f.localSession = f.consoleMode = 1;
+  board.caller.session.sysop = true;
 
   while (menuGoesOn(board)) {
     dropAideMessage(board);
@@ -302,7 +302,7 @@ void sysopMenu(Board& board) {
       printText(board, "\bAbort\n ");
       f.localSession = wasLocal;
       f.consoleMode = wasLocal ? 1 : 0;
-      board.session.sysop = f.loggedIn && board.logBuf.sysop;
+      board.caller.session.sysop = f.loggedIn && board.caller.logBuf.sysop;
       return;
     }
     runKey(board, kSysopKeys, key);

@@ -8,7 +8,7 @@ namespace varx {
 
 enum DataFileId { kGroupFile, kHallFile, kLogFile, kMsgFile, kRoomFile, kDataFileCount };
 
-// The record files; msg.dat is held by the message base (board.msgFile).
+// The record files; msg.dat is held by the message base (board.messages.msgFile).
 struct DataFiles {
   RecordFile group;  // grp.dat
   RecordFile hall;   // hall.dat

@@ -36,20 +36,20 @@ bool mailVisible(const MsgTabEntry& entry, const MessageReader& reader) {
 
 MessageReader currentReader(const Board& board, std::uint16_t onlyGroup) {
   MessageReader reader;
-  reader.loggedIn = board.flags.loggedIn != 0;
-  reader.aide = board.session.aide;
-  reader.sysop = board.session.sysop;
-  reader.nameHash = nameHash(board.logBuf.name.view());
+  reader.loggedIn = board.caller.flags.loggedIn != 0;
+  reader.aide = board.caller.session.aide;
+  reader.sysop = board.caller.session.sysop;
+  reader.nameHash = nameHash(board.caller.logBuf.name.view());
   reader.onlyGroup = onlyGroup;
   for (int g = 0; g < kMaxGroups; ++g)
     if (isGroupMember(board, g))
-      reader.groups[reader.groupCount++] = nameHash(board.groupTable[g].name.view());
+      reader.groups[reader.groupCount++] = nameHash(board.store.groupTable[g].name.view());
   return reader;
 }
 
 bool indexVisible(const Board& board, const MessageReader& reader, std::size_t slot) {
-  if (slot >= board.msgTab.entries.size()) return false;
-  const MsgTabEntry& entry = board.msgTab.entries[slot];
+  if (slot >= board.messages.msgTab.entries.size()) return false;
+  const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
   if (entry.copy && entry.copyDistance > slot) return false;
   if (entry.toHash == 0 && !entry.held && !entry.groupOnly) return true;
   if (!reader.loggedIn) return false;

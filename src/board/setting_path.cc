@@ -6,9 +6,9 @@
 namespace varx {
 
 std::string settingPath(const Board& board, std::string_view path) {
-  if (path.empty()) return board.homeDir;
-  std::string mapped = mapDosPath(path, board.drives).value_or(std::string(path));
-  if (mapped.empty() || mapped[0] != '/') mapped = joinPath(board.homeDir, mapped);
+  if (path.empty()) return board.settings.homeDir;
+  std::string mapped = mapDosPath(path, board.settings.drives).value_or(std::string(path));
+  if (mapped.empty() || mapped[0] != '/') mapped = joinPath(board.settings.homeDir, mapped);
   return findExisting(mapped).value_or(mapped);
 }
 

@@ -22,7 +22,7 @@ const char* wholePlural(float amount) {
 }
 
 const char* creditName(const Board& board) {
-  return board.config.creditName.c_str();
+  return board.settings.config.creditName.c_str();
 }
 
 void takeRules(AccountingRules& rules, const AccountRecord& record) {
@@ -32,61 +32,62 @@ void takeRules(AccountingRules& rules, const AccountRecord& record) {
 }
 
 bool specialHourNow(Board& board) {
-  return board.accounting.rules.specialHours[currentHour(board)] != 0;
+  return board.caller.accounting.rules.specialHours[currentHour(board)] != 0;
 }
 
 bool mayCallNow(Board& board) {
-  const AccountingRules& rules = board.accounting.rules;
+  const AccountingRules& rules = board.caller.accounting.rules;
   return rules.days[currentWeekday(board)] != 0 && rules.hours[currentHour(board)] != 0;
 }
 
 // A caller on the line from outside; the sysop at the console is never
 // refused nor cut off.
 bool remoteCaller(Board& board) {
-  return board.line.carrier() && !board.flags.localSession;
+  return board.devices.line.carrier() && !board.caller.flags.localSession;
 }
 
 bool subjectToAccounting(const Board& board) {
-  return board.config.accounting && board.flags.loggedIn && !board.logBuf.noAccounting;
+  return board.settings.config.accounting && board.caller.flags.loggedIn &&
+         !board.caller.logBuf.noAccounting;
 }
 
 // Free time beginning or ending, noticed at the command prompt.
 void noticeFreeTime(Board& board) {
-  AccountingState& state = board.accounting;
+  AccountingState& state = board.caller.accounting;
   bool special = specialHourNow(board);
   if (special && !state.freeTime) {
     state.freeTime = true;
     newLine(board);
-    if (board.flags.loggedIn) {
+    if (board.caller.flags.loggedIn) {
       printText(board, "Free time is now beginning, you have no time limit.");
       newLine(board);
     }
   } else if (state.freeTime && !special) {
     newLine(board);
-    if (board.flags.loggedIn) {
-      float balance = board.logBuf.balance;
+    if (board.caller.flags.loggedIn) {
+      float balance = board.caller.logBuf.balance;
       printText(board, "Free time is over. You have %.0f %s%s left today.", balance,
                 creditName(board), wholePlural(balance));
       newLine(board);
     }
     state.freeTime = false;
-    state.chargeTime = board.clock.now();
+    state.chargeTime = board.devices.clock.now();
   }
 }
 
 // The minutes since the charge time come off the balance.
 void chargeSinceChargeTime(Board& board) {
-  AccountingState& state = board.accounting;
-  std::time_t now = board.clock.now();
+  AccountingState& state = board.caller.accounting;
+  std::time_t now = board.devices.clock.now();
   double minutes = static_cast<double>(now - state.chargeTime) / kSecondsPerMinute;
-  if (minutes > 0) board.logBuf.balance -= static_cast<float>(minutes);
+  if (minutes > 0) board.caller.logBuf.balance -= static_cast<float>(minutes);
   state.chargeTime = now;
 }
 
 // A remote caller low on time is warned; one whose time is up, or whose
 // group may not call now, is said goodbye to. False for that one.
 bool enforceLimits(Board& board) {
-  float balance = board.logBuf.balance;
+  float balance = board.caller.logBuf.balance;
   if (balance < kLowBalance) {
     newLine(board);
     printText(board, " Only %.0f %s%s left today!", balance, creditName(board),
@@ -101,13 +102,13 @@ bool enforceLimits(Board& board) {
 }  // namespace
 
 void accountingUnlogged(Board& board) {
-  AccountingState& state = board.accounting;
-  const AccountRecord& slot0 = board.accounts[0];
-  std::time_t now = board.clock.now();
-  board.logBuf.balance = board.config.unloggedBalance;
+  AccountingState& state = board.caller.accounting;
+  const AccountRecord& slot0 = board.settings.accounts[0];
+  std::time_t now = board.devices.clock.now();
+  board.caller.logBuf.balance = board.settings.config.unloggedBalance;
   clearLineCounts(board);
   state.chargeTime = now;
-  board.logBuf.lastCall = static_cast<std::int32_t>(now);
+  board.caller.logBuf.lastCall = static_cast<std::int32_t>(now);
   state.rules = AccountingRules{};
   takeRules(state.rules, slot0);
   state.rules.dayIncrement = slot0.dayIncrement;
@@ -117,13 +118,13 @@ void accountingUnlogged(Board& board) {
 }
 
 void accountingGroups(Board& board) {
-  AccountingRules& rules = board.accounting.rules;
+  AccountingRules& rules = board.caller.accounting.rules;
   rules = AccountingRules{};
   int best = -1;
   float bestPriority = 0;
   bool first = true;
   for (int g = 0; g < static_cast<int>(kAccountSlots); ++g) {
-    const AccountRecord& record = board.accounts[g];
+    const AccountRecord& record = board.settings.accounts[g];
     if (!record.active || !isGroupMember(board, g)) continue;
     // The first active group sets the bar; a higher priority starts the
     // comparisons again, an equal one joins them.
@@ -142,13 +143,13 @@ void accountingGroups(Board& board) {
       rules.maximumBalance = record.maximumBalance;
     first = false;
   }
-  takeRules(rules, board.accounts[best >= 0 ? best : 0]);
+  takeRules(rules, board.settings.accounts[best >= 0 ? best : 0]);
 }
 
 void accountingDaily(Board& board) {
-  LogRecord& log = board.logBuf;
-  AccountingState& state = board.accounting;
-  std::time_t now = board.clock.now();
+  LogRecord& log = board.caller.logBuf;
+  AccountingState& state = board.caller.accounting;
+  std::time_t now = board.devices.clock.now();
   double days = static_cast<double>(now - log.lastCall) / kSecondsPerDay;
   if (days < 0) {
     printText(board, "[Date correction made.]");
@@ -158,30 +159,30 @@ void accountingDaily(Board& board) {
   }
   log.balance += static_cast<float>(state.rules.dayIncrement * days);
   if (log.balance > state.rules.maximumBalance) log.balance = state.rules.maximumBalance;
-  board.loginState.stats.balanceAtLogin = log.balance;
+  board.caller.loginState.stats.balanceAtLogin = log.balance;
   state.chargeTime = now;
 }
 
 bool accountingCheck(Board& board) {
-  board.accounting.freeTime = specialHourNow(board);
+  board.caller.accounting.freeTime = specialHourNow(board);
   if (!remoteCaller(board)) return true;
-  if (mayCallNow(board) && board.logBuf.balance > 0) return true;
+  if (mayCallNow(board) && board.caller.logBuf.balance > 0) return true;
   showBlurb(board, "nologin");
   // Not logged out as a user: the refused call leaves the account as it was.
-  board.flags.loggedIn = 0;
+  board.caller.flags.loggedIn = 0;
   return false;
 }
 
 void accountingNewUser(Board& board) {
-  std::time_t now = board.clock.now();
-  board.logBuf.balance = board.config.newBal;
-  board.logBuf.lastCall = static_cast<std::int32_t>(now);
-  board.accounting.chargeTime = now;
+  std::time_t now = board.devices.clock.now();
+  board.caller.logBuf.balance = board.settings.config.newBal;
+  board.caller.logBuf.lastCall = static_cast<std::int32_t>(now);
+  board.caller.accounting.chargeTime = now;
 }
 
 bool accountingAtPrompt(Board& board) {
   noticeFreeTime(board);
-  if (board.accounting.freeTime) return true;
+  if (board.caller.accounting.freeTime) return true;
   chargeSinceChargeTime(board);
   return !remoteCaller(board) || enforceLimits(board);
 }
@@ -191,23 +192,23 @@ void accountingLogout(Board& board) {
 }
 
 void chargeCallingTime(Board& board) {
-  if (board.accounting.freeTime || specialHourNow(board)) return;
+  if (board.caller.accounting.freeTime || specialHourNow(board)) return;
   chargeSinceChargeTime(board);
 }
 
 bool accountingUnlimited(const Board& board) {
-  return board.accounting.freeTime;
+  return board.caller.accounting.freeTime;
 }
 
 void restartChargeClock(Board& board) {
-  board.accounting.chargeTime = board.clock.now();
+  board.caller.accounting.chargeTime = board.devices.clock.now();
 }
 
 void transferCharge(Board& board, std::time_t start, std::time_t end, bool upload) {
-  const AccountingRules& rules = board.accounting.rules;
+  const AccountingRules& rules = board.caller.accounting.rules;
   float minutes = static_cast<float>(static_cast<double>(end - start) / kSecondsPerMinute);
   float amount = minutes * (upload ? rules.uploadMultiplier : rules.downloadMultiplier);
-  board.logBuf.balance += amount;
+  board.caller.logBuf.balance += amount;
   bool charged = amount < 0;
   // A credit also gives back the transfer's own time, which is not charged.
   float shown = charged ? -amount : amount + minutes;
@@ -218,28 +219,30 @@ void transferCharge(Board& board, std::time_t start, std::time_t end, bool uploa
 }
 
 void chargeTransfer(Board& board, std::time_t start, std::time_t end, bool upload) {
-  if (!board.config.accounting || board.logBuf.noAccounting || board.accounting.freeTime) return;
+  if (!board.settings.config.accounting || board.caller.logBuf.noAccounting ||
+      board.caller.accounting.freeTime)
+    return;
   transferCharge(board, start, end, upload);
 }
 
 void stepBalance(Board& board, bool up) {
   if (!subjectToAccounting(board)) return;
-  float& balance = board.logBuf.balance;
-  if (up && balance + kAccountingStep <= board.config.maxBalance)
+  float& balance = board.caller.logBuf.balance;
+  if (up && balance + kAccountingStep <= board.settings.config.maxBalance)
     balance += kAccountingStep;
   else if (!up && balance - kAccountingStep > 0)
     balance -= kAccountingStep;
 }
 
 void setNoAccounting(Board& board, bool exempt) {
-  if (!board.config.accounting || !board.flags.loggedIn) return;
-  LogRecord& log = board.logBuf;
+  if (!board.settings.config.accounting || !board.caller.flags.loggedIn) return;
+  LogRecord& log = board.caller.logBuf;
   bool wasExempt = log.noAccounting;
   log.noAccounting = exempt;
   // The time spent exempt is not charged afterwards.
   if (wasExempt && !exempt) {
     accountingGroups(board);
-    board.accounting.freeTime = specialHourNow(board);
+    board.caller.accounting.freeTime = specialHourNow(board);
     restartChargeClock(board);
   }
 }

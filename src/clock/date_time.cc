@@ -16,7 +16,7 @@ constexpr int kFirstYear = 1985;
 constexpr int kLastYear = 2037;
 
 std::tm localNow(Board& board) {
-  return board.clock.localTime(board.clock.now());
+  return board.devices.clock.localTime(board.devices.clock.now());
 }
 
 // The broken-down fields read as seconds; only differences are used, so the
@@ -28,10 +28,11 @@ std::time_t fieldSeconds(std::tm tm) {
 // The board's time becomes the moment whose local fields are `want`. The
 // second correction covers a change of daylight saving time in between.
 void moveBoardTo(Board& board, const std::tm& want) {
-  std::time_t now = board.clock.now();
-  std::time_t target = now + (fieldSeconds(want) - fieldSeconds(board.clock.localTime(now)));
-  target += fieldSeconds(want) - fieldSeconds(board.clock.localTime(target));
-  board.clock.setBoardTime(target);
+  std::time_t now = board.devices.clock.now();
+  std::time_t target =
+      now + (fieldSeconds(want) - fieldSeconds(board.devices.clock.localTime(now)));
+  target += fieldSeconds(want) - fieldSeconds(board.devices.clock.localTime(target));
+  board.devices.clock.setBoardTime(target);
 }
 
 int daysInMonth(int year, int month) {
@@ -42,7 +43,7 @@ int daysInMonth(int year, int month) {
 
 // The sysop left the menu's session (carrier gone, board stopping).
 bool sessionOver(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return f.exitRequest || f.carrierLost || (!f.onLine && !f.localSession);
 }
 

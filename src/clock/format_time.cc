@@ -8,12 +8,12 @@
 namespace varx {
 
 std::string formatTime(Board& board, std::size_t size, std::string_view format, std::time_t t) {
-  if (t == 0) t = board.clock.now();
-  return formatTime(board.clock.localTime(t), size, format);
+  if (t == 0) t = board.devices.clock.now();
+  return formatTime(board.devices.clock.localTime(t), size, format);
 }
 
 std::string elapsedText(Board& board, std::time_t since) {
-  std::time_t elapsed = board.clock.now() - since;
+  std::time_t elapsed = board.devices.clock.now() - since;
   if (elapsed < 0) elapsed = 0;
   long days = static_cast<long>(elapsed / 86400);
   long rest = static_cast<long>(elapsed % 86400);

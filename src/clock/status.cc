@@ -41,13 +41,13 @@ struct MessageKinds {
 // The hold mark of a held entry: its own header's, or for a copy the
 // copied message's. The index keeps only that the message is held.
 char holdMark(Board& board, std::size_t slot, MessageBuffer& header) {
-  const MsgTabEntry& entry = board.msgTab.entries[slot];
+  const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
   seekMessage(board, entry.location);
   if (!readHeader(board, header)) return 0;
   if (header.hold.empty() && header.isCopy()) {
     long original = slotOfNumber(board, messageNumber(header.copyOf.view()));
     if (original < 0 || original > lastSlot(board)) return 0;
-    const MsgTabEntry& copied = board.msgTab.entries[original];
+    const MsgTabEntry& copied = board.messages.msgTab.entries[original];
     if (copied.deleted()) return 0;
     seekMessage(board, copied.location);
     if (!readHeader(board, header)) return 0;
@@ -60,7 +60,7 @@ MessageKinds countMessageKinds(Board& board) {
   MessageBuffer header;
   long last = lastSlot(board);
   for (long slot = 0; slot <= last; ++slot) {
-    const MsgTabEntry& entry = board.msgTab.entries[slot];
+    const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
     if (entry.deleted()) continue;
     if (entry.held) {
       char mark = holdMark(board, static_cast<std::size_t>(slot), header);
@@ -80,21 +80,21 @@ MessageKinds countMessageKinds(Board& board) {
 void showTimes(Board& board) {
   printText(board, " Up time: ");
   showElapsed(board, board.startTime);
-  if (board.line.carrier()) {
+  if (board.devices.line.carrier()) {
     printText(board, " Connect time: ");
-    showElapsed(board, board.modem.connectTime);
+    showElapsed(board, board.devices.modem.connectTime);
   }
-  if (board.flags.loggedIn) {
+  if (board.caller.flags.loggedIn) {
     printText(board, " Logon time: ");
-    showElapsed(board, board.loginState.stats.loginTime);
+    showElapsed(board, board.caller.loginState.stats.loginTime);
   }
 }
 
 void showMessageCounts(Board& board) {
-  const ConfigRecord& config = board.config;
+  const ConfigRecord& config = board.settings.config;
   long missing = static_cast<long>(config.msgTabBase) - static_cast<long>(config.oldestMessage);
   MessageKinds kinds = countMessageKinds(board);
-  bool aide = board.session.aide;
+  bool aide = board.caller.session.aide;
   printText(board, " There are a total of ");
   if (missing > 0) printText(board, "%ld messages missing, ", missing);
   printText(board, "%d public messages, %d private messages, %d moderated messages, ",
@@ -105,7 +105,7 @@ void showMessageCounts(Board& board) {
 }
 
 void showMessageSpace(Board& board) {
-  const ConfigRecord& config = board.config;
+  const ConfigRecord& config = board.settings.config;
   // Once the ring has wrapped the whole file is in use.
   long bytes = config.oldestMessage > 1 ? static_cast<long>(config.messageK) * 1024
                                         : static_cast<long>(config.writePosition);
@@ -127,10 +127,10 @@ void showMachine(Board& board, const MachineFacts& machine) {
 }
 
 void showHallway(Board& board) {
-  const HallRecord& hall = board.hallTable[board.nav.thisHall];
+  const HallRecord& hall = board.store.hallTable[board.place.nav.thisHall];
   printText(board, " Hallway %s", hall.name.c_str());
   if (hall.groupOnly && hall.owner < kMaxGroups)
-    printText(board, ", owned by group %s", board.groupTable[hall.owner].name.c_str());
+    printText(board, ", owned by group %s", board.store.groupTable[hall.owner].name.c_str());
 }
 
 void showTimeLeft(Board& board) {
@@ -138,9 +138,9 @@ void showTimeLeft(Board& board) {
     printText(board, " You have unlimited time.");
     return;
   }
-  float balance = board.logBuf.balance;
-  printText(board, " You have %.0f %s%s left today.", balance, board.config.creditName.c_str(),
-            std::trunc(balance) == 1.0f ? "" : "s");
+  float balance = board.caller.logBuf.balance;
+  printText(board, " You have %.0f %s%s left today.", balance,
+            board.settings.config.creditName.c_str(), std::trunc(balance) == 1.0f ? "" : "s");
 }
 
 }  // namespace
@@ -165,8 +165,8 @@ void showStatus(Board& board) {
 }
 
 void showStatus(Board& board, const MachineFacts& machine) {
-  const ConfigRecord& config = board.config;
-  board.flags.outputState = kOutputNormal;
+  const ConfigRecord& config = board.settings.config;
+  board.caller.flags.outputState = kOutputNormal;
   printText(board, "%s @ %s, %s ", Varnox, config.nodeName.c_str(), config.nodeRegion.c_str());
   newLine(board);
   printText(board, " Running Version %s Compiled on %s at %s", kVersion, kCompiledDate,
@@ -187,23 +187,23 @@ void showStatus(Board& board, const MachineFacts& machine) {
   newLine(board);
   showMessageSpace(board);
   newLine(board);
-  if (board.session.sysop) {
+  if (board.caller.session.sysop) {
     showMachine(board, machine);
     newLine(board);
-    if (board.flags.onLine) {
-      printText(board, " Call by %s", describeCall(board.line.callFacts()).c_str());
+    if (board.caller.flags.onLine) {
+      printText(board, " Call by %s", describeCall(board.devices.line.callFacts()).c_str());
       newLine(board);
     }
   }
   showHallway(board);
   newLine(board);
-  printText(board, "%s", board.roomBuf.infoLine.c_str());
+  printText(board, "%s", board.place.roomBuf.infoLine.c_str());
   newLine(board);
   printText(board, " %lu characters transmitted, %lu characters received",
             static_cast<unsigned long>(charactersSent(board)),
             static_cast<unsigned long>(charactersReceived(board)));
   newLine(board);
-  if (config.accounting && !board.logBuf.noAccounting) {
+  if (config.accounting && !board.caller.logBuf.noAccounting) {
     showTimeLeft(board);
     newLine(board);
   }
@@ -226,7 +226,7 @@ void showBanner(Board& board) {
       "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
   };
   clearConsole(board);
-  Screen& screen = board.console.screen();
+  Screen& screen = board.devices.console.screen();
   auto centredOn = [&](int row, const std::string& text) {
     screen.cursorRow = row;
     screen.cursorColumn = 0;

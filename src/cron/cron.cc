@@ -75,7 +75,7 @@ std::time_t nextDueTime(Board& board, const CronEvent& event, std::time_t from) 
   // The quarters are walked in the local time of the first one; a change of
   // the clock (summer time) on the way is caught by looking again.
   for (int look = 0; look < 4; ++look) {
-    std::tm local = board.clock.localTime(t);
+    std::tm local = board.devices.clock.localTime(t);
     int day = local.tm_wday, quarter = quarterOf(local);
     if (allowedAt(event, day, quarter)) return t;
     t += (15 - local.tm_min % 15) * 60 - local.tm_sec;
@@ -92,7 +92,7 @@ std::time_t nextDueTime(Board& board, const CronEvent& event, std::time_t from) 
 }
 
 std::uint32_t nowStamp(Board& board) {
-  return static_cast<std::uint32_t>(board.clock.now());
+  return static_cast<std::uint32_t>(board.devices.clock.now());
 }
 
 void setTimes(CronEvent& event, std::uint32_t when) {
@@ -108,7 +108,7 @@ void goHome(Board& board) {
 // nothing but events.
 
 std::string networkEvent(Board& board, CronEvent& event) {
-  if (board.flags.loggedIn) {
+  if (board.caller.flags.loggedIn) {
     printText(board, "Can not network with user logged in.\n ");
     return "not run, a user is logged in";
   }
@@ -134,7 +134,7 @@ std::string programOutcome(const ProgramResult& result) {
 
 std::string shellEvent(Board& board, CronEvent& event) {
   printText(board, "SHELL: \"%s\"", event.argument.c_str());
-  std::string dir = board.config.application.str();
+  std::string dir = board.settings.config.application.str();
   if (!changeDir(board, dir)) {
     printText(board, "  -- Can't find application directory.\n\n");
     goHome(board);
@@ -153,7 +153,7 @@ std::string shellEvent(Board& board, CronEvent& event) {
 std::string exitEvent(Board& board, CronEvent& event) {
   long status = std::strtol(event.argument.c_str(), nullptr, 10);
   status = std::clamp(status, 0L, 254L);
-  board.flags.exitRequest = static_cast<std::uint8_t>(status + 1);
+  board.caller.flags.exitRequest = static_cast<std::uint8_t>(status + 1);
   setTimes(event, nowStamp(board));
   return "the board ends with status " + std::to_string(status);
 }
@@ -182,7 +182,7 @@ void recordEvent(Board& board, int slot, const CronEvent& event, const std::stri
 }
 
 void runEvent(Board& board, int slot) {
-  CronEvent& event = board.cron.events[slot];
+  CronEvent& event = board.settings.cron.events[slot];
   if (event.zapped) return;
   std::string outcome;
   switch (event.type) {
@@ -202,7 +202,7 @@ void runEvent(Board& board, int slot) {
       outcome = "not runnable, zapped";
       break;
   }
-  if (board.commandLine.eventsOnly) recordEvent(board, slot, event, outcome);
+  if (board.settings.commandLine.eventsOnly) recordEvent(board, slot, event, outcome);
 }
 
 using SlotSet = std::array<bool, CronTable::kSlots>;
@@ -210,7 +210,7 @@ using SlotSet = std::array<bool, CronTable::kSlots>;
 // One pass of the scheduler; the slots in `skip` (when given) are passed
 // over and the one that runs is added.
 bool schedule(Board& board, SlotSet* skip) {
-  CronTable& cron = board.cron;
+  CronTable& cron = board.settings.cron;
   int ran = -1;
   if (cron.lastIndex >= 0) {
     if (cron.currentIndex < 0 || cron.currentIndex > cron.lastIndex) cron.currentIndex = 0;
@@ -229,7 +229,7 @@ bool schedule(Board& board, SlotSet* skip) {
     newLine(board);
     return true;
   }
-  if (board.output.debugMode) consolePrint(board, "No Job> ");
+  if (board.io.output.debugMode) consolePrint(board, "No Job> ");
   modemReset(board);
   return false;
 }
@@ -242,7 +242,7 @@ const char* typeName(const CronEvent& event) {
 }
 
 void listEvents(Board& board) {
-  CronTable& cron = board.cron;
+  CronTable& cron = board.settings.cron;
   newLine(board);
   printColour(board, '3', "   No.     Type                Text    Redo Retry Last");
   for (int slot = 0; slot <= cron.lastIndex; ++slot) {
@@ -266,14 +266,14 @@ void listEvents(Board& board) {
 // The wait for a key or an answer ended without one: the board is stopping
 // or the sysop is gone.
 bool waitEnded(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return f.exitRequest || f.carrierLost || (!f.onLine && !f.localSession);
 }
 
 // Asks for an event's number, the current event by default; -1 when there
 // are no events or no answer came.
 int askEvent(Board& board, const char* prompt) {
-  const CronTable& cron = board.cron;
+  const CronTable& cron = board.settings.cron;
   if (cron.lastIndex < 0) {
     printText(board, "\n No cron events\n");
     return -1;
@@ -285,7 +285,7 @@ int askEvent(Board& board, const char* prompt) {
 
 void withEvent(Board& board, const char* prompt, void (*change)(Board&, CronEvent&)) {
   int slot = askEvent(board, prompt);
-  if (slot >= 0) change(board, board.cron.events[slot]);
+  if (slot >= 0) change(board, board.settings.cron.events[slot]);
 }
 
 void showCronKeys(Board& board) {
@@ -297,12 +297,12 @@ void showCronKeys(Board& board) {
 
 void allDone(Board& board) {
   printText(board, "Seting all events to done...");
-  for (CronEvent& event : board.cron.events) setTimes(event, nowStamp(board));
+  for (CronEvent& event : board.settings.cron.events) setTimes(event, nowStamp(board));
 }
 
 void nextEvent(Board& board) {
   int slot = askEvent(board, "next event number");
-  if (slot >= 0) board.cron.currentIndex = slot;
+  if (slot >= 0) board.settings.cron.currentIndex = slot;
 }
 
 struct CronKey {
@@ -336,20 +336,20 @@ constexpr CronKey kCronKeys[] = {
 }  // namespace
 
 bool eventDue(Board& board, int slot) {
-  std::time_t now = board.clock.now();
-  return dueAt(board.cron.events[slot], now, board.clock.localTime(now));
+  std::time_t now = board.devices.clock.now();
+  return dueAt(board.settings.cron.events[slot], now, board.devices.clock.localTime(now));
 }
 
 bool anyEventDue(Board& board) {
-  for (int slot = 0; slot <= board.cron.lastIndex; ++slot)
+  for (int slot = 0; slot <= board.settings.cron.lastIndex; ++slot)
     if (eventDue(board, slot)) return true;
   return false;
 }
 
 std::time_t nextEventTime(Board& board, std::time_t from) {
   std::time_t first = 0;
-  for (int slot = 0; slot <= board.cron.lastIndex; ++slot) {
-    std::time_t t = nextDueTime(board, board.cron.events[slot], from);
+  for (int slot = 0; slot <= board.settings.cron.lastIndex; ++slot) {
+    std::time_t t = nextDueTime(board, board.settings.cron.events[slot], from);
     if (t != 0 && (first == 0 || t < first)) first = t;
   }
   return first;
@@ -363,12 +363,12 @@ bool runScheduler(Board& board) {
 // otherwise be due again at once, for ever.
 void runEventsOnly(Board& board) {
   SlotSet ran{};
-  while (!board.flags.exitRequest && schedule(board, &ran)) {
+  while (!board.caller.flags.exitRequest && schedule(board, &ran)) {
   }
 }
 
 void markNodeDone(Board& board, std::string_view nodeName) {
-  CronTable& cron = board.cron;
+  CronTable& cron = board.settings.cron;
   for (int slot = 0; slot <= cron.lastIndex; ++slot) {
     CronEvent& event = cron.events[slot];
     if ((event.type == kCronNetwork || event.type == kCronLocal) &&
@@ -386,7 +386,7 @@ void cronMenu(Board& board) {
     entry.run(board);
     return;
   }
-  printText(board, "%s", board.session.expert ? " ?\n " : "\n '?' for menu.\n ");
+  printText(board, "%s", board.caller.session.expert ? " ?\n " : "\n '?' for menu.\n ");
 }
 
 }  // namespace varx

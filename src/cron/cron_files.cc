@@ -86,13 +86,13 @@ std::int16_t minutesOf(const std::vector<std::string>& words) {
 }
 
 std::string cronTabPath(const Board& board) {
-  return joinPath(board.homeDir, "cron.tab");
+  return joinPath(board.settings.homeDir, "cron.tab");
 }
 
 }  // namespace
 
 SettingsResult readCronFile(Board& board) {
-  std::optional<std::string> path = findSettingFile(board.homeDir, "cron.vrx");
+  std::optional<std::string> path = findSettingFile(board.settings.homeDir, "cron.vrx");
   std::optional<std::vector<SettingLine>> lines;
   if (path) lines = readSettingLines(*path, 89);
   if (!lines) {
@@ -103,7 +103,7 @@ SettingsResult readCronFile(Board& board) {
 
   // Every slot starts empty, so that an event without #HOURS or #DAYS never
   // runs even when the slot held another event before.
-  CronTable& cron = board.cron;
+  CronTable& cron = board.settings.cron;
   cron.events.fill(CronEvent{});
   cron.currentIndex = 0;
   int count = 0;
@@ -145,7 +145,7 @@ SettingsResult readCronFile(Board& board) {
 }
 
 void saveCronTable(Board& board) {
-  if (!writeWholeFile(cronTabPath(board), board.cron.encode()))
+  if (!writeWholeFile(cronTabPath(board), board.settings.cron.encode()))
     fatalError(board, "Can't make Cron.tab");
 }
 
@@ -154,7 +154,7 @@ bool loadCronTable(Board& board) {
   std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
   if (!bytes) return false;
   std::remove(path.c_str());
-  if (board.cron.decodeSlots(*bytes)) return true;
+  if (board.settings.cron.decodeSlots(*bytes)) return true;
   settingsWarning(board, "Cron.tab is damaged; the events of Cron.vrx are used.\n");
   return false;
 }

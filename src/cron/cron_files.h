@@ -15,7 +15,7 @@ namespace varx {
 
 class Board;
 
-// Reads cron.vrx from the home directory into board.cron. A 31st event
+// Reads cron.vrx from the home directory into board.settings.cron. A 31st event
 // aborts the configuration; a missing file is kMissing (exit status 1).
 SettingsResult readCronFile(Board& board);
 

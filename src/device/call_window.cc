@@ -24,20 +24,20 @@ CallWindow callWindow(const CallFacts& facts) {
 
 void takeCallWindow(Board& board) {
   // A look at the line takes in what the client has told meanwhile.
-  board.line.received();
-  CallFacts facts = board.line.callFacts();
-  board.modem.windowChangesTaken = facts.windowChanges;
-  board.modem.windowTaken = true;
-  if (board.flags.loggedIn || !board.flags.onLine) return;
+  board.devices.line.received();
+  CallFacts facts = board.devices.line.callFacts();
+  board.devices.modem.windowChangesTaken = facts.windowChanges;
+  board.devices.modem.windowTaken = true;
+  if (board.caller.flags.loggedIn || !board.caller.flags.onLine) return;
   CallWindow window = callWindow(facts);
-  if (window.width != 0) board.session.screenWidth = static_cast<std::uint8_t>(window.width);
-  if (window.lines != 0) board.session.screenLines = static_cast<std::uint8_t>(window.lines);
+  if (window.width != 0) board.caller.session.screenWidth = static_cast<std::uint8_t>(window.width);
+  if (window.lines != 0) board.caller.session.screenLines = static_cast<std::uint8_t>(window.lines);
 }
 
 void followCallWindow(Board& board) {
-  if (board.flags.loggedIn || !board.flags.onLine) return;
-  if (board.modem.windowTaken &&
-      board.line.callFacts().windowChanges == board.modem.windowChangesTaken)
+  if (board.caller.flags.loggedIn || !board.caller.flags.onLine) return;
+  if (board.devices.modem.windowTaken &&
+      board.devices.line.callFacts().windowChanges == board.devices.modem.windowChangesTaken)
     return;
   takeCallWindow(board);
 }

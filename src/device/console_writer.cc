@@ -24,10 +24,10 @@ void clampCursor(Screen& screen) {
 
 // Down one row; on the last row of the region the region scrolls instead.
 void lineDown(Board& board) {
-  Screen& screen = board.console.screen();
-  int bottom = board.output.consoleWriter.regionBottom;
+  Screen& screen = board.devices.console.screen();
+  int bottom = board.io.output.consoleWriter.regionBottom;
   if (screen.cursorRow >= bottom) {
-    screen.scrollUp(0, bottom, board.output.consoleAttr);
+    screen.scrollUp(0, bottom, board.io.output.consoleAttr);
     screen.cursorRow = bottom;
   } else {
     ++screen.cursorRow;
@@ -35,10 +35,10 @@ void lineDown(Board& board) {
 }
 
 void backspace(Board& board) {
-  Screen& screen = board.console.screen();
+  Screen& screen = board.devices.console.screen();
   if (screen.cursorColumn > 0) {
     --screen.cursorColumn;
-  } else if (board.output.consoleWriter.lastChar != '\n' && screen.cursorRow > 0) {
+  } else if (board.io.output.consoleWriter.lastChar != '\n' && screen.cursorRow > 0) {
     // The line was filled and wrapped: back into its last column.
     --screen.cursorRow;
     screen.cursorColumn = kLastColumn;
@@ -46,8 +46,8 @@ void backspace(Board& board) {
 }
 
 void draw(Board& board, std::uint8_t c) {
-  Screen& screen = board.console.screen();
-  screen.at(screen.cursorRow, screen.cursorColumn) = Cell{c, board.output.consoleAttr};
+  Screen& screen = board.devices.console.screen();
+  screen.at(screen.cursorRow, screen.cursorColumn) = Cell{c, board.io.output.consoleAttr};
   if (screen.cursorColumn == kLastColumn) {
     screen.cursorColumn = 0;
     lineDown(board);
@@ -81,11 +81,11 @@ AnsiParams parseParams(const ConsoleWriterState& w) {
 }
 
 void ansiAttributes(Board& board, const AnsiParams& p) {
-  std::uint8_t& attr = board.output.consoleAttr;
+  std::uint8_t& attr = board.io.output.consoleAttr;
   for (int i = 0; i < std::max(p.count, 1); ++i) {
     int v = i < p.count ? p.value[i] : 0;
     if (v == 0) {
-      attr = board.config.attr;
+      attr = board.settings.config.attr;
     } else if (v == 1) {
       attr |= 0x08;
     } else if (v == 4) {
@@ -93,7 +93,7 @@ void ansiAttributes(Board& board, const AnsiParams& p) {
     } else if (v == 5) {
       attr |= 0x80;
     } else if (v == 7) {
-      attr = board.config.wAttr;
+      attr = board.settings.config.wAttr;
     } else if (v >= 30 && v <= 37) {
       attr = static_cast<std::uint8_t>((attr & 0xF8) | kAnsiToPcColour[v - 30]);
     } else if (v >= 40 && v <= 47) {
@@ -103,14 +103,14 @@ void ansiAttributes(Board& board, const AnsiParams& p) {
 }
 
 void clearToEndOfLine(Board& board) {
-  Screen& screen = board.console.screen();
+  Screen& screen = board.devices.console.screen();
   for (int column = screen.cursorColumn; column < Screen::kColumns; ++column)
-    screen.at(screen.cursorRow, column) = Cell{' ', board.output.consoleAttr};
+    screen.at(screen.cursorRow, column) = Cell{' ', board.io.output.consoleAttr};
 }
 
 void runSequence(Board& board, char final) {
-  ConsoleWriterState& w = board.output.consoleWriter;
-  Screen& screen = board.console.screen();
+  ConsoleWriterState& w = board.io.output.consoleWriter;
+  Screen& screen = board.devices.console.screen();
   AnsiParams p = parseParams(w);
   int n = p.get(0, 1);
   switch (final) {
@@ -146,7 +146,7 @@ void runSequence(Board& board, char final) {
       ansiAttributes(board, p);
       break;
     default:
-      if (board.output.debugMode) {
+      if (board.io.output.debugMode) {
         char text[80];
         std::snprintf(text, sizeof text, "[%.*s%c %d %d %d ", static_cast<int>(w.ansiLength),
                       w.ansiText.data(), final, p.value[0], p.value[1], p.value[2]);
@@ -162,7 +162,7 @@ bool isLetter(std::uint8_t c) {
 }  // namespace
 
 bool consoleAnsi(Board& board, std::uint8_t c) {
-  ConsoleWriterState& w = board.output.consoleWriter;
+  ConsoleWriterState& w = board.io.output.consoleWriter;
   if (c == kEsc) {
     w.ansiOpen = true;
     w.ansiBracket = false;
@@ -181,20 +181,20 @@ bool consoleAnsi(Board& board, std::uint8_t c) {
   }
   if (!isLetter(c)) return true;
   w.ansiOpen = false;
-  clampCursor(board.console.screen());
+  clampCursor(board.devices.console.screen());
   runSequence(board, static_cast<char>(c));
   return false;
 }
 
 void consoleWrite(Board& board, std::uint8_t c) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   if (c == 7 && !out.consoleBell) return;
   if (c == kEsc || out.consoleWriter.ansiOpen) {
     out.consoleWriter.ansiOpen = consoleAnsi(board, c);
     return;
   }
   if (c == 26 || !out.consoleScreen) return;
-  Screen& screen = board.console.screen();
+  Screen& screen = board.devices.console.screen();
   clampCursor(screen);
   switch (c) {
     case '\n':
@@ -220,7 +220,7 @@ namespace {
 
 // How many characters from the start of `text` are drawn as they are.
 std::size_t drawnRun(const Board& board, std::string_view text) {
-  if (board.output.consoleWriter.ansiOpen || !board.output.consoleScreen) return 0;
+  if (board.io.output.consoleWriter.ansiOpen || !board.io.output.consoleScreen) return 0;
   std::size_t n = 0;
   while (n < text.size() && text[n] >= ' ' && text[n] <= '~') ++n;
   return n;
@@ -236,15 +236,15 @@ void consoleWrite(Board& board, std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    Screen& screen = board.console.screen();
+    Screen& screen = board.devices.console.screen();
     clampCursor(screen);
-    board.output.consoleWriter.lastChar = static_cast<std::uint8_t>(text[run - 1]);
+    board.io.output.consoleWriter.lastChar = static_cast<std::uint8_t>(text[run - 1]);
     // Row by row, as draw() would put each character.
     for (std::string_view rest = text.substr(0, run); !rest.empty();) {
       std::size_t n = std::min<std::size_t>(rest.size(), Screen::kColumns - screen.cursorColumn);
       Cell* cell = &screen.at(screen.cursorRow, screen.cursorColumn);
       for (std::size_t i = 0; i < n; ++i)
-        cell[i] = Cell{static_cast<std::uint8_t>(rest[i]), board.output.consoleAttr};
+        cell[i] = Cell{static_cast<std::uint8_t>(rest[i]), board.io.output.consoleAttr};
       rest.remove_prefix(n);
       if (screen.cursorColumn + static_cast<int>(n) == Screen::kColumns) {
         screen.cursorColumn = 0;
@@ -259,18 +259,18 @@ void consoleWrite(Board& board, std::string_view text) {
 
 void consoleWriteRow(Board& board, int row, std::string_view text, std::uint8_t attr) {
   if (row < 0 || row >= Screen::kRows) return;
-  Screen& screen = board.console.screen();
+  Screen& screen = board.devices.console.screen();
   std::size_t n = std::min<std::size_t>(text.size(), Screen::kColumns);
   for (std::size_t i = 0; i < n; ++i)
     screen.at(row, static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), attr};
 }
 
 void consoleClearRegion(Board& board) {
-  Screen& screen = board.console.screen();
-  int bottom = std::clamp(board.output.consoleWriter.regionBottom, 0, Screen::kRows - 1);
+  Screen& screen = board.devices.console.screen();
+  int bottom = std::clamp(board.io.output.consoleWriter.regionBottom, 0, Screen::kRows - 1);
   for (int row = 0; row <= bottom; ++row)
     for (int column = 0; column < Screen::kColumns; ++column)
-      screen.at(row, column) = Cell{' ', board.config.attr};
+      screen.at(row, column) = Cell{' ', board.settings.config.attr};
   screen.cursorRow = screen.cursorColumn = 0;
 }
 
@@ -295,8 +295,8 @@ void consoleCentred(Board& board, const char* fmt, ...) {
   std::string text = formatText(fmt, args);
   va_end(args);
   std::size_t pad = text.size() < Screen::kColumns ? (Screen::kColumns - text.size()) / 2 : 0;
-  consoleWriteRow(board, board.console.screen().cursorRow, std::string(pad, ' ') + text,
-                  board.config.attr);
+  consoleWriteRow(board, board.devices.console.screen().cursorRow, std::string(pad, ' ') + text,
+                  board.settings.config.attr);
 }
 
 }  // namespace varx

@@ -48,17 +48,17 @@ int clampSpeedIndex(int speedIndex) {
 }
 
 bool consoleKeyPressed(Board& board) {
-  return board.input.consoleKeyPending || board.console.keyWaiting();
+  return board.io.input.consoleKeyPending || board.devices.console.keyWaiting();
 }
 
 // Waits up to `ms` until `ready()` holds.
 template <typename Ready>
 bool waitForLine(Board& board, int ms, Ready ready) {
-  std::int64_t deadline = board.clock.millis() + ms;
+  std::int64_t deadline = board.devices.clock.millis() + ms;
   for (;;) {
-    board.line.flush();
+    board.devices.line.flush();
     if (ready()) return true;
-    std::int64_t left = deadline - board.clock.millis();
+    std::int64_t left = deadline - board.devices.clock.millis();
     if (left <= 0) return false;
     waitOnLine(board, static_cast<int>(left));
   }
@@ -71,14 +71,14 @@ enum class Take { kMore, kDone, kGiveUp };
 // `take` said the input was complete.
 template <typename Taker>
 bool readModem(Board& board, int ms, bool needCarrier, Taker take) {
-  std::int64_t deadline = board.clock.millis() + ms;
+  std::int64_t deadline = board.devices.clock.millis() + ms;
   while (!consoleKeyPressed(board) && (!needCarrier || portCarrier(board))) {
     if (portReceived(board)) {
       Take verdict = take(portGet(board));
       if (verdict != Take::kMore) return verdict == Take::kDone;
       continue;
     }
-    std::int64_t left = deadline - board.clock.millis();
+    std::int64_t left = deadline - board.devices.clock.millis();
     if (left <= 0) break;
     waitOnLine(board, static_cast<int>(left));
   }
@@ -93,7 +93,7 @@ bool detectSpeed(Board& board) {
     for (int pause = 0; pause < 50; ++pause) {
       while (portReceived(board))
         if (portGet(board) == '\r') return true;
-      board.clock.sleep(10);
+      board.devices.clock.sleep(10);
     }
   }
   return false;
@@ -120,7 +120,7 @@ int speedOfConnectDigit(std::uint8_t c) {
 // #DUMB_MODEM 3: the speed from the first digit after "C" of a verbal
 // CONNECT line; -1 when none came.
 int readConnectSpeed(Board& board) {
-  bool debug = board.output.debugMode;
+  bool debug = board.io.output.debugMode;
   if (debug) consolePrint(board, "[");
   bool seenC = false;
   int index = -1;
@@ -141,7 +141,7 @@ int readConnectSpeed(Board& board) {
 // Sets the speed of a new connection as #DUMB_MODEM says. False when the
 // speed is left to the modem's result codes, or could not be found.
 bool learnSpeed(Board& board) {
-  switch (board.config.dumbModem) {
+  switch (board.settings.config.dumbModem) {
     case 0:
       return false;
     case 1:
@@ -157,7 +157,7 @@ bool learnSpeed(Board& board) {
       return true;
     }
     default:
-      setSpeed(board, board.config.initBaud);
+      setSpeed(board, board.settings.config.initBaud);
       return true;
   }
 }
@@ -172,29 +172,30 @@ std::uint32_t countOf(long count) {
 }  // namespace
 
 void waitOnLine(Board& board, int ms) {
-  board.line.flush();
-  board.console.refresh();
+  board.devices.line.flush();
+  board.devices.console.refresh();
   std::vector<pollfd> fds;
-  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-  board.line.addPollFds(fds);
-  board.clock.wait(fds, ms < kSliceMs ? ms : kSliceMs);
+  if (board.devices.console.pollFd() >= 0)
+    fds.push_back({board.devices.console.pollFd(), POLLIN, 0});
+  board.devices.line.addPollFds(fds);
+  board.devices.clock.wait(fds, ms < kSliceMs ? ms : kSliceMs);
 }
 
 long charactersSent(const Board& board) {
-  return static_cast<long>(board.modem.written);
+  return static_cast<long>(board.devices.modem.written);
 }
 long charactersReceived(const Board& board) {
-  return static_cast<long>(board.input.inputCount);
+  return static_cast<long>(board.io.input.inputCount);
 }
 void setCharactersSent(Board& board, long count) {
-  board.modem.written = countOf(count);
+  board.devices.modem.written = countOf(count);
 }
 void setCharactersReceived(Board& board, long count) {
-  board.input.inputCount = countOf(count);
+  board.io.input.inputCount = countOf(count);
 }
 void clearLineCounts(Board& board) {
-  board.modem.written = 0;
-  board.input.inputCount = 0;
+  board.devices.modem.written = 0;
+  board.io.input.inputCount = 0;
 }
 
 long speedOfIndex(int speedIndex) {
@@ -203,68 +204,68 @@ long speedOfIndex(int speedIndex) {
 
 int portOpen(Board& board, int port) {
   if (port < 1 || port > 4) return 1;
-  if (board.line.isOpen()) return 3;
-  board.line.selectPort(port);
-  if (board.line.open() != 0) return 2;
+  if (board.devices.line.isOpen()) return 3;
+  board.devices.line.selectPort(port);
+  if (board.devices.line.open() != 0) return 2;
   portFormat(board, 0, 1);
   return 0;
 }
 
 void portClose(Board& board) {
-  board.line.close();
+  board.devices.line.close();
 }
 
 void portSpeed(Board& board, long bitsPerSecond) {
   if (bitsPerSecond < 2) bitsPerSecond = 2;
   auto divisor = static_cast<std::uint16_t>(kUartClock / bitsPerSecond);
-  board.modem.divisor = divisor;
-  board.line.setSpeed(kUartClock / divisor);
+  board.devices.modem.divisor = divisor;
+  board.devices.line.setSpeed(kUartClock / divisor);
 }
 
 void portFormat(Board& board, int format, int stopBits) {
-  board.line.setFormat(format, stopBits);
+  board.devices.line.setFormat(format, stopBits);
 }
 void portDtr(Board& board, bool on) {
-  board.line.setDtr(on);
+  board.devices.line.setDtr(on);
 }
 // The line takes the byte whatever its queue holds; modemWrite does the
 // waiting for room.
 void portPut(Board& board, std::uint8_t byte) {
-  board.line.put(byte);
+  board.devices.line.put(byte);
 }
 std::uint8_t portGet(Board& board) {
-  return board.line.get();
+  return board.devices.line.get();
 }
 bool portReceived(Board& board) {
-  return board.line.received();
+  return board.devices.line.received();
 }
 bool portSent(Board& board) {
-  return board.line.sent();
+  return board.devices.line.sent();
 }
 bool portRoom(Board& board) {
-  return board.line.room();
+  return board.devices.line.room();
 }
 bool portCarrier(Board& board) {
-  return board.line.carrier();
+  return board.devices.line.carrier();
 }
 bool portRing(Board& board) {
-  return board.line.ring();
+  return board.devices.line.ring();
 }
 
 void openPort(Board& board) {
-  std::string notices = board.line.takeNotices();
+  std::string notices = board.devices.line.takeNotices();
   if (!notices.empty()) {
     consolePrint(board, "%s", notices.c_str());
     tellJournal(notices);
   }
-  int port = board.config.mData;
+  int port = board.settings.config.mData;
   int result = portOpen(board, port);
-  ModemState& modem = board.modem;
+  ModemState& modem = board.devices.modem;
   if (result == 0 || result == 3) {
     modem.shownOpenError.clear();
     return;
   }
-  std::string why = result == 1 ? "there is no such port" : board.line.error();
+  std::string why = result == 1 ? "there is no such port" : board.devices.line.error();
   if (why == modem.shownOpenError) return;
   modem.shownOpenError = why;
   char text[512];
@@ -283,8 +284,8 @@ void setSpeed(Board& board, int speedIndex) {
   openPort(board);
   portSpeed(board, kSpeedTable[speedIndex].bitsPerSecond);
   portFormat(board, 0, 1);
-  board.modem.speedIndex = speedIndex;
-  board.modem.writeCheck = kSpeedTable[speedIndex].writeCheck;
+  board.devices.modem.speedIndex = speedIndex;
+  board.devices.modem.writeCheck = kSpeedTable[speedIndex].writeCheck;
 }
 
 namespace {
@@ -292,9 +293,9 @@ namespace {
 // Whether modem writes pass now; false after "Modem write failed!" was shown
 // for a line whose queue did not move.
 bool modemWritePasses(Board& board) {
-  ModemState& modem = board.modem;
+  ModemState& modem = board.devices.modem;
   if (modem.reportingFailure) return false;
-  if (!board.output.modemOutput && !modem.forceOutput && !modem.terminalMode) return false;
+  if (!board.io.output.modemOutput && !modem.forceOutput && !modem.terminalMode) return false;
   if (modem.written % modem.writeCheck == 0 && !portRoom(board) &&
       !waitForLine(board, kWriteWaitMs, [&] { return portRoom(board); })) {
     modem.reportingFailure = true;
@@ -310,18 +311,18 @@ bool modemWritePasses(Board& board) {
 void modemWrite(Board& board, std::uint8_t byte) {
   if (!modemWritePasses(board)) return;
   portPut(board, byte);
-  if (board.commandLine.outputPacing != 0) {
+  if (board.settings.commandLine.outputPacing != 0) {
     // A paced character leaves at once, or the pause would mean nothing.
-    board.line.flush();
-    board.clock.sleep(board.commandLine.outputPacing);
+    board.devices.line.flush();
+    board.devices.clock.sleep(board.settings.commandLine.outputPacing);
   }
-  ++board.modem.written;
+  ++board.devices.modem.written;
 }
 
 void modemWrite(Board& board, std::span<const std::uint8_t> bytes) {
-  ModemState& modem = board.modem;
+  ModemState& modem = board.devices.modem;
   while (!bytes.empty()) {
-    if (board.commandLine.outputPacing != 0) {
+    if (board.settings.commandLine.outputPacing != 0) {
       modemWrite(board, bytes.front());
       bytes = bytes.subspan(1);
       continue;
@@ -334,48 +335,48 @@ void modemWrite(Board& board, std::span<const std::uint8_t> bytes) {
     }
     std::size_t run =
         std::min<std::size_t>(bytes.size(), modem.writeCheck - modem.written % modem.writeCheck);
-    board.line.putBytes(bytes.first(run));
+    board.devices.line.putBytes(bytes.first(run));
     modem.written += static_cast<std::uint32_t>(run);
     bytes = bytes.subspan(run);
   }
 }
 
 void modemCommand(Board& board, std::string_view text) {
-  board.modem.forceOutput = true;
+  board.devices.modem.forceOutput = true;
   for (char c : text) modemWrite(board, static_cast<std::uint8_t>(c));
-  board.modem.forceOutput = false;
-  board.line.flush();
+  board.devices.modem.forceOutput = false;
+  board.devices.line.flush();
 }
 
 void dropDtr(Board& board) {
-  board.modem.dtrDropped = true;
-  if (board.commandLine.shellMode) return;
+  board.devices.modem.dtrDropped = true;
+  if (board.settings.commandLine.shellMode) return;
   portDtr(board, false);
-  board.clock.sleep(kDtrSettleMs);
+  board.devices.clock.sleep(kDtrSettleMs);
 }
 
 void cycleDtr(Board& board) {
   waitForLine(board, kDrainBeforeDtrMs, [&] { return portSent(board); });
   // A door of another board leaves the other board's call alone.
-  if (board.commandLine.shellMode) return;
+  if (board.settings.commandLine.shellMode) return;
   portDtr(board, false);
   portDtr(board, true);
-  board.clock.sleep(kDtrSettleMs);
+  board.devices.clock.sleep(kDtrSettleMs);
 }
 
 void modemReset(Board& board) {
   bool carrier = portCarrier(board);
-  board.flags.onLine = board.flags.carrierSeen = carrier;
+  board.caller.flags.onLine = board.caller.flags.carrierSeen = carrier;
   // What the call that ends here sent and nobody read ends with it: read
   // after the reset it would pass for the modem's result codes.
   while (portReceived(board)) portGet(board);
   cycleDtr(board);
-  board.modem.dtrDropped = false;
-  setSpeed(board, board.config.initBaud);
-  if (!board.commandLine.shellMode) {
-    modemCommand(board, board.config.modSetup.view());
+  board.devices.modem.dtrDropped = false;
+  setSpeed(board, board.settings.config.initBaud);
+  if (!board.settings.commandLine.shellMode) {
+    modemCommand(board, board.settings.config.modSetup.view());
     modemCommand(board, "\r");
-    board.clock.sleep(1000);
+    board.devices.clock.sleep(1000);
   }
   activityStep(board);
 }
@@ -386,11 +387,11 @@ void modemOffHook(Board& board) {
 }
 
 bool carrierWatch(Board& board) {
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   bool carrier = portCarrier(board);
   if (carrier == (flags.carrierSeen != 0) || flags.pendingCall) return true;
   if (!carrier) {
-    board.clock.sleep(kFlickerMs);
+    board.devices.clock.sleep(kFlickerMs);
     if (portCarrier(board)) return true;
     carrierLoss(board);
     return false;
@@ -407,15 +408,15 @@ bool carrierWatch(Board& board) {
 }
 
 void goOnLine(Board& board) {
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   flags.onLine = flags.carrierSeen = flags.newCaller = 1;
   flags.carrierLost = 0;
-  board.modem.connectTime = board.clock.now();
-  board.modem.windowTaken = false;
+  board.devices.modem.connectTime = board.devices.clock.now();
+  board.devices.modem.windowTaken = false;
   clearConsole(board);
   activityStep(board);
-  int speed = static_cast<int>(speedOfIndex(board.modem.speedIndex));
-  CallFacts call = board.line.callFacts();
+  int speed = static_cast<int>(speedOfIndex(board.devices.modem.speedIndex));
+  CallFacts call = board.devices.line.callFacts();
   // A real modem's line stays as it always was.
   if (call.kind == CallKind::kSerial)
     trap(board, kTrapCarrier, "Carrier-Detect (%d)", speed);
@@ -424,17 +425,17 @@ void goOnLine(Board& board) {
 }
 
 void carrierLoss(Board& board) {
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   flags.outputState = kOutputStop;
   flags.onLine = flags.carrierSeen = 0;
   flags.carrierLost = 1;
-  if (board.commandLine.shellMode) flags.exitRequest = 1;
+  if (board.settings.commandLine.shellMode) flags.exitRequest = 1;
   modemReset(board);
   trap(board, kTrapCarrier, "Carrier-Loss");
 }
 
 bool readResult(Board& board, std::string& line) {
-  bool debug = board.output.debugMode;
+  bool debug = board.io.output.debugMode;
   line.clear();
   if (debug) consolePrint(board, "[");
   bool ended = readModem(board, kModemReadMs, false, [&](std::uint8_t c) {

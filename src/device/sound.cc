@@ -106,7 +106,7 @@ class MusicPlayer {
   }
 
  private:
-  bool debugging() const { return board_.output.debugMode; }
+  bool debugging() const { return board_.io.output.debugMode; }
 
   void element() {
     char c = text_.peek();
@@ -215,24 +215,24 @@ class MusicPlayer {
 
 void tone(Board& board, int hz, int ms) {
   if (ms < 0) ms = 0;
-  board.speaker.tone(hz > kHighestSilentHz ? hz : 0, ms);
+  board.devices.speaker.tone(hz > kHighestSilentHz ? hz : 0, ms);
   if (ms > 0) {
-    board.speaker.sounding = true;
-    board.clock.sleep(ms);
-    board.speaker.sounding = false;
+    board.devices.speaker.sounding = true;
+    board.devices.clock.sleep(ms);
+    board.devices.speaker.sounding = false;
   }
-  board.speaker.off();
+  board.devices.speaker.off();
 }
 
 int playMusic(Board& board, std::string_view music) {
   finishBackgroundMusic(board);
   int result = MusicPlayer(board, music, [&](int hz, int ms) { tone(board, hz, ms); }).play();
-  board.speaker.off();
+  board.devices.speaker.off();
   return result;
 }
 
 void playBackgroundMusic(Board& board, std::string_view music) {
-  SoundState& sound = board.sound;
+  SoundState& sound = board.devices.sound;
   MusicPlayer(board, music, [&](int hz, int ms) {
     if (sound.queuedMs + ms > kLongestQueueMs) return;
     sound.queuedMs += ms;
@@ -242,9 +242,9 @@ void playBackgroundMusic(Board& board, std::string_view music) {
 }
 
 void serviceBackgroundMusic(Board& board) {
-  SoundState& sound = board.sound;
+  SoundState& sound = board.devices.sound;
   if (!sound.sounding && sound.background.empty()) return;
-  std::int64_t now = board.clock.millis();
+  std::int64_t now = board.devices.clock.millis();
   if (sound.sounding && now < sound.soundingUntil) return;
   if (sound.sounding) {
     sound.sounding = false;
@@ -252,35 +252,36 @@ void serviceBackgroundMusic(Board& board) {
     sound.background.pop_front();
   }
   if (sound.background.empty()) {
-    board.speaker.off();
+    board.devices.speaker.off();
     sound.queuedMs = 0;
     return;
   }
   const SoundState::Tone& next = sound.background.front();
-  board.speaker.tone(next.hz, next.ms);
+  board.devices.speaker.tone(next.hz, next.ms);
   sound.sounding = true;
   sound.soundingUntil = now + next.ms;
 }
 
 int backgroundMusicDueMs(Board& board) {
-  const SoundState& sound = board.sound;
+  const SoundState& sound = board.devices.sound;
   if (!sound.sounding) return -1;
-  return static_cast<int>(std::max<std::int64_t>(0, sound.soundingUntil - board.clock.millis()));
+  return static_cast<int>(
+      std::max<std::int64_t>(0, sound.soundingUntil - board.devices.clock.millis()));
 }
 
 void finishBackgroundMusic(Board& board) {
   for (int due; (due = backgroundMusicDueMs(board)) >= 0;) {
     if (due > 0) {
-      board.speaker.sounding = true;
-      board.clock.sleep(due);
-      board.speaker.sounding = false;
+      board.devices.speaker.sounding = true;
+      board.devices.clock.sleep(due);
+      board.devices.speaker.sounding = false;
     }
     serviceBackgroundMusic(board);
   }
 }
 
 void playEffect(Board& board, std::string_view effect) {
-  if (board.output.debugMode) consolePrint(board, "(Sound Effect)");
+  if (board.io.output.debugMode) consolePrint(board, "(Sound Effect)");
   SoundText text(effect, [&](int hz, int ms) { tone(board, hz, ms); });
   int hz = 0;
   while (!text.atEnd()) {
@@ -291,7 +292,7 @@ void playEffect(Board& board, std::string_view effect) {
     else if (c == 'D' && text.digitNext())
       text.sound(hz, static_cast<int>(text.number()));
   }
-  board.speaker.off();
+  board.devices.speaker.off();
 }
 
 void consoleBell(Board& board) {

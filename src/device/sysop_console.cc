@@ -61,11 +61,11 @@ constexpr int kAlertPauseMs = 800;
 constexpr int kPasswordLength = 30;
 
 bool noLockPassword(const Board& board) {
-  return board.config.f6Password.view() == kNoLockPassword;
+  return board.settings.config.f6Password.view() == kNoLockPassword;
 }
 
 bool lockDisabled(const Board& board) {
-  return board.config.f6Password.view() == kLockDisabled;
+  return board.settings.config.f6Password.view() == kLockDisabled;
 }
 
 // ---- status line and help box ----
@@ -75,9 +75,9 @@ bool lockDisabled(const Board& board) {
 std::string nameBand(Board& board) {
   constexpr int kBandWidth = 30;
   constexpr int kShown = 29;
-  bool user = board.flags.loggedIn != 0;
+  bool user = board.caller.flags.loggedIn != 0;
   std::string text =
-      user ? board.logBuf.name.str() : formatTime(board, 79, " %a  %x  %I:%M %p ", 0);
+      user ? board.caller.logBuf.name.str() : formatTime(board, 79, " %a  %x  %I:%M %p ", 0);
   std::string band(kBandWidth, static_cast<char>(user ? 247 : 205));
   int start = std::max(0, (kShown - static_cast<int>(text.size())) / 2 + 1);
   for (std::size_t i = 0; i < text.size() && start + i < band.size(); ++i)
@@ -87,9 +87,9 @@ std::string nameBand(Board& board) {
 
 // Field 10: who the user is, blank where a flag is off.
 std::string userMarks(const Board& board) {
-  const SessionSettings& s = board.session;
-  const LogRecord& log = board.logBuf;
-  bool user = board.flags.loggedIn != 0;
+  const SessionSettings& s = board.caller.session;
+  const LogRecord& log = board.caller.logBuf;
+  bool user = board.caller.flags.loggedIn != 0;
   std::string marks(9, ' ');
   if (s.aide) marks[0] = 'A';
   if (s.problemUser) marks[1] = 'T';
@@ -102,39 +102,40 @@ std::string userMarks(const Board& board) {
 }
 
 const char* chatField(const Board& board) {
-  bool requested = board.sysopConsole.callerWantsChat;
-  if (board.sysopConsole.chatOff) return requested ? "rcht" : "    ";
+  bool requested = board.devices.sysopConsole.callerWantsChat;
+  if (board.devices.sysopConsole.chatOff) return requested ? "rcht" : "    ";
   return requested ? "RCht" : "Chat";
 }
 
 const char* carrierField(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   if (f.carrierLost || f.exitRequest) return "JL";
   return f.onLine ? "CD" : "NC";
 }
 
 char bellMark(const Board& board) {
-  const OutputLayerState& out = board.output;
+  const OutputLayerState& out = board.io.output;
   if (!out.consoleBell) return static_cast<char>(247);
   return static_cast<char>(out.soundEffects ? 14 : 13);
 }
 
 void drawStatusRow(Board& board) {
-  const OutputLayerState& out = board.output;
+  const OutputLayerState& out = board.io.output;
   std::string band = nameBand(board);
   std::string marks = userMarks(board);
   char fields[160];
-  std::snprintf(
-      fields, sizeof fields,
-      "%-*.*s\263%s\263%s\263%4d baud\263%s\263%c%c%c%c\263%s\263%s\263%s\263%s", 29, 29,
-      band.c_str(), board.flags.consoleMode ? "Console" : " Modem ", carrierField(board),
-      static_cast<int>(speedOfIndex(board.modem.speedIndex)), board.modem.dtrDropped ? "DS" : "EN",
-      bellMark(board), out.alternatingCase ? '\235' : ' ', out.debugMode ? '\350' : ' ',
-      consoleLocked(board) ? '\017' : ' ', chatField(board), out.printerOn ? "Prt" : "   ",
-      board.flags.sysopNext ? "Req" : "   ", marks.c_str());
+  std::snprintf(fields, sizeof fields,
+                "%-*.*s\263%s\263%s\263%4d baud\263%s\263%c%c%c%c\263%s\263%s\263%s\263%s", 29, 29,
+                band.c_str(), board.caller.flags.consoleMode ? "Console" : " Modem ",
+                carrierField(board), static_cast<int>(speedOfIndex(board.devices.modem.speedIndex)),
+                board.devices.modem.dtrDropped ? "DS" : "EN", bellMark(board),
+                out.alternatingCase ? '\235' : ' ', out.debugMode ? '\350' : ' ',
+                consoleLocked(board) ? '\017' : ' ', chatField(board),
+                out.printerOn ? "Prt" : "   ", board.caller.flags.sysopNext ? "Req" : "   ",
+                marks.c_str());
   char row[176];
   std::snprintf(row, sizeof row, "%-79s ", fields);
-  consoleWriteRow(board, kStatusRow, row, board.config.wAttr);
+  consoleWriteRow(board, kStatusRow, row, board.settings.config.wAttr);
 }
 
 // A border of the help box: `left`, five runs of `fill` parted by `join`,
@@ -150,47 +151,47 @@ std::string helpBorder(char left, char fill, char join, char right) {
 }
 
 void drawHelpBox(Board& board) {
-  const OutputLayerState& out = board.output;
-  std::uint8_t attr = board.config.wAttr;
+  const OutputLayerState& out = board.io.output;
+  std::uint8_t attr = board.settings.config.wAttr;
   int top = kHelpRegionBottom + 1;
   char row[96];
   consoleWriteRow(board, top, helpBorder('\311', '\315', '\321', '\273'), attr);
   std::snprintf(row, sizeof row, "\272%s\263%s\263%s\263%s\263%s\272", " F1 \376 Shutdown ",
                 " F2 \376 Startup  ", " F3 \376 Request ",
                 out.consoleScreen ? " F4 \376 Echo-Off " : " F4 \376 Echo-On  ",
-                board.flags.consoleMode ? " F5  \376 Modem   " : " F5  \376 Console ");
+                board.caller.flags.consoleMode ? " F5  \376 Modem   " : " F5  \376 Console ");
   consoleWriteRow(board, top + 1, row, attr);
   std::snprintf(row, sizeof row, "\272%s\263%s\263%s\263%s\263%s\272", " F6 \376 Sysop Fn ",
                 out.consoleBell ? " F7 \376 Bells-Off" : " F7 \376 Bells-On ", " F8 \376 ChatMode",
-                board.sysopConsole.chatOff ? " F9 \376 Chat-On  " : " F9 \376 Chat-Off ",
+                board.devices.sysopConsole.chatOff ? " F9 \376 Chat-On  " : " F9 \376 Chat-Off ",
                 " F10 \376 Help    ");
   consoleWriteRow(board, top + 2, row, attr);
   consoleWriteRow(board, top + 3, helpBorder('\310', '\315', '\317', '\274'), attr);
 }
 
 void openHelpBox(Board& board) {
-  Screen& screen = board.console.screen();
-  board.sysopConsole.helpBoxOpen = true;
-  board.sysopConsole.helpBoxOpenedAt = board.clock.now();
-  board.output.consoleWriter.regionBottom = kHelpRegionBottom;
+  Screen& screen = board.devices.console.screen();
+  board.devices.sysopConsole.helpBoxOpen = true;
+  board.devices.sysopConsole.helpBoxOpenedAt = board.devices.clock.now();
+  board.io.output.consoleWriter.regionBottom = kHelpRegionBottom;
   while (screen.cursorRow > kHelpRegionBottom) {
-    screen.scrollUp(0, kRegionBottom, board.output.consoleAttr);
+    screen.scrollUp(0, kRegionBottom, board.io.output.consoleAttr);
     --screen.cursorRow;
   }
 }
 
 void closeHelpBox(Board& board) {
-  board.sysopConsole.helpBoxOpen = false;
-  board.output.consoleWriter.regionBottom = kRegionBottom;
+  board.devices.sysopConsole.helpBoxOpen = false;
+  board.io.output.consoleWriter.regionBottom = kRegionBottom;
   for (int row = kHelpRegionBottom + 1; row <= kRegionBottom; ++row)
-    consoleWriteRow(board, row, std::string(Screen::kColumns, ' '), board.config.attr);
+    consoleWriteRow(board, row, std::string(Screen::kColumns, ' '), board.settings.config.attr);
 }
 
 // ---- screen saver ----
 
 void blankScreen(Board& board) {
-  SysopConsoleState& sc = board.sysopConsole;
-  Screen& screen = board.console.screen();
+  SysopConsoleState& sc = board.devices.sysopConsole;
+  Screen& screen = board.devices.console.screen();
   sc.savedScreen = screen;
   screen.clear(7);
   screen.cursorVisible = false;
@@ -198,17 +199,17 @@ void blankScreen(Board& board) {
 }
 
 void restoreScreen(Board& board) {
-  SysopConsoleState& sc = board.sysopConsole;
+  SysopConsoleState& sc = board.devices.sysopConsole;
   if (sc.saverState != kSaverBlank) return;
-  board.console.screen() = sc.savedScreen;
+  board.devices.console.screen() = sc.savedScreen;
   sc.saverState = kSaverArmed;
   setUpConsoleScreen(board);
 }
 
 void idleTick(Board& board) {
-  SysopConsoleState& sc = board.sysopConsole;
-  std::time_t now = board.clock.now();
-  if (board.config.screenSave == 0) {
+  SysopConsoleState& sc = board.devices.sysopConsole;
+  std::time_t now = board.devices.clock.now();
+  if (board.settings.config.screenSave == 0) {
     statusLine(board);
     return;
   }
@@ -235,27 +236,27 @@ struct PromptState {
 };
 
 PromptState savePrompt(const Board& board) {
-  const SessionFlags& f = board.flags;
-  return {f.inputContext, f.outputState, f.consoleMode, f.localSession, board.input.promptLine};
+  const SessionFlags& f = board.caller.flags;
+  return {f.inputContext, f.outputState, f.consoleMode, f.localSession, board.io.input.promptLine};
 }
 
 void restorePrompt(Board& board, const PromptState& saved) {
-  SessionFlags& f = board.flags;
+  SessionFlags& f = board.caller.flags;
   f.inputContext = saved.inputContext;
   f.outputState = saved.outputState;
   f.consoleMode = saved.consoleMode;
   f.localSession = saved.localSession;
-  board.input.promptLine = saved.promptLine;
+  board.io.input.promptLine = saved.promptLine;
 }
 
 void showPromptAgain(Board& board, InputContext context) {
   if (context == InputContext::kCommandPrompt) {
-    board.idleWork.roomPrompt(board);
+    board.io.idleWork.roomPrompt(board);
   } else if (context == InputContext::kSysopMenu) {
     newLine(board);
     printText(board, "Privileged function: ");
   } else if (context == InputContext::kPrompt) {
-    printColour(board, '2', "%s", board.input.promptLine.c_str());
+    printColour(board, '2', "%s", board.io.input.promptLine.c_str());
     printText(board, " ");
   }
 }
@@ -263,19 +264,20 @@ void showPromptAgain(Board& board, InputContext context) {
 // The question is the sysop's: it is answered at the console alone, whoever
 // is on line.
 void atConsole(Board& board) {
-  board.flags.consoleMode = board.flags.localSession = 1;
+  board.caller.flags.consoleMode = board.caller.flags.localSession = 1;
 }
 
 // Waits up to `ms` for a console key, which is left to be read.
 bool consoleKeyWithin(Board& board, int ms) {
-  std::int64_t deadline = board.clock.millis() + ms;
+  std::int64_t deadline = board.devices.clock.millis() + ms;
   for (;;) {
-    if (board.input.consoleKeyPending || board.console.keyWaiting()) return true;
-    std::int64_t left = deadline - board.clock.millis();
+    if (board.io.input.consoleKeyPending || board.devices.console.keyWaiting()) return true;
+    std::int64_t left = deadline - board.devices.clock.millis();
     if (left <= 0) return false;
-    board.console.refresh();
-    pollfd keyboard{board.console.pollFd(), POLLIN, 0};
-    board.clock.wait(std::span(&keyboard, keyboard.fd >= 0 ? 1 : 0), static_cast<int>(left));
+    board.devices.console.refresh();
+    pollfd keyboard{board.devices.console.pollFd(), POLLIN, 0};
+    board.devices.clock.wait(std::span(&keyboard, keyboard.fd >= 0 ? 1 : 0),
+                             static_cast<int>(left));
   }
 }
 
@@ -284,22 +286,22 @@ bool consoleKeyWithin(Board& board, int ms) {
 // Alt-L on a locked console. The keyboard stays locked while the password is
 // typed, and the answer is never echoed, not even at the console.
 void askConsolePassword(Board& board) {
-  SysopConsoleState& sc = board.sysopConsole;
+  SysopConsoleState& sc = board.devices.sysopConsole;
   // "disabled" has no password to ask: only a logged-in sysop opens it.
   if (lockDisabled(board)) {
-    if (board.session.sysop) sc.locked = false;
+    if (board.caller.session.sysop) sc.locked = false;
     return;
   }
   PromptState saved = savePrompt(board);
   atConsole(board);
-  std::uint8_t noPwEcho = board.config.noPwEcho;
-  if (noPwEcho == 0) board.config.noPwEcho = 1;
+  std::uint8_t noPwEcho = board.settings.config.noPwEcho;
+  if (noPwEcho == 0) board.settings.config.noPwEcho = 1;
   sc.askingPassword = true;
   std::string answer = askString(board, "System Password", kPasswordLength, Echo::kSecret);
   sc.askingPassword = false;
-  board.config.noPwEcho = noPwEcho;
+  board.settings.config.noPwEcho = noPwEcho;
   // Letter case counts here, unlike the callers' passwords.
-  sc.locked = answer != board.config.f6Password.view();
+  sc.locked = answer != board.settings.config.f6Password.view();
   std::fill(answer.begin(), answer.end(), '\0');
   restorePrompt(board, saved);
   showPromptAgain(board, saved.inputContext);
@@ -307,11 +309,11 @@ void askConsolePassword(Board& board) {
 
 // Alt-X at the command prompt or the sysop-menu prompt.
 void exitKey(Board& board) {
-  InputContext context = board.flags.inputContext;
+  InputContext context = board.caller.flags.inputContext;
   if (context != InputContext::kCommandPrompt && context != InputContext::kSysopMenu) return;
-  if (!board.flags.loggedIn) {
+  if (!board.caller.flags.loggedIn) {
     printText(board, "\n\nExit to MS-DOS\n");
-    board.flags.exitRequest = 1;
+    board.caller.flags.exitRequest = 1;
     return;
   }
   PromptState saved = savePrompt(board);
@@ -319,14 +321,14 @@ void exitKey(Board& board) {
   int answer = askYesNo(board, "Exit to MS-DOS", 0);
   restorePrompt(board, saved);
   if (answer == kYes)
-    board.flags.exitRequest = 1;
+    board.caller.flags.exitRequest = 1;
   else if (answer == kNo)
     showPromptAgain(board, context);
 }
 
 // F7: bell and effects on, both off, bell only, and round again.
 void cycleBells(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   if (out.consoleBell && out.soundEffects) {
     out.consoleBell = out.soundEffects = false;
   } else if (!out.consoleBell) {
@@ -338,15 +340,16 @@ void cycleBells(Board& board) {
 }
 
 void togglePrinter(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   if (out.printerOn) {
     if (out.printerFile != nullptr) std::fclose(out.printerFile);
     out.printerFile = nullptr;
     out.printerOn = false;
     return;
   }
-  if (out.printerFile == nullptr && !board.config.printer.empty())
-    out.printerFile = std::fopen(settingPath(board, board.config.printer.view()).c_str(), "a");
+  if (out.printerFile == nullptr && !board.settings.config.printer.empty())
+    out.printerFile =
+        std::fopen(settingPath(board, board.settings.config.printer.view()).c_str(), "a");
   out.printerOn = out.printerFile != nullptr;
 }
 
@@ -395,27 +398,27 @@ void memoryReport(Board& board) {
 
 // The lock: true when the key is finished or held back.
 bool lockHolds(Board& board, std::uint8_t scanCode) {
-  SysopConsoleState& sc = board.sysopConsole;
+  SysopConsoleState& sc = board.devices.sysopConsole;
   if (sc.askingPassword) return true;
   if (noLockPassword(board) || !sc.locked) return false;
   if (scanCode == kAltL) {
     askConsolePassword(board);
     return true;
   }
-  return !board.session.sysop;
+  return !board.caller.session.sysop;
 }
 
 void serveKey(Board& board, std::uint8_t scanCode) {
-  SessionFlags& f = board.flags;
-  OutputLayerState& out = board.output;
-  SysopConsoleState& sc = board.sysopConsole;
+  SessionFlags& f = board.caller.flags;
+  OutputLayerState& out = board.io.output;
+  SysopConsoleState& sc = board.devices.sysopConsole;
   switch (scanCode) {
     case kF1:
       dropDtr(board);
       f.pendingCall = 0;
       break;
     case kF2:
-      if (board.commandLine.shellMode)
+      if (board.settings.commandLine.shellMode)
         f.exitRequest = 1;
       else
         modemReset(board);
@@ -431,7 +434,7 @@ void serveKey(Board& board, std::uint8_t scanCode) {
       f.consoleMode = f.localSession = !f.consoleMode;
       break;
     case kF6:
-      if (board.session.sysop || !consoleLocked(board)) f.sysopMenuRequest = 1;
+      if (board.caller.session.sysop || !consoleLocked(board)) f.sysopMenuRequest = 1;
       break;
     case kF7:
       cycleBells(board);
@@ -457,16 +460,16 @@ void serveKey(Board& board, std::uint8_t scanCode) {
       accountingKey(board, scanCode);
       break;
     case kShiftF6:
-      if (!consoleLocked(board)) board.session.aide = !board.session.aide;
+      if (!consoleLocked(board)) board.caller.session.aide = !board.caller.session.aide;
       break;
     case kAltF6:
-      if (!consoleLocked(board)) board.session.sysop = !board.session.sysop;
+      if (!consoleLocked(board)) board.caller.session.sysop = !board.caller.session.sysop;
       break;
     case kAltE:
       f.eventRequest = 1;
       break;
     case kAltT:
-      board.session.problemUser = !board.session.problemUser;
+      board.caller.session.problemUser = !board.caller.session.problemUser;
       break;
     case kAltP:
       togglePrinter(board);
@@ -475,7 +478,8 @@ void serveKey(Board& board, std::uint8_t scanCode) {
       out.debugMode = !out.debugMode;
       break;
     case kAltL:
-      if (!board.config.f6Password.empty() && !noLockPassword(board)) sc.locked = !sc.locked;
+      if (!board.settings.config.f6Password.empty() && !noLockPassword(board))
+        sc.locked = !sc.locked;
       break;
     case kAltX:
       exitKey(board);
@@ -494,51 +498,51 @@ void serveKey(Board& board, std::uint8_t scanCode) {
 }  // namespace
 
 void functionKey(Board& board, std::uint8_t scanCode) {
-  while (board.console.keyWaiting()) board.console.readKey();
+  while (board.devices.console.keyWaiting()) board.devices.console.readKey();
   if (!lockHolds(board, scanCode)) serveKey(board, scanCode);
   activityStep(board);
 }
 
 bool consoleLocked(const Board& board) {
-  return board.sysopConsole.locked && !noLockPassword(board);
+  return board.devices.sysopConsole.locked && !noLockPassword(board);
 }
 
 void lockConsoleAtStart(Board& board) {
-  if (!board.config.f6Password.empty()) board.sysopConsole.locked = true;
+  if (!board.settings.config.f6Password.empty()) board.devices.sysopConsole.locked = true;
 }
 
 bool consoleKeyWaiting(Board& board) {
-  while (board.console.keyWaiting()) {
-    if (board.input.consoleKeyPending) return true;
-    PcKey key = board.console.readKey();
+  while (board.devices.console.keyWaiting()) {
+    if (board.io.input.consoleKeyPending) return true;
+    PcKey key = board.devices.console.readKey();
     if (key.ascii != 0) {
-      board.input.pendingKey = key.ascii;
-      board.input.consoleKeyPending = true;
+      board.io.input.pendingKey = key.ascii;
+      board.io.input.consoleKeyPending = true;
       return true;
     }
     functionKey(board, key.scan);
   }
-  return board.input.consoleKeyPending;
+  return board.io.input.consoleKeyPending;
 }
 
 std::uint8_t consoleReadKey(Board& board) {
   if (!consoleKeyWaiting(board)) return 0;
-  board.input.consoleKeyPending = false;
-  return board.input.pendingKey;
+  board.io.input.consoleKeyPending = false;
+  return board.io.input.pendingKey;
 }
 
 void screenSaver(Board& board, SaverStep step) {
-  SysopConsoleState& sc = board.sysopConsole;
+  SysopConsoleState& sc = board.devices.sysopConsole;
   switch (step) {
     case SaverStep::kActivity:
       restoreScreen(board);
       sc.saverState = kSaverArmed;
       statusLine(board);
-      sc.lastActivity = board.clock.now();
+      sc.lastActivity = board.devices.clock.now();
       break;
     case SaverStep::kIdleTick:
       idleTick(board);
-      board.console.refresh();
+      board.devices.console.refresh();
       break;
     case SaverStep::kDisable:
       restoreScreen(board);
@@ -548,15 +552,16 @@ void screenSaver(Board& board, SaverStep step) {
 }
 
 std::time_t screenSaverDue(const Board& board) {
-  const SysopConsoleState& sc = board.sysopConsole;
-  if (board.config.screenSave == 0 || board.flags.loggedIn || sc.saverState != kSaverArmed)
+  const SysopConsoleState& sc = board.devices.sysopConsole;
+  if (board.settings.config.screenSave == 0 || board.caller.flags.loggedIn ||
+      sc.saverState != kSaverArmed)
     return 0;
-  return static_cast<std::time_t>(sc.lastActivity) + board.config.screenSave;
+  return static_cast<std::time_t>(sc.lastActivity) + board.settings.config.screenSave;
 }
 
 void statusLine(Board& board) {
-  SysopConsoleState& sc = board.sysopConsole;
-  if (sc.helpBoxOpen && board.clock.now() - sc.helpBoxOpenedAt >= kHelpBoxSeconds)
+  SysopConsoleState& sc = board.devices.sysopConsole;
+  if (sc.helpBoxOpen && board.devices.clock.now() - sc.helpBoxOpenedAt >= kHelpBoxSeconds)
     closeHelpBox(board);
   if (sc.helpBoxOpen) drawHelpBox(board);
   drawStatusRow(board);
@@ -564,8 +569,8 @@ void statusLine(Board& board) {
 
 void systemAvailableAlert(Board& board) {
   consoleWrite(board, "\n\n");
-  consoleWriteRow(board, board.console.screen().cursorRow, " * System Available * ",
-                  static_cast<std::uint8_t>(board.config.wAttr | kBlink));
+  consoleWriteRow(board, board.devices.console.screen().cursorRow, " * System Available * ",
+                  static_cast<std::uint8_t>(board.settings.config.wAttr | kBlink));
   activityStep(board);
   consoleWrite(board, "\n");
   for (int round = 0; round < kAlertRounds; ++round) {
@@ -573,10 +578,10 @@ void systemAvailableAlert(Board& board) {
     tone(board, 32767, 10);
     if (consoleKeyWithin(board, kAlertPauseMs)) {
       // The key that answers the alert is not a command.
-      if (board.input.consoleKeyPending)
-        board.input.consoleKeyPending = false;
+      if (board.io.input.consoleKeyPending)
+        board.io.input.consoleKeyPending = false;
       else
-        board.console.readKey();
+        board.devices.console.readKey();
       activityStep(board);
       return;
     }
@@ -589,9 +594,9 @@ void clearConsole(Board& board) {
 }
 
 void setUpConsoleScreen(Board& board) {
-  board.output.consoleWriter.regionBottom =
-      board.sysopConsole.helpBoxOpen ? kHelpRegionBottom : kRegionBottom;
-  board.output.consoleAttr = board.config.attr;
+  board.io.output.consoleWriter.regionBottom =
+      board.devices.sysopConsole.helpBoxOpen ? kHelpRegionBottom : kRegionBottom;
+  board.io.output.consoleAttr = board.settings.config.attr;
 }
 
 }  // namespace varx

@@ -22,7 +22,7 @@ void goHome(Board& board) {
 }
 
 bool enterApplicationDir(Board& board) {
-  std::string dir = board.config.application.str();
+  std::string dir = board.settings.config.application.str();
   if (changeDir(board, dir)) return true;
   printText(board, "  -- Can't find application directory.\n\n");
   return false;
@@ -42,7 +42,7 @@ char commandKey(const ExternalEntry& entry) {
 }  // namespace
 
 void runRoomApplication(Board& board) {
-  if (board.roomBuf.applic.empty()) {
+  if (board.place.roomBuf.applic.empty()) {
     newLine(board);
     newLine(board);
     printText(board, "  -- Room has no application.\n\n");
@@ -55,14 +55,14 @@ void runRoomApplication(Board& board) {
   }
   bool console = callerAtConsole(board);
   char port[16];
-  std::snprintf(port, sizeof port, "COM%d", board.config.mData);
+  std::snprintf(port, sizeof port, "COM%d", board.settings.config.mData);
   std::vector<std::string> values = {
       console ? "LOCAL" : port,
-      std::to_string(console ? 2400 : speedOfIndex(board.modem.speedIndex)),
-      board.session.sysop ? "1" : "0",
-      board.logBuf.name.str(),
+      std::to_string(console ? 2400 : speedOfIndex(board.devices.modem.speedIndex)),
+      board.caller.session.sysop ? "1" : "0",
+      board.caller.logBuf.name.str(),
   };
-  std::string templ = literal(board.roomBuf.applic.view()) + " %l %b %s %n";
+  std::string templ = literal(board.place.roomBuf.applic.view()) + " %l %b %s %n";
   newLine(board);  // the door's first line must not run into the command's name
   runProgram(board, commandFromTemplate(templ, "lbsn", values));
   goHome(board);
@@ -86,11 +86,13 @@ void runExternal(Board& board, const ExternalEntry& entry) {
 }
 
 void listExternalCommands(Board& board) {
-  if (board.external.commands.empty() || board.external.commands.front().name.empty()) return;
+  if (board.settings.external.commands.empty() ||
+      board.settings.external.commands.front().name.empty())
+    return;
   printText(board, "External Commands:");
   newLine(board);
   newLine(board);
-  for (const ExternalEntry& entry : board.external.commands) {
+  for (const ExternalEntry& entry : board.settings.external.commands) {
     if (entry.name.empty()) break;
     if (!externalCommandUsable(board, entry)) continue;
     printText(board, "%c> %s", commandKey(entry), entry.name.c_str());
@@ -102,8 +104,8 @@ void listExternalCommands(Board& board) {
 void dosShell(Board& board, bool swapped) {
   // Never for a caller on the line.
   if (!callerAtConsole(board)) return;
-  std::string dir =
-      board.roomBuf.flags.directory ? board.roomBuf.dirPath.str() : homeDirectory(board);
+  std::string dir = board.place.roomBuf.flags.directory ? board.place.roomBuf.dirPath.str()
+                                                        : homeDirectory(board);
   changeDir(board, dir);
   ProgramCommand command;
   command.options.swap = swapped;

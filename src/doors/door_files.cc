@@ -46,7 +46,7 @@ constexpr std::uint8_t kCodeGroup = 202;
 constexpr std::uint8_t kCodeRoom = 203;
 
 std::string applicationDir(const Board& board) {
-  return settingPath(board, board.config.application.view());
+  return settingPath(board, board.settings.config.application.view());
 }
 
 std::string doorFileName(int port) {
@@ -80,7 +80,7 @@ void removeDoorFiles(const std::string& dir) {
 }
 
 bool accountingApplies(const Board& board) {
-  return board.config.accounting && !board.logBuf.noAccounting;
+  return board.settings.config.accounting && !board.caller.logBuf.noAccounting;
 }
 
 // Door files carry no byte 255 (the message ring's start byte) and no NUL.
@@ -116,8 +116,8 @@ long wholeMinutes(float balance) {
 
 void setGroupOne(Board& board, bool member) {
   if (member == isGroupMember(board, kReservedGroupSlot)) return;
-  std::uint8_t gen = board.groupTable[kReservedGroupSlot].gen;
-  board.logBuf.groupGen[kReservedGroupSlot] = member ? gen : previousGen(gen);
+  std::uint8_t gen = board.store.groupTable[kReservedGroupSlot].gen;
+  board.caller.logBuf.groupGen[kReservedGroupSlot] = member ? gen : previousGen(gen);
 }
 
 class OutputWriter {
@@ -160,7 +160,7 @@ class InputLine {
   std::uint8_t screenWidth() const {
     std::uint8_t width = byte();
     if (width >= 10) return width;
-    return board_.config.width >= 10 ? board_.config.width : 80;
+    return board_.settings.config.width >= 10 ? board_.settings.config.width : 80;
   }
   void moveToHall();
   void moveToRoom();
@@ -174,11 +174,12 @@ class InputLine {
 };
 
 void InputLine::moveToHall() {
-  if (sameIgnoringCase(value_, board_.hallTable[board_.nav.thisHall].name.view())) return;
+  if (sameIgnoringCase(value_, board_.store.hallTable[board_.place.nav.thisHall].name.view()))
+    return;
   for (int hall = 0; hall < kMaxHalls; ++hall) {
-    const HallRecord& record = board_.hallTable[hall];
+    const HallRecord& record = board_.store.hallTable[hall];
     if (!record.inUse || !sameIgnoringCase(record.name.view(), value_)) continue;
-    board_.nav.thisHall = hall;
+    board_.place.nav.thisHall = hall;
     printText(board_, "Hall change to: %s", value_.c_str());
     newLine(board_);
     return;
@@ -187,7 +188,7 @@ void InputLine::moveToHall() {
 }
 
 void InputLine::moveToRoom() {
-  if (sameIgnoringCase(value_, board_.roomBuf.name.view())) return;
+  if (sameIgnoringCase(value_, board_.place.roomBuf.name.view())) return;
   if (findRoom(board_, value_) < 0) {
     consolePrint(board_, "No such room: %s!\n", value_.c_str());
     return;
@@ -202,13 +203,13 @@ void InputLine::postToRoom() {
   if (room < 0)
     consolePrint(board_, " AP: No room \"%s\"!\n", value_.c_str());
   else
-    board_.msgBuf.room = static_cast<std::uint8_t>(room);
+    board_.messages.msgBuf.room = static_cast<std::uint8_t>(room);
 }
 
 // The message codes, for programs run as applications.
 bool InputLine::message() {
-  if (code_ < kCodeAuthor || code_ > kCodeRoom || board_.doors.editorRunning) return false;
-  MessageBuffer& msg = board_.msgBuf;
+  if (code_ < kCodeAuthor || code_ > kCodeRoom || board_.outside.doors.editorRunning) return false;
+  MessageBuffer& msg = board_.messages.msgBuf;
   if (code_ == kCodeAuthor) msg.author = value_;
   if (code_ == kCodeRecipient) msg.recipient = value_;
   if (code_ == kCodeGroup) msg.group = value_;
@@ -217,15 +218,15 @@ bool InputLine::message() {
 }
 
 void InputLine::bad() {
-  if (!board_.doors.editorRunning) newLine(board_);
+  if (!board_.outside.doors.editorRunning) newLine(board_);
   printText(board_, "Bad value %d \"%s\"", code_, value_.c_str());
   newLine(board_);
 }
 
 void InputLine::apply() {
-  SessionSettings& session = board_.session;
-  LogRecord& user = board_.logBuf;
-  LogRecord& account = board_.logScratch;
+  SessionSettings& session = board_.caller.session;
+  LogRecord& user = board_.caller.logBuf;
+  LogRecord& account = board_.caller.logScratch;
   switch (code_) {
     case '!':
       user.surname = value_;
@@ -299,16 +300,16 @@ void InputLine::apply() {
       setCharactersReceived(board_, number());
       break;
     case 'a':
-      board_.flags.sysopNext = flag();
+      board_.caller.flags.sysopNext = flag();
       break;
     case 'c':
-      board_.output.consoleScreen = flag();
+      board_.io.output.consoleScreen = flag();
       break;
     case 'd':
-      board_.sysopConsole.chatOff = !flag();
+      board_.devices.sysopConsole.chatOff = !flag();
       break;
     case 'e':
-      board_.output.consoleBell = flag();
+      board_.io.output.consoleBell = flag();
       break;
     case 'f':
       setPrinterCapture(board_, flag());
@@ -323,10 +324,10 @@ void InputLine::apply() {
 
 // The message a door posts, as far as input.apl has not changed it.
 void startDoorMessage(Board& board) {
-  MessageBuffer& msg = board.msgBuf;
+  MessageBuffer& msg = board.messages.msgBuf;
   msg.clear();
-  msg.author = board.config.nodeName.view();
-  msg.room = static_cast<std::uint8_t>(board.thisRoom);
+  msg.author = board.settings.config.nodeName.view();
+  msg.room = static_cast<std::uint8_t>(board.place.thisRoom);
 }
 
 // message.apl: up to #MAXTEXT characters, without carriage returns.
@@ -334,7 +335,8 @@ std::string readMessageText(Board& board, const std::string& path) {
   std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
   std::string text;
   if (!bytes) return text;
-  std::size_t limit = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea - 1);
+  std::size_t limit =
+      std::min<std::size_t>(board.settings.config.maxText, MessageBuffer::kTextArea - 1);
   for (std::uint8_t c : *bytes) {
     if (c == 0 || text.size() >= limit) break;
     if (c != '\r' && c != kEndByte) text += static_cast<char>(c);
@@ -357,7 +359,7 @@ void postMessageFile(Board& board, const std::string& dir, const std::string& pa
     room = field(0, 31);
     author = field(31, 41);
   }
-  int slot = board.thisRoom;
+  int slot = board.place.thisRoom;
   if (!room.empty()) {
     slot = findRoom(board, room);
     if (slot < 0) {
@@ -367,23 +369,23 @@ void postMessageFile(Board& board, const std::string& dir, const std::string& pa
   }
   std::string text = readMessageText(board, path);
   if (text.size() <= 9) return;
-  MessageBuffer& msg = board.msgBuf;
+  MessageBuffer& msg = board.messages.msgBuf;
   msg.clear();
-  msg.author = author.empty() ? board.config.nodeName.view() : std::string_view(author);
+  msg.author = author.empty() ? board.settings.config.nodeName.view() : std::string_view(author);
   msg.room = static_cast<std::uint8_t>(slot);
   msg.text = text;
   writeMessage(board, msg);
 }
 
 void readInputFile(Board& board, const std::string& dir, const std::string& path) {
-  bool editor = board.doors.editorRunning;
+  bool editor = board.outside.doors.editorRunning;
   std::vector<std::uint8_t> bytes = readWholeFile(path).value_or(std::vector<std::uint8_t>{});
   if (!editor) startDoorMessage(board);
   applyInputFile(board, bytes);
   if (editor) return;
   if (std::optional<std::string> message = existingFile(dir, kMessageFile)) {
-    board.msgBuf.text = readMessageText(board, *message);
-    writeMessage(board, board.msgBuf);
+    board.messages.msgBuf.text = readMessageText(board, *message);
+    writeMessage(board, board.messages.msgBuf);
     std::remove(message->c_str());
   }
 }
@@ -407,15 +409,15 @@ void splitDoorName(std::string_view name, std::string& first, std::string& last)
 
 void buildUserData(const Board& board, UserDataRecord& record) {
   namespace u = user_data;
-  const SessionSettings& session = board.session;
-  const ConfigRecord& config = board.config;
-  putField(record, u::kName, 20, board.logBuf.name.view());
-  putField(record, u::kSurname, 20, board.logBuf.surname.view());
+  const SessionSettings& session = board.caller.session;
+  const ConfigRecord& config = board.settings.config;
+  putField(record, u::kName, 20, board.caller.logBuf.name.view());
+  putField(record, u::kSurname, 20, board.caller.logBuf.surname.view());
   putField(record, u::kNode, 20, config.nodeName.view());
-  putField(record, u::kRoom, 20, board.roomBuf.name.view());
+  putField(record, u::kRoom, 20, board.place.roomBuf.name.view());
   putField(record, u::kTempPath, 64, config.tempPath.view());
   putField(record, u::kApplication, 64, config.application.view());
-  putFloat(record, u::kBalance, board.logBuf.balance);
+  putFloat(record, u::kBalance, board.caller.logBuf.balance);
   record[u::kGroupOne] = isGroupMember(board, kReservedGroupSlot);
   record[u::kSysop] = session.sysop;
   record[u::kAide] = session.aide;
@@ -424,13 +426,13 @@ void buildUserData(const Board& board, UserDataRecord& record) {
   record[u::kWidth] = session.screenWidth;
   record[u::kNulls] = session.nulls;
   record[u::kLinefeeds] = session.linefeeds;
-  record[u::kChatOff] = board.sysopConsole.chatOff;
-  record[u::kBellOff] = !board.output.consoleBell;
+  record[u::kChatOff] = board.devices.sysopConsole.chatOff;
+  record[u::kBellOff] = !board.io.output.consoleBell;
   record[u::kAttr] = config.attr;
   record[u::kWAttr] = config.wAttr;
   record[u::kCAttr] = config.cAttr;
   record[u::kPort] = static_cast<std::uint8_t>(callPort(board));
-  int speed = board.modem.speedIndex;
+  int speed = board.devices.modem.speedIndex;
   record[u::kSpeed] = static_cast<std::uint8_t>(speed);
   record[u::kSpeed + 1] = static_cast<std::uint8_t>(speed >> 8);
   record[u::kAccounting] = accountingApplies(board);
@@ -439,7 +441,7 @@ void buildUserData(const Board& board, UserDataRecord& record) {
 
 void takeUserData(Board& board, std::span<const std::uint8_t> bytes) {
   namespace u = user_data;
-  UserDataRecord& record = board.doors.userData;
+  UserDataRecord& record = board.outside.doors.userData;
   UserDataRecord written = record;
   std::size_t size = std::min(bytes.size(), kUserDataSize);
   std::copy_n(bytes.begin(), size, record.begin());
@@ -453,31 +455,32 @@ void takeUserData(Board& board, std::span<const std::uint8_t> bytes) {
     std::size_t end = std::min(size, u::kSurname + 30);
     auto start = record.begin() + u::kSurname;
     auto stop = std::find(start, record.begin() + end, 0);
-    board.logBuf.surname = cleanText(std::string(start, stop));
+    board.caller.logBuf.surname = cleanText(std::string(start, stop));
   }
   if (holds(u::kBalance, 4)) {
     float balance = getFloat(record, u::kBalance);
-    if (std::isfinite(balance)) board.logBuf.balance = balance;
+    if (std::isfinite(balance)) board.caller.logBuf.balance = balance;
   }
   if (holds(u::kGroupOne, 1)) setGroupOne(board, record[u::kGroupOne] != 0);
-  if (holds(u::kProblemUser, 1)) board.session.problemUser = record[u::kProblemUser] != 0;
-  if (holds(u::kExpert, 1)) board.session.expert = record[u::kExpert] != 0;
-  if (holds(u::kChatOff, 1)) board.sysopConsole.chatOff = record[u::kChatOff] != 0;
-  if (holds(u::kBellOff, 1)) board.output.consoleBell = record[u::kBellOff] == 0;
+  if (holds(u::kProblemUser, 1)) board.caller.session.problemUser = record[u::kProblemUser] != 0;
+  if (holds(u::kExpert, 1)) board.caller.session.expert = record[u::kExpert] != 0;
+  if (holds(u::kChatOff, 1)) board.devices.sysopConsole.chatOff = record[u::kChatOff] != 0;
+  if (holds(u::kBellOff, 1)) board.io.output.consoleBell = record[u::kBellOff] == 0;
 }
 
 std::string dorinfoText(const Board& board) {
-  const ConfigRecord& config = board.config;
-  const SessionSettings& session = board.session;
+  const ConfigRecord& config = board.settings.config;
+  const SessionSettings& session = board.caller.session;
   std::string sysopFirst, sysopLast, first, last;
   splitDoorName(config.sysop.view(), sysopFirst, sysopLast);
-  splitDoorName(board.logBuf.name.view(), first, last);
-  long minutes = accountingApplies(board) ? wholeMinutes(board.logBuf.balance) : 999;
+  splitDoorName(board.caller.logBuf.name.view(), first, last);
+  long minutes = accountingApplies(board) ? wholeMinutes(board.caller.logBuf.balance) : 999;
   char port[16];
   char speed[32];
   char location[32];
   std::snprintf(port, sizeof port, "COM%d", callPort(board));
-  std::snprintf(speed, sizeof speed, "%ld BAUD,N,8,1", speedOfIndex(board.modem.speedIndex));
+  std::snprintf(speed, sizeof speed, "%ld BAUD,N,8,1",
+                speedOfIndex(board.devices.modem.speedIndex));
   std::snprintf(location, sizeof location, "%s, %s", "Anytown", "USA");
   std::string lines[] = {
       config.nodeName.str(),
@@ -501,10 +504,10 @@ std::string dorinfoText(const Board& board) {
 }
 
 std::string outputText(const Board& board) {
-  const SessionSettings& s = board.session;
-  const ConfigRecord& c = board.config;
-  const LogRecord& user = board.logBuf;
-  const LogRecord& account = board.logScratch;
+  const SessionSettings& s = board.caller.session;
+  const ConfigRecord& c = board.settings.config;
+  const LogRecord& user = board.caller.logBuf;
+  const LogRecord& account = board.caller.logScratch;
   OutputWriter out;
   out.text(' ', user.name.view());
   out.text('!', user.surname.view());
@@ -527,11 +530,11 @@ std::string outputText(const Board& board) {
   out.byte('7', s.screenLines);
   out.flag('8', s.unlisted);
   out.text('9', callerAtConsole(board) ? "0 (LOCAL)" : std::to_string(c.mData));
-  out.number(':', board.modem.speedIndex);
+  out.number(':', board.devices.modem.speedIndex);
   out.text('F', c.nodeName.view());
   out.text('G', c.nodeRegion.view());
-  out.text('I', board.hallTable[board.nav.thisHall].name.view());
-  out.text('J', board.roomBuf.name.view());
+  out.text('I', board.store.hallTable[board.place.nav.thisHall].name.view());
+  out.text('J', board.place.roomBuf.name.view());
   out.text('K', c.tempPath.view());
   out.text('T', "");
   out.text('L', c.application.view());
@@ -549,12 +552,12 @@ std::string outputText(const Board& board) {
   out.byte('^', c.bAttr);
   out.count('_', charactersSent(board));
   out.count('`', charactersReceived(board));
-  out.flag('a', board.flags.sysopNext);
+  out.flag('a', board.caller.flags.sysopNext);
   out.text('b', "");
-  out.flag('c', board.output.consoleScreen);
-  out.flag('d', !board.sysopConsole.chatOff);
-  out.flag('e', board.output.consoleBell);
-  out.flag('f', board.output.printerOn);
+  out.flag('c', board.io.output.consoleScreen);
+  out.flag('d', !board.devices.sysopConsole.chatOff);
+  out.flag('e', board.io.output.consoleBell);
+  out.flag('f', board.io.output.printerOn);
   return out.finish();
 }
 
@@ -580,15 +583,15 @@ bool writeDoorFiles(Board& board) {
   removeFile(dir, kUserDataOut);
   removeDoorFiles(dir);
   removeFile(dir, kReadme);
-  if (!board.doors.editorRunning) removeFile(dir, kMessageFile);
+  if (!board.outside.doors.editorRunning) removeFile(dir, kMessageFile);
 
-  buildUserData(board, board.doors.userData);
-  if (!writeWholeFile(joinPath(dir, kUserDataOut), board.doors.userData)) {
+  buildUserData(board, board.outside.doors.userData);
+  if (!writeWholeFile(joinPath(dir, kUserDataOut), board.outside.doors.userData)) {
     printText(board, "Can't make userdato.apl");
     return false;
   }
-  board.doors.doorPort = callPort(board);
-  writeWholeFile(joinPath(dir, doorFileName(board.doors.doorPort)), dorinfoText(board));
+  board.outside.doors.doorPort = callPort(board);
+  writeWholeFile(joinPath(dir, doorFileName(board.outside.doors.doorPort)), dorinfoText(board));
   if (!writeWholeFile(joinPath(dir, kOutputFile), outputText(board)))
     printText(board, "Can't make output.apl");
   return true;
@@ -596,7 +599,7 @@ bool writeDoorFiles(Board& board) {
 
 bool readDoorResults(Board& board, bool deleteCallerFiles) {
   std::string dir = applicationDir(board);
-  bool editor = board.doors.editorRunning;
+  bool editor = board.outside.doors.editorRunning;
   bool found = false;
   if (std::optional<std::string> readme = existingFile(dir, kReadme)) {
     typeLines(board, dir, readme->substr(readme->rfind('/') + 1));
@@ -624,23 +627,23 @@ bool readDoorResults(Board& board, bool deleteCallerFiles) {
   if (deleteCallerFiles) {
     for (const char* name : {kUserDataIn, kUserDataOut, kOutputFile, kInputFile})
       removeFile(dir, name);
-    removeFile(dir, doorFileName(board.doors.doorPort));
+    removeFile(dir, doorFileName(board.outside.doors.doorPort));
     if (!editor) {
       removeFile(dir, kMessageFile);
       removeFile(dir, kMessageInfo);
     }
   }
   removeFile(dir, kReadme);
-  board.doors.editorRunning = false;
+  board.outside.doors.editorRunning = false;
   return found;
 }
 
 bool callerAtConsole(const Board& board) {
-  return !board.flags.onLine;
+  return !board.caller.flags.onLine;
 }
 
 int callPort(const Board& board) {
-  return callerAtConsole(board) ? 0 : board.config.mData;
+  return callerAtConsole(board) ? 0 : board.settings.config.mData;
 }
 
 }  // namespace varx

@@ -58,13 +58,14 @@ int securityLevel(const SessionSettings& session) {
 }
 
 bool balanceCounts(const Board& board) {
-  return board.config.accounting && !board.logBuf.noAccounting && !accountingUnlimited(board);
+  return board.settings.config.accounting && !board.caller.logBuf.noAccounting &&
+         !accountingUnlimited(board);
 }
 
 void setTimeLeft(const Board& board, DropFacts& facts) {
   double minutes = static_cast<double>(kUnlimitedMinutes);
   if (balanceCounts(board)) {
-    float balance = board.logBuf.balance;
+    float balance = board.caller.logBuf.balance;
     minutes = std::isfinite(balance) ? std::clamp<double>(balance, 0, kMostMinutes) : 0;
   }
   facts.minutesLeft = static_cast<long>(minutes);
@@ -113,17 +114,17 @@ void removeIn(const std::string& dir, std::string_view name) {
 }  // namespace
 
 DropFacts dropFacts(const Board& board) {
-  const ConfigRecord& config = board.config;
-  const SessionSettings& session = board.session;
+  const ConfigRecord& config = board.settings.config;
+  const SessionSettings& session = board.caller.session;
   DropFacts facts;
   facts.software = std::string(Varnox) + " " + kVersion;
   facts.boardName = oneLine(config.nodeName.view());
   facts.sysopName = oneLine(config.sysop.view());
-  facts.userName = oneLine(board.logBuf.name.view());
+  facts.userName = oneLine(board.caller.logBuf.name.view());
   facts.location = kCallerLocation;
-  facts.userNumber = board.thisLog + 1;
-  facts.remote = board.flags.onLine != 0;
-  facts.speed = facts.remote ? speedOfIndex(board.modem.speedIndex) : 0;
+  facts.userNumber = board.caller.thisLog + 1;
+  facts.remote = board.caller.flags.onLine != 0;
+  facts.speed = facts.remote ? speedOfIndex(board.devices.modem.speedIndex) : 0;
   facts.securityLevel = securityLevel(session);
   facts.sysop = session.sysop;
   facts.aide = session.aide;
@@ -132,23 +133,23 @@ DropFacts dropFacts(const Board& board) {
   facts.screenWidth = session.screenWidth;
   facts.screenLines = session.screenLines;
   setTimeLeft(board, facts);
-  std::time_t now = board.clock.now();
-  std::time_t start = board.flags.loggedIn ? board.loginState.stats.loginTime : now;
-  facts.lastCall = board.clock.localTime(board.logBuf.lastCall);
-  facts.callStart = board.clock.localTime(start);
+  std::time_t now = board.devices.clock.now();
+  std::time_t start = board.caller.flags.loggedIn ? board.caller.loginState.stats.loginTime : now;
+  facts.lastCall = board.devices.clock.localTime(board.caller.logBuf.lastCall);
+  facts.callStart = board.devices.clock.localTime(start);
   facts.secondsOn = static_cast<long>(std::max<std::time_t>(0, now - start));
-  facts.room = board.thisRoom;
-  facts.messagesEntered = board.loginState.stats.messagesEntered;
+  facts.room = board.place.thisRoom;
+  facts.messagesEntered = board.caller.loginState.stats.messagesEntered;
   facts.homeDir = directory(settingPath(board, config.homePath.view()));
   facts.helpDir = directory(settingPath(board, config.helpPath.view()));
   facts.logFile = settingPath(board, config.trapFile.view());
   facts.defaultColour = config.attr & 0x0F;
-  const std::string& protocols = board.external.protocolKeys;
+  const std::string& protocols = board.settings.external.protocolKeys;
   if (!protocols.empty())
     facts.protocol = static_cast<char>(std::toupper(static_cast<unsigned char>(protocols[0])));
-  facts.consoleScreen = board.output.consoleScreen;
-  facts.printer = board.output.printerOn;
-  facts.bell = board.output.consoleBell;
+  facts.consoleScreen = board.io.output.consoleScreen;
+  facts.printer = board.io.output.printerOn;
+  facts.bell = board.io.output.consoleBell;
   return facts;
 }
 
@@ -216,7 +217,7 @@ std::string chainText(const DropFacts& f) {
 }
 
 std::string dropFileDirectory(const Board& board) {
-  return settingPath(board, board.config.application.view());
+  return settingPath(board, board.settings.config.application.view());
 }
 
 std::string door32Path(const Board& board) {
@@ -235,7 +236,7 @@ void writeDropFiles(Board& board) {
       {kDoor32Sys, door32Text(facts)},
       {kChainTxt, chainText(facts)},
   };
-  if (board.doors.doorPort != 1) files.push_back({kDorinfo1, dorinfo1Text(facts)});
+  if (board.outside.doors.doorPort != 1) files.push_back({kDorinfo1, dorinfo1Text(facts)});
   for (const File& file : files) {
     removeIn(dir, file.name);
     std::string path = joinPath(dir, file.name);

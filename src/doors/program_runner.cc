@@ -69,7 +69,7 @@ void reportStartFailure(Board& board, const std::string& line, int error) {
 // An open aide spool is kept across the run: closed and opened again, as
 // every file of the board is, so what it holds is on disk for the program.
 void reopenAideSpool(Board& board) {
-  AideSpool& spool = board.aideSpool;
+  AideSpool& spool = board.messages.aideSpool;
   if (spool.file == nullptr) return;
   std::fclose(spool.file);
   spool.file = std::fopen(aideSpoolPath(board).c_str(), "ab");
@@ -255,15 +255,15 @@ ProgramCommand expandProgramTemplate(Board& board, std::string_view templ,
   std::vector<std::string> values = {
       std::string(fileArgument),
       std::to_string(callPort(board)),
-      std::to_string(speedOfIndex(board.modem.speedIndex)),
-      board.config.application.str(),
-      board.logBuf.name.str(),
-      board.session.sysop ? "1" : "0",
+      std::to_string(speedOfIndex(board.devices.modem.speedIndex)),
+      board.settings.config.application.str(),
+      board.caller.logBuf.name.str(),
+      board.caller.session.sysop ? "1" : "0",
       dropFileDirectory(board),
       door32Path(board),
   };
   ProgramCommand command = commandFromTemplate(templ, "fpbansdD", values, "fdD");
-  if (board.output.debugMode) consolePrint(board, "(%s)", command.text.c_str());
+  if (board.io.output.debugMode) consolePrint(board, "(%s)", command.text.c_str());
   return command;
 }
 
@@ -274,12 +274,12 @@ ProgramResult runProgram(Board& board, std::string_view line) {
 ProgramResult runProgram(Board& board, const ProgramCommand& command) {
   const ProgramOptions& options = command.options;
   // The line is the program's now; what the board said goes out first.
-  board.line.flush();
+  board.devices.line.flush();
   reopenAideSpool(board);
 
-  Screen saved = board.console.screen();
-  if (!options.keepScreen) board.console.screen().clear(7);
-  if (board.output.debugMode) consolePrint(board, "(%s)\n", command.text.c_str());
+  Screen saved = board.devices.console.screen();
+  if (!options.keepScreen) board.devices.console.screen().clear(7);
+  if (board.io.output.debugMode) consolePrint(board, "(%s)\n", command.text.c_str());
 
   bool interpreter = ::strcasecmp(command.text.c_str(), commandInterpreter().c_str()) == 0;
   if (interpreter)
@@ -289,19 +289,20 @@ ProgramResult runProgram(Board& board, const ProgramCommand& command) {
 
   ProgramRequest request = requestFor(command, interpreter);
   bool terminal = command.channel == ChildChannel::kTerminal;
-  ProgramLinks links{board.clock, board.flags.onLine ? &board.line : nullptr, &board.console};
+  ProgramLinks links{board.devices.clock, board.caller.flags.onLine ? &board.devices.line : nullptr,
+                     &board.devices.console};
   links.mirror = links.consoleKeys = terminal;
   // A transfer program's data is not typed text.
-  if (!terminal) board.line.setTransparent(true);
-  ProgramResult result = board.doors.programs->run(request, links);
-  if (!terminal) board.line.setTransparent(false);
+  if (!terminal) board.devices.line.setTransparent(true);
+  ProgramResult result = board.outside.doors.programs->run(request, links);
+  if (!terminal) board.devices.line.setTransparent(false);
 
-  if (!options.keepScreen) board.console.screen() = saved;
-  board.console.refresh();
+  if (!options.keepScreen) board.devices.console.screen() = saved;
+  board.devices.console.refresh();
   if (options.swap && result.end == ProgramEnd::kNotStarted)
     reportStartFailure(board, command.text, result.error);
 
-  board.line.flush();
+  board.devices.line.flush();
   takeBackFiles(board);
   // The caller hung up inside the program: the usual lost-carrier path.
   if (result.carrierLost) carrierWatch(board);
@@ -310,7 +311,7 @@ ProgramResult runProgram(Board& board, const ProgramCommand& command) {
     readDoorResults(board, true);
     removeDropFiles(board);
   } else {
-    board.doors.editorRunning = false;
+    board.outside.doors.editorRunning = false;
   }
   return result;
 }

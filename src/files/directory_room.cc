@@ -11,7 +11,7 @@
 namespace varx {
 
 bool enterRoomDirectory(Board& board) {
-  std::string dir = board.roomBuf.dirPath.str();
+  std::string dir = board.place.roomBuf.dirPath.str();
   if (!dir.empty()) return changeDir(board, dir);
   // An empty path would be taken from the home directory and so name the
   // home itself; a room without a directory has no files to work on.
@@ -34,16 +34,16 @@ std::optional<std::string> findFileIn(const std::string& dir, std::string_view n
 }
 
 bool callerHasGone(const Board& board) {
-  return board.flags.carrierLost || board.flags.exitRequest;
+  return board.caller.flags.carrierLost || board.caller.flags.exitRequest;
 }
 
 bool listingEnded(const Board& board) {
-  std::uint8_t state = board.flags.outputState;
+  std::uint8_t state = board.caller.flags.outputState;
   return state == kOutputNext || state == kOutputStop || callerHasGone(board);
 }
 
 const char* currentRoomName(const Board& board) {
-  return board.roomBuf.name.c_str();
+  return board.place.roomBuf.name.c_str();
 }
 
 }  // namespace varx

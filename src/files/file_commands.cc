@@ -83,10 +83,11 @@ bool isRoomDirectory(Board& board, const std::string& dir) {
   std::optional<std::string> wanted = realDirectory(dir);
   if (!wanted) return false;
   for (int slot = 0; slot < kMaxRooms; ++slot) {
-    const RoomFlags& flags = board.roomTab[slot].flags;
+    const RoomFlags& flags = board.store.roomTab[slot].flags;
     if (!flags.inUse || !flags.directory) continue;
     RoomRecord::Bytes bytes;
-    if (!board.dataFiles.room.readAt(static_cast<std::int64_t>(slot) * RoomRecord::kSize, bytes))
+    if (!board.store.dataFiles.room.readAt(static_cast<std::int64_t>(slot) * RoomRecord::kSize,
+                                           bytes))
       continue;
     RoomRecord room = RoomRecord::decode(bytes);
     if (room.dirPath.empty()) continue;
@@ -107,7 +108,7 @@ std::optional<std::string> currentDirectory() {
 std::optional<std::string> moveDestination(Board& board, std::string& path) {
   std::optional<std::string> dir;
   if (changeDir(board, path)) dir = currentDirectory();
-  if (dir && !board.flags.localSession && !isRoomDirectory(board, *dir)) dir.reset();
+  if (dir && !board.caller.flags.localSession && !isRoomDirectory(board, *dir)) dir.reset();
   if (!dir) printText(board, "\n Invalid pathname.");
   return dir;
 }
@@ -225,8 +226,8 @@ void unlinkFile(Board& board, const std::string& name) {
 
 // The room's directory as a path, without going there.
 std::optional<std::string> roomDirectory(const Board& board) {
-  if (board.roomBuf.dirPath.empty()) return std::nullopt;
-  return settingPath(board, board.roomBuf.dirPath.view());
+  if (board.place.roomBuf.dirPath.empty()) return std::nullopt;
+  return settingPath(board, board.place.roomBuf.dirPath.view());
 }
 
 }  // namespace

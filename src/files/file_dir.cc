@@ -99,7 +99,7 @@ FileDirEntry makeEntry(Board& board, const std::string& dir, const std::string& 
   }
   struct stat st;
   if (::stat(joinPath(dir, onDisk).c_str(), &st) != 0) st = {};
-  std::tm when = board.clock.localTime(st.st_mtime);
+  std::tm when = board.devices.clock.localTime(st.st_mtime);
   entry.size = static_cast<long>(st.st_size);
   entry.date = fileDateText(when);
   entry.time = dosTimeText(dosTime(when));
@@ -195,7 +195,7 @@ std::string fileDateText(const std::tm& when) {
 FileDir buildFileDir(Board& board, const std::string& dir, std::string_view pattern,
                      FileDirForm form, int speedIndex) {
   FileDir list;
-  std::size_t room = board.config.maxFiles > 0 ? board.config.maxFiles - 1u : 0u;
+  std::size_t room = board.settings.config.maxFiles > 0 ? board.settings.config.maxFiles - 1u : 0u;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return list;
   while (list.size() < room) {

@@ -191,14 +191,15 @@ bool resetFileInfo(const std::string& dir) {
 }
 
 int registerNewFiles(Board& board, bool asking, std::string* notice) {
-  FileDir files = buildFileDir(board, ".", "*.*", FileDirForm::kFull, board.modem.speedIndex);
+  FileDir files =
+      buildFileDir(board, ".", "*.*", FileDirForm::kFull, board.devices.modem.speedIndex);
   std::optional<std::vector<FileInfoRecord>> records = readFileInfo(".");
   if (!records) {
     printText(board, "\n Error allocating fileinfo ");
     newLine(board);
     return 0;
   }
-  const char* caller = board.logBuf.name.c_str();
+  const char* caller = board.caller.logBuf.name.c_str();
   if (asking && notice != nullptr) {
     char head[64];
     std::snprintf(head, sizeof head, "Batch upload by %s\n", caller);

@@ -28,7 +28,7 @@ void noFile(Board& board, std::string_view pattern) {
 }
 
 FileDir currentFiles(Board& board, std::string_view pattern, FileDirForm form) {
-  return buildFileDir(board, ".", pattern, form, board.modem.speedIndex);
+  return buildFileDir(board, ".", pattern, form, board.devices.modem.speedIndex);
 }
 
 const FileInfoRecord* recordOf(const std::vector<FileInfoRecord>& records,
@@ -46,7 +46,7 @@ void showInfoLine(Board& board, const FileDirEntry& file, const FileInfoRecord* 
 
 // An empty line, then one line for each of the file's facts.
 void showInfoBlock(Board& board, const FileDirEntry& file, const FileInfoRecord* record) {
-  if (board.output.column > 1) newLine(board);
+  if (board.io.output.column > 1) newLine(board);
   newLine(board);
   printText(board, " %-13s %s", "Filename:", file.shown.c_str());
   newLine(board);
@@ -90,9 +90,10 @@ void listMatchingArchives(Board& board, std::string_view pattern, bool verbose) 
   if (archives.empty()) noFile(board, pattern);
   for (const FileDirEntry& archive : archives) {
     if (listArchiveFile(board, archive.name, archive.shown, verbose) == kListingStopped) break;
-    if (board.flags.outputState == kOutputStop || callerHasGone(board)) break;
-    if (board.flags.outputState == kOutputNext || board.flags.outputState == kOutputJump)
-      board.flags.outputState = kOutputNormal;
+    if (board.caller.flags.outputState == kOutputStop || callerHasGone(board)) break;
+    if (board.caller.flags.outputState == kOutputNext ||
+        board.caller.flags.outputState == kOutputJump)
+      board.caller.flags.outputState = kOutputNormal;
   }
 }
 

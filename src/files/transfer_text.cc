@@ -48,7 +48,7 @@ void typeMatching(Board& board, const std::string& pattern) {
 // the caller's screen shows. False when the text did not come to its end:
 // the caller or the board went.
 bool readText(Board& board, std::FILE* out) {
-  SessionFlags& f = board.flags;
+  SessionFlags& f = board.caller.flags;
   // A More prompt would take the next character of the text as its answer.
   f.outputState = kOutputUninterruptible;
   std::string line;
@@ -117,7 +117,7 @@ void uploadText(Board& board, bool hidden) {
   }
   std::string comments = askString(board, "comments", 64, Echo::kNormal);
   if (name.empty()) return;
-  if (!board.session.expert) showBlurb(board, "textup");
+  if (!board.caller.session.expert) showBlurb(board, "textup");
   bool kept = captureText(board, name);
   trap(board, kTrapUpload, "Text upload of file %s in room %s]", name.c_str(),
        currentRoomName(board));

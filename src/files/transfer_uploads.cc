@@ -102,10 +102,10 @@ bool placeUpload(const std::string& from, const std::string& dir, const std::str
 }
 
 void postRoomNotice(Board& board, const std::string& text) {
-  MessageBuffer& message = board.msgBuf;
+  MessageBuffer& message = board.messages.msgBuf;
   message.clear();
-  message.author = board.config.nodeName.view();
-  message.room = static_cast<std::uint8_t>(board.thisRoom);
+  message.author = board.settings.config.nodeName.view();
+  message.room = static_cast<std::uint8_t>(board.place.thisRoom);
   message.text = text.substr(0, MessageBuffer::kTextArea - 1);
   writeMessage(board, message);
 }
@@ -116,10 +116,10 @@ void recordUpload(Board& board, const std::string& name, const std::string& comm
   std::string lower = name;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   record.name = lower;
-  record.uploader = board.logBuf.name.view();
+  record.uploader = board.caller.logBuf.name.view();
   record.comments = comments;
   if (!putFileInfo(".", record)) printText(board, "\n Cannot write %s\n", kFileInfoName);
-  std::string text = lead + name + " uploaded by " + board.logBuf.name.str();
+  std::string text = lead + name + " uploaded by " + board.caller.logBuf.name.str();
   if (!comments.empty()) text += "\n Comments: " + comments;
   postRoomNotice(board, text);
 }

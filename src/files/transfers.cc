@@ -32,20 +32,20 @@ constexpr std::uint8_t kEscape = 27;
 constexpr int kCountdownSeconds = 10;
 
 bool expert(const Board& board) {
-  return board.session.expert;
+  return board.caller.session.expert;
 }
 
 bool loggedIn(const Board& board) {
-  return board.flags.loggedIn != 0;
+  return board.caller.flags.loggedIn != 0;
 }
 
 // A member of the room's group; a room that no group owns refuses nobody.
 bool roomMember(const Board& board) {
-  return groupAllowsRoom(board, board.thisRoom);
+  return groupAllowsRoom(board, board.place.thisRoom);
 }
 
 bool notDirectoryRoom(Board& board) {
-  if (board.roomBuf.flags.directory) return false;
+  if (board.place.roomBuf.flags.directory) return false;
   printText(board, "%s", expert(board) ? "? " : "\n Not a directory room.");
   return true;
 }
@@ -59,7 +59,7 @@ int keyOf(const ProtocolEntry& protocol) {
 void listProtocols(Board& board, char command) {
   newLine(board);
   newLine(board);
-  for (const ProtocolEntry& protocol : board.external.protocols) {
+  for (const ProtocolEntry& protocol : board.settings.external.protocols) {
     if (protocol.name.empty() || !protocolAllowed(board, protocol)) continue;
     const char* name = protocol.name.c_str();
     printText(board, " .%c%c>%s\n", command, name[0], name + 1);
@@ -71,7 +71,7 @@ void listProtocols(Board& board, char command) {
 // No protocol program can reach a browser: a web caller is told so before
 // being asked for one.
 bool webCallRefused(Board& board) {
-  if (callerAtConsole(board) || board.line.callFacts().kind != CallKind::kWeb) return false;
+  if (callerAtConsole(board) || board.devices.line.callFacts().kind != CallKind::kWeb) return false;
   printText(board, "\n --No file transfers from a web browser: call by telnet or SSH.\n ");
   return true;
 }
@@ -82,7 +82,7 @@ const ProtocolEntry* chooseProtocol(Board& board, char command) {
   int key = std::tolower(waitKey(board));
   if (callerHasGone(board)) return nullptr;
   const ProtocolEntry* reserved = nullptr;
-  for (const ProtocolEntry& protocol : board.external.protocols) {
+  for (const ProtocolEntry& protocol : board.settings.external.protocols) {
     if (protocol.name.empty() || keyOf(protocol) != key) continue;
     if (protocolAllowed(board, protocol)) {
       printText(board, "\b%s", protocol.name.c_str());
@@ -115,9 +115,9 @@ TransferRun runTransfer(Board& board, std::string_view templ,
                         const std::vector<std::string>& files) {
   TransferRun run;
   ProgramCommand command = transferCommand(board, templ, files);
-  run.start = board.clock.now();
+  run.start = board.devices.clock.now();
   run.result = runProgram(board, command);
-  run.end = board.clock.now();
+  run.end = board.devices.clock.now();
   return run;
 }
 
@@ -167,7 +167,7 @@ void showSizeLines(Board& board, long size, int block) {
               bytes);
   }
   newLine(board);
-  double perMinute = static_cast<double>(bytesPerMinute(board.modem.speedIndex));
+  double perMinute = static_cast<double>(bytesPerMinute(board.devices.modem.speedIndex));
   printText(board, "Transfer Time: %.0f minutes", static_cast<double>(size) / perMinute);
   newLine(board);
 }
@@ -305,7 +305,7 @@ bool receiveFiles(Board& board, const ProtocolEntry& protocol, const UploadAnswe
 // An upload is paid for as its multiplier says, but an upload that kept
 // nothing earns no credit.
 void chargeUpload(Board& board, const TransferRun& run, bool keptAny) {
-  if (keptAny || board.accounting.rules.uploadMultiplier < 0)
+  if (keptAny || board.caller.accounting.rules.uploadMultiplier < 0)
     chargeTransfer(board, run.start, run.end, true);
 }
 
@@ -352,10 +352,10 @@ ProgramCommand transferCommand(Board& board, std::string_view templ,
                                const std::vector<std::string>& files) {
   std::vector<std::string> values = {
       "",
-      std::to_string(board.config.mData),
-      std::to_string(speedOfIndex(board.modem.speedIndex)),
-      board.config.application.str(),
-      board.logBuf.name.str(),
+      std::to_string(board.settings.config.mData),
+      std::to_string(speedOfIndex(board.devices.modem.speedIndex)),
+      board.settings.config.application.str(),
+      board.caller.logBuf.name.str(),
   };
   ProgramCommand command = commandFromTemplate(templ, "fpsan", values, "f", WordList{'f', files});
   if (!command.options.shell && !command.words.empty())
@@ -363,19 +363,19 @@ ProgramCommand transferCommand(Board& board, std::string_view templ,
   // The caller's line carries the protocol byte for byte; at the console
   // the program has the screen and the keyboard.
   command.channel = callerAtConsole(board) ? ChildChannel::kTerminal : ChildChannel::kSocketPair;
-  if (board.output.debugMode) consolePrint(board, "(%s)", command.text.c_str());
+  if (board.io.output.debugMode) consolePrint(board, "(%s)", command.text.c_str());
   return command;
 }
 
 bool logoffCountdown(Board& board) {
   // The seconds are shown straight through: a key typed meanwhile is the
   // countdown's, not a pause of the output.
-  board.flags.outputState = kOutputUninterruptible;
+  board.caller.flags.outputState = kOutputUninterruptible;
   printText(board, "\n\nCountdown to %s, ESC to abort.\n\n%ld\a", "logoff",
             static_cast<long>(kCountdownSeconds));
-  const std::int64_t end = board.clock.millis() + kCountdownSeconds * 1000;
+  const std::int64_t end = board.devices.clock.millis() + kCountdownSeconds * 1000;
   long shown = kCountdownSeconds;
-  for (std::int64_t now; (now = board.clock.millis()) < end;) {
+  for (std::int64_t now; (now = board.devices.clock.millis()) < end;) {
     long left = static_cast<long>((end - now + 999) / 1000);
     if (left < shown) {
       shown = left;
@@ -397,11 +397,11 @@ bool logoffCountdown(Board& board) {
 
 void downloadCommand(Board& board) {
   printText(board, "\bDownload ");
-  if (!loggedIn(board) && !board.config.readOk) {
+  if (!loggedIn(board) && !board.settings.config.readOk) {
     printText(board, "\n --Must log in to download.\n ");
     return;
   }
-  if (board.roomBuf.flags.uploadOnly && !roomMember(board)) {
+  if (board.place.roomBuf.flags.uploadOnly && !roomMember(board)) {
     printText(board, "\n --Room is upload only.\n ");
     return;
   }
@@ -414,11 +414,11 @@ void downloadCommand(Board& board) {
 
 void uploadCommand(Board& board) {
   printText(board, "\bUpload ");
-  if (board.roomBuf.flags.downloadOnly && !roomMember(board)) {
+  if (board.place.roomBuf.flags.downloadOnly && !roomMember(board)) {
     printText(board, "\n\n  --Room is download only.\n ");
     return;
   }
-  if (!loggedIn(board) && !board.config.enterOk) {
+  if (!loggedIn(board) && !board.settings.config.enterOk) {
     printText(board, "\n\n  --Must log in to upload.\n ");
     return;
   }

@@ -219,7 +219,7 @@ int listArchive(Board& board, ArchiveBytes& archive, std::string_view name, bool
     offset = showEntry(board, archive, offset, verbose, totals);
     if (offset < 0) return 0;
   }
-  if (listingEnded(board) || board.flags.outputState == kOutputJump) return 0;
+  if (listingEnded(board) || board.caller.flags.outputState == kOutputJump) return 0;
   showTotals(board, totals, verbose);
   return 0;
 }

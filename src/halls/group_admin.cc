@@ -23,12 +23,12 @@ constexpr int kNameLength = 30;
 constexpr int kDescriptionLength = 79;
 
 bool atConsole(const Board& board) {
-  return board.flags.localSession != 0;
+  return board.caller.flags.localSession != 0;
 }
 
 int lowestFreeGroup(const Board& board) {
   for (int g = 1; g < kMaxGroups; ++g)
-    if (!board.groupTable[g].inUse) return g;
+    if (!board.store.groupTable[g].inUse) return g;
   return -1;
 }
 
@@ -42,8 +42,8 @@ bool confirmed(Board& board) {
 
 // A room still bound to the group's current incarnation.
 bool groupHasRooms(const Board& board, int group) {
-  const GroupRecord& record = board.groupTable[group];
-  for (const RoomTabEntry& room : board.roomTab)
+  const GroupRecord& record = board.store.groupTable[group];
+  for (const RoomTabEntry& room : board.store.roomTab)
     if (room.flags.inUse && room.flags.groupOnly && room.groupNumber == group &&
         room.groupGen == record.gen)
       return true;
@@ -55,22 +55,22 @@ bool ownsHall(const HallRecord& hall, int group) {
 }
 
 bool groupHasHalls(const Board& board, int group) {
-  for (const HallRecord& hall : board.hallTable)
+  for (const HallRecord& hall : board.store.hallTable)
     if (ownsHall(hall, group)) return true;
   return false;
 }
 
 // The caller stopped or skipped the output.
 bool partStopped(const Board& board) {
-  std::uint8_t state = board.flags.outputState;
-  return state == kOutputStop || state == kOutputNext || board.flags.carrierLost;
+  std::uint8_t state = board.caller.flags.outputState;
+  return state == kOutputStop || state == kOutputNext || board.caller.flags.carrierLost;
 }
 
 // After one part of a list: false when the caller stopped the whole list; a
 // skip ends only the part.
 bool nextPart(Board& board) {
-  if (board.flags.outputState == kOutputStop || board.flags.carrierLost) return false;
-  if (board.flags.outputState == kOutputNext) board.flags.outputState = kOutputNormal;
+  if (board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost) return false;
+  if (board.caller.flags.outputState == kOutputNext) board.caller.flags.outputState = kOutputNormal;
   return true;
 }
 
@@ -80,8 +80,8 @@ void listHeading(Board& board, const char* heading) {
 
 void listAllGroups(Board& board) {
   for (int g = 0; g < kMaxGroups && !partStopped(board); ++g) {
-    const GroupRecord& group = board.groupTable[g];
-    if (!group.inUse || (group.lockedFromAides && !board.session.sysop)) continue;
+    const GroupRecord& group = board.store.groupTable[g];
+    if (!group.inUse || (group.lockedFromAides && !board.caller.session.sysop)) continue;
     if (group.hidden && !atConsole(board) && !isGroupMember(board, g)) continue;
     printText(board, " %-*s ", kNameLength, group.name.c_str());
     printText(board, "%c%c%c", group.defaultGroup ? 'D' : ' ', group.lockedFromAides ? 'L' : ' ',
@@ -92,8 +92,8 @@ void listAllGroups(Board& board) {
 }
 
 void listMembers(Board& board, int group) {
-  LogRecord& account = board.logScratch;
-  for (const LogTabEntry& entry : board.logTab) {
+  LogRecord& account = board.caller.logScratch;
+  for (const LogTabEntry& entry : board.store.logTab) {
     if (partStopped(board)) break;
     if (entry.passwordHash == 0 || entry.nameHash == 0) continue;
     getLog(board, account, entry.slot);
@@ -104,8 +104,8 @@ void listMembers(Board& board, int group) {
 }
 
 void listGroupRooms(Board& board, int group) {
-  const GroupRecord& record = board.groupTable[group];
-  for (const RoomTabEntry& room : board.roomTab) {
+  const GroupRecord& record = board.store.groupTable[group];
+  for (const RoomTabEntry& room : board.store.roomTab) {
     if (partStopped(board)) break;
     if (room.flags.inUse && room.flags.groupOnly && room.groupNumber == group &&
         room.groupGen == record.gen) {
@@ -116,7 +116,7 @@ void listGroupRooms(Board& board, int group) {
 }
 
 void listGroupHalls(Board& board, int group) {
-  for (const HallRecord& hall : board.hallTable) {
+  for (const HallRecord& hall : board.store.hallTable) {
     if (partStopped(board)) break;
     if (ownsHall(hall, group)) {
       newLine(board);
@@ -131,7 +131,8 @@ void listOneGroup(Board& board, std::string_view text) {
     printText(board, "\n No such group.");
     return;
   }
-  if (board.groupTable[group].lockedFromAides && !board.logBuf.sysop && !atConsole(board)) {
+  if (board.store.groupTable[group].lockedFromAides && !board.caller.logBuf.sysop &&
+      !atConsole(board)) {
     printText(board, "\n Group is locked.");
     return;
   }
@@ -164,7 +165,7 @@ void newGroup(Board& board) {
     printText(board, "\n Group table full.");
     return;
   }
-  GroupRecord& group = board.groupTable[slot];
+  GroupRecord& group = board.store.groupTable[slot];
   group.description =
       askLine(board, "group description", kDescriptionLength, false, Echo::kNormal, nullptr);
   group.lockedFromAides = askFlag(board, "Lock group from aides", false);
@@ -180,9 +181,9 @@ void newGroup(Board& board) {
   }
   putGroup(board);
   trap(board, kTrapSysop, "Group %s created", name.c_str());
-  joinGroup(board, board.logBuf, slot);
+  joinGroup(board, board.caller.logBuf, slot);
   // Nobody logged in at the console has no account to write.
-  if (board.flags.loggedIn) putLogBuf(board);
+  if (board.caller.flags.loggedIn) putLogBuf(board);
   if (askYesNo(board, "Add users to new group", 0) == kYes) {
     groupAllUsers(board, name, MembershipMode::kAdd);
     postAideMessage(board);
@@ -192,7 +193,7 @@ void newGroup(Board& board) {
 void renameGroup(Board& board) {
   std::string name = askString(board, "group name", kNameLength, Echo::kNormal);
   int slot = name.empty() ? -1 : findGroup(board, name);
-  if (slot >= 0 && board.groupTable[slot].hidden && !isGroupMember(board, slot) &&
+  if (slot >= 0 && board.store.groupTable[slot].hidden && !isGroupMember(board, slot) &&
       !atConsole(board))
     slot = -1;
   if (slot < 0) {
@@ -204,7 +205,7 @@ void renameGroup(Board& board) {
     printText(board, "\n A '%s' group already exists.", newName.c_str());
     return;
   }
-  GroupRecord& group = board.groupTable[slot];
+  GroupRecord& group = board.store.groupTable[slot];
   group.description =
       askLine(board, "group description", kDescriptionLength, false, Echo::kNormal, nullptr);
   bool locked = askFlag(board, "Lock group from aides", group.lockedFromAides);
@@ -244,7 +245,7 @@ void killGroup(Board& board) {
   if (!confirmed(board)) return;
   // The gen stays: the slot's next group raises it, which ends every old
   // membership.
-  GroupRecord& group = board.groupTable[slot];
+  GroupRecord& group = board.store.groupTable[slot];
   group.inUse = false;
   putGroup(board);
   trap(board, kTrapSysop, "Group %s deleted", group.name.c_str());

@@ -41,7 +41,7 @@ bool inUse(const LogTabEntry& entry) {
 // goes to Aide>.
 std::string changeMembership(Board& board, LogRecord& account, int group, bool join,
                              TrapCategory category) {
-  const char* groupName = board.groupTable[group].name.c_str();
+  const char* groupName = board.store.groupTable[group].name.c_str();
   char text[160];
   if (join) {
     joinGroup(board, account, group);
@@ -73,7 +73,7 @@ Offer offerChange(Board& board, LogRecord& account, int group, bool join, TrapCa
 void verifyAccount(Board& board, LogRecord& account, int slot) {
   std::string name = account.name.str();
   account.unverified = false;
-  if (isOwnAccount(board, slot)) board.logBuf.unverified = false;
+  if (isOwnAccount(board, slot)) board.caller.logBuf.unverified = false;
   char text[96];
   std::snprintf(text, sizeof text, "%s verified by %s", name.c_str(), userName(board));
   trap(board, kTrapSysop, "%s", text);
@@ -92,7 +92,8 @@ void offerKill(Board& board, std::size_t position, LogRecord& account) {
 
 // The caller stopped the output or pressed a key that stops it.
 bool walkStopped(Board& board) {
-  return board.flags.outputState == kOutputStop || board.flags.carrierLost || checkPause(board);
+  return board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost ||
+         checkPause(board);
 }
 
 }  // namespace
@@ -101,8 +102,8 @@ void setMembership(Board& board) {
   std::string name = askString(board, "group", kNameLength, Echo::kNormal);
   int group = findGroupOrPrefix(board, name);
   if (group >= 0) {
-    const GroupRecord& record = board.groupTable[group];
-    if ((record.lockedFromAides && !board.session.sysop) ||
+    const GroupRecord& record = board.store.groupTable[group];
+    if ((record.lockedFromAides && !board.caller.session.sysop) ||
         (record.hidden && !isGroupMember(board, group)))
       group = -1;
   }
@@ -111,7 +112,7 @@ void setMembership(Board& board) {
     return;
   }
   std::string who = askString(board, "who", kNameLength, Echo::kNormal);
-  LogRecord& account = board.logScratch;
+  LogRecord& account = board.caller.logScratch;
   int slot = who.empty() ? -1 : findUser(board, who, account);
   if (slot < 0) {
     printText(board, "No '%s' known. \n ", who.c_str());
@@ -146,12 +147,12 @@ void groupAllUsers(Board& board, std::string_view name, MembershipMode mode) {
     printText(board, "\n No such group.");
     return;
   }
-  if (board.groupTable[group].lockedFromAides && !board.session.sysop) {
+  if (board.store.groupTable[group].lockedFromAides && !board.caller.session.sysop) {
     printText(board, "\n Group is locked.");
     return;
   }
-  LogRecord& account = board.logScratch;
-  for (const LogTabEntry& entry : board.logTab) {
+  LogRecord& account = board.caller.logScratch;
+  for (const LogTabEntry& entry : board.store.logTab) {
     if (!inUse(entry)) continue;
     getLog(board, account, entry.slot);
     bool member = isMember(board, account, group);
@@ -165,15 +166,15 @@ void groupAllUsers(Board& board, std::string_view name, MembershipMode mode) {
 }
 
 void userAllGroups(Board& board, std::string_view name, MembershipMode mode) {
-  LogRecord& account = board.logScratch;
+  LogRecord& account = board.caller.logScratch;
   int slot = name.empty() ? -1 : findUser(board, name, account);
   if (slot < 0) {
     printText(board, "No '%.*s' known. \n ", static_cast<int>(name.size()), name.data());
     return;
   }
   for (int group = 0; group < kMaxGroups; ++group) {
-    const GroupRecord& record = board.groupTable[group];
-    if (!record.inUse || (record.lockedFromAides && !board.session.sysop)) continue;
+    const GroupRecord& record = board.store.groupTable[group];
+    if (!record.inUse || (record.lockedFromAides && !board.caller.session.sysop)) continue;
     if (record.hidden && !isGroupMember(board, group)) continue;
     printText(board, " %s", record.name.c_str());
     bool member = isMember(board, account, group);
@@ -200,11 +201,11 @@ void globalUserMembership(Board& board) {
 }
 
 void verifyUsers(Board& board) {
-  board.flags.outputState = kOutputNormal;
-  LogRecord& account = board.logScratch;
-  for (std::size_t position = 0; position < board.logTab.size(); ++position) {
+  board.caller.flags.outputState = kOutputNormal;
+  LogRecord& account = board.caller.logScratch;
+  for (std::size_t position = 0; position < board.store.logTab.size(); ++position) {
     if (walkStopped(board)) break;
-    const LogTabEntry& entry = board.logTab[position];
+    const LogTabEntry& entry = board.store.logTab[position];
     if (!inUse(entry)) continue;
     int slot = entry.slot;
     getLog(board, account, slot);

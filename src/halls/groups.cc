@@ -17,7 +17,7 @@ constexpr int kGroupNameLength = 30;
 
 int findGroup(const Board& board, std::string_view name) {
   for (int g = 0; g < kMaxGroups; ++g) {
-    const GroupRecord& group = board.groupTable[g];
+    const GroupRecord& group = board.store.groupTable[g];
     if (group.inUse && sameIgnoringCase(group.name.view(), name)) return g;
   }
   return -1;
@@ -25,11 +25,11 @@ int findGroup(const Board& board, std::string_view name) {
 
 int findGroupPrefix(const Board& board, std::string_view prefix) {
   for (int g = 0; g < kMaxGroups; ++g) {
-    const GroupRecord& group = board.groupTable[g];
+    const GroupRecord& group = board.store.groupTable[g];
     std::string_view name = group.name.view();
     if (!group.inUse || name.size() < prefix.size()) continue;
     if (!sameIgnoringCase(name.substr(0, prefix.size()), prefix)) continue;
-    if (board.session.aide || isGroupMember(board, g)) return g;
+    if (board.caller.session.aide || isGroupMember(board, g)) return g;
   }
   return -1;
 }
@@ -42,31 +42,31 @@ int findGroupOrPrefix(const Board& board, std::string_view text) {
 
 int findVisibleGroup(const Board& board, std::string_view text) {
   int group = findGroupOrPrefix(board, text);
-  if (group >= 0 && board.groupTable[group].hidden && !isGroupMember(board, group)) return -1;
+  if (group >= 0 && board.store.groupTable[group].hidden && !isGroupMember(board, group)) return -1;
   return group;
 }
 
 bool isMember(const Board& board, const LogRecord& account, int group) {
   if (group < 0 || group >= kMaxGroups) return false;
-  const GroupRecord& record = board.groupTable[group];
+  const GroupRecord& record = board.store.groupTable[group];
   return record.inUse && account.groupGen[group] == record.gen;
 }
 
 void joinGroup(const Board& board, LogRecord& account, int group) {
-  account.groupGen[group] = board.groupTable[group].gen;
+  account.groupGen[group] = board.store.groupTable[group].gen;
 }
 
 void leaveGroup(const Board& board, LogRecord& account, int group) {
-  account.groupGen[group] = previousGen(board.groupTable[group].gen);
+  account.groupGen[group] = previousGen(board.store.groupTable[group].gen);
 }
 
 bool isOwnAccount(const Board& board, int slot) {
-  return board.flags.loggedIn && slot == board.thisLog;
+  return board.caller.flags.loggedIn && slot == board.caller.thisLog;
 }
 
 void putMembership(Board& board, const LogRecord& account, int slot, int group) {
   putLog(board, account, slot);
-  if (isOwnAccount(board, slot)) board.logBuf.groupGen[group] = account.groupGen[group];
+  if (isOwnAccount(board, slot)) board.caller.logBuf.groupGen[group] = account.groupGen[group];
 }
 
 int askReadingGroup(Board& board) {
@@ -78,10 +78,10 @@ int askReadingGroup(Board& board) {
     newLine(board);
     return -2;
   }
-  const GroupRecord& record = board.groupTable[group];
-  const SessionSettings& session = board.session;
+  const GroupRecord& record = board.store.groupTable[group];
+  const SessionSettings& session = board.caller.session;
   if (!isGroupMember(board, group) && !session.sysop && !session.aide) return -2;
-  if (record.lockedFromAides && !board.logBuf.sysop) return -2;
+  if (record.lockedFromAides && !board.caller.logBuf.sysop) return -2;
   printText(board, "\n Reading group %s only.\n ", record.name.c_str());
   return group;
 }

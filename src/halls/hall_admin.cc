@@ -27,12 +27,12 @@ bool confirmed(Board& board) {
 }
 
 HallRecord& currentHall(Board& board) {
-  return board.hallTable[board.nav.thisHall];
+  return board.store.hallTable[board.place.nav.thisHall];
 }
 
 int lowestFreeHall(const Board& board) {
   for (int h = 1; h < kMaxHalls; ++h)
-    if (!board.hallTable[h].inUse) return h;
+    if (!board.store.hallTable[h].inUse) return h;
   return -1;
 }
 
@@ -76,7 +76,7 @@ void askHallDescription(Board& board, HallRecord& hall) {
 
 HallChange changeRoomInHall(Board& board, int room, int questionKind, bool global) {
   HallRoomEntry& entry = currentHall(board).rooms[room];
-  const char* roomName = board.roomTab[room].name.c_str();
+  const char* roomName = board.store.roomTab[room].name.c_str();
   const char* hallName = currentHall(board).name.c_str();
   bool leaving = entry.inHall;
   int answer = askYesNo(board, leaving ? "Exclude from hall" : "Add to hall", questionKind);
@@ -114,8 +114,8 @@ void hallRoomChange(Board& board) {
 void globalHallFunc(Board& board) {
   bool changed = false;
   for (int room = 0; room < kMaxRooms; ++room) {
-    if (!board.roomTab[room].flags.inUse) continue;
-    printText(board, " %s", board.roomTab[room].name.c_str());
+    if (!board.store.roomTab[room].flags.inUse) continue;
+    printText(board, " %s", board.store.roomTab[room].name.c_str());
     HallChange change = changeRoomInHall(board, room, 3, true);
     if (change == HallChange::kAbort) break;
     changed = changed || change == HallChange::kChanged;
@@ -128,12 +128,12 @@ void globalHallFunc(Board& board) {
 }
 
 void toggleWindow(Board& board) {
-  HallRoomEntry& entry = currentHall(board).rooms[board.thisRoom];
+  HallRoomEntry& entry = currentHall(board).rooms[board.place.thisRoom];
   bool closing = entry.window;
   if (askYesNo(board, closing ? "Unwindow" : "Window", 0) == kYes) {
     entry.window = !closing;
     const char* hallName = currentHall(board).name.c_str();
-    const char* roomName = board.roomBuf.name.c_str();
+    const char* roomName = board.place.roomBuf.name.c_str();
     char text[128];
     if (closing)
       std::snprintf(text, sizeof text, "Hall %s made invisible from room %s> by %s", hallName,
@@ -154,17 +154,17 @@ void forceAccess(Board& board) {
     printText(board, "\n No such hall.");
     return;
   }
-  board.nav.thisHall = hall;
-  trap(board, kTrapSysop, "Access forced to hallway %s", board.hallTable[hall].name.c_str());
+  board.place.nav.thisHall = hall;
+  trap(board, kTrapSysop, "Access forced to hallway %s", board.store.hallTable[hall].name.c_str());
 }
 
 void killHall(Board& board) {
-  int slot = board.nav.thisHall;
+  int slot = board.place.nav.thisHall;
   if (slot == kRootHallSlot || slot == kMaintenanceHallSlot) {
     printText(board, "\n Can not kill Root or Maintenance hallways, Dummy!");
     return;
   }
-  HallRecord& hall = board.hallTable[slot];
+  HallRecord& hall = board.store.hallTable[slot];
   bool hasRooms = hallHasRooms(hall);
   if (hasRooms) printText(board, "\n Hall still has rooms.");
   if (!confirmed(board)) return;
@@ -181,7 +181,7 @@ void killHall(Board& board) {
 void listAllHalls(Board& board) {
   newLine(board);
   newLine(board);
-  for (const HallRecord& hall : board.hallTable)
+  for (const HallRecord& hall : board.store.hallTable)
     if (hall.inUse) printText(board, " %s:", hall.name.c_str());
   newLine(board);
 }
@@ -197,7 +197,7 @@ void newHall(Board& board) {
     printText(board, "\n Hall table full.");
     return;
   }
-  HallRecord& hall = board.hallTable[slot];
+  HallRecord& hall = board.store.hallTable[slot];
   // A reused slot keeps nothing of its former hall: no rooms, windows or
   // description.
   hall = HallRecord{};
@@ -205,9 +205,9 @@ void newHall(Board& board) {
   hall.inUse = true;
   if (!askHallGroup(board, hall, "group for hall")) return;
   // The new hall is reachable at once from the room it was made in.
-  currentHall(board).rooms[board.thisRoom].window = true;
-  hall.rooms[board.thisRoom].inHall = true;
-  hall.rooms[board.thisRoom].window = true;
+  currentHall(board).rooms[board.place.thisRoom].window = true;
+  hall.rooms[board.place.thisRoom].inHall = true;
+  hall.rooms[board.place.thisRoom].window = true;
   if (!confirmed(board)) {
     getHall(board);
     return;
@@ -228,10 +228,10 @@ void renameHall(Board& board) {
     printText(board, "\n A %s hall already exists", newName.c_str());
     return;
   }
-  HallRecord& hall = board.hallTable[slot];
+  HallRecord& hall = board.store.hallTable[slot];
   if (hall.groupOnly)
     printText(board, "\n Owned by group %s\n ",
-              board.groupTable[hall.owner % kMaxGroups].name.c_str());
+              board.store.groupTable[hall.owner % kMaxGroups].name.c_str());
   askHallDescription(board, hall);
   if (askYesNo(board, "Change group", 0) == kYes &&
       !askHallGroup(board, hall, "new group for hall"))

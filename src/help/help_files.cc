@@ -59,12 +59,12 @@ bool openFile(ByteReader& in, const std::string& dir, std::string_view name) {
 
 // The caller asked for the next item or to stop, or has gone.
 bool outputEnded(Board& board) {
-  return board.flags.outputState == kOutputNext || board.flags.outputState == kOutputStop ||
-         board.flags.carrierLost;
+  return board.caller.flags.outputState == kOutputNext ||
+         board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost;
 }
 
 bool callerStopped(Board& board) {
-  return board.flags.outputState == kOutputStop;
+  return board.caller.flags.outputState == kOutputStop;
 }
 
 std::string ansiVariant(std::string_view name) {
@@ -74,7 +74,7 @@ std::string ansiVariant(std::string_view name) {
 }
 
 void noteFile(Board& board, std::string_view name, const std::string& dir) {
-  if (board.output.debugMode)
+  if (board.io.output.debugMode)
     consolePrint(board, "\nFile %.*s in dir %s\n", static_cast<int>(name.size()), name.data(),
                  dir.c_str());
 }
@@ -83,7 +83,7 @@ void noteFile(Board& board, std::string_view name, const std::string& dir) {
 // caller has ANSI on. False when neither file exists.
 bool typeIfPresent(Board& board, const std::string& dir, std::string_view name) {
   std::string variant = ansiVariant(name);
-  if (board.session.ansi && findFile(dir, variant)) {
+  if (board.caller.session.ansi && findFile(dir, variant)) {
     noteFile(board, variant, dir);
     typeChars(board, dir, variant);
     return true;
@@ -108,7 +108,7 @@ void typeMatching(Board& board, const std::string& dir, std::string_view pattern
 // right after the M makes it a foreground tune, which the rest of the file
 // waits for; anything else plays in the background while typing goes on.
 void playCollected(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   std::size_t length = std::min(out.captureLength, out.capture.size());
   std::string music(out.capture.begin(), out.capture.begin() + static_cast<long>(length));
   out.capturing = false;
@@ -123,14 +123,14 @@ void playCollected(Board& board) {
 }
 
 void startCollecting(Board& board) {
-  board.output.capturing = true;
-  board.output.captureMusic = true;
-  board.output.captureLength = 0;
+  board.io.output.capturing = true;
+  board.io.output.captureMusic = true;
+  board.io.output.captureLength = 0;
 }
 
 bool blurbExists(Board& board, const std::string& dir, const std::string& plain,
                  const std::string& ansi) {
-  return findFile(dir, plain) || (board.session.ansi && findFile(dir, ansi));
+  return findFile(dir, plain) || (board.caller.session.ansi && findFile(dir, ansi));
 }
 
 std::string blurbName(std::string_view name, int counter, char last) {
@@ -146,12 +146,12 @@ std::string blurbName(std::string_view name, int counter, char last) {
 
 std::optional<std::string> helpDirectory(Board& board, std::string_view setting) {
   if (setting.empty()) return std::nullopt;
-  auto mapped = mapDosPath(setting, board.drives);
+  auto mapped = mapDosPath(setting, board.settings.drives);
   if (!mapped || mapped->empty()) return std::nullopt;
   std::string path = *mapped;
   if (path[0] != '/') {
-    auto home = mapDosPath(board.homeDir, board.drives);
-    path = joinPath(home ? *home : board.homeDir, path);
+    auto home = mapDosPath(board.settings.homeDir, board.settings.drives);
+    path = joinPath(home ? *home : board.settings.homeDir, path);
   }
   auto found = findExisting(path);
   if (!found || !isKind(*found, S_IFDIR)) return std::nullopt;
@@ -159,10 +159,10 @@ std::optional<std::string> helpDirectory(Board& board, std::string_view setting)
 }
 
 void showHelpFile(Board& board, std::string_view name, bool complain) {
-  board.flags.outputState = kOutputNormal;
-  if (!board.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top\n");
+  board.caller.flags.outputState = kOutputNormal;
+  if (!board.caller.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top\n");
   newLine(board);
-  auto first = helpDirectory(board, board.config.helpPath.view());
+  auto first = helpDirectory(board, board.settings.config.helpPath.view());
   if (!first) return;
   // The name comes from callers too: checkFileName keeps it a bare name, so
   // it can only ever open a file inside the help directories.
@@ -176,37 +176,37 @@ void showHelpFile(Board& board, std::string_view name, bool complain) {
     return;
   }
   if (typeIfPresent(board, *first, name)) return;
-  auto second = helpDirectory(board, board.config.helpPath2.view());
+  auto second = helpDirectory(board, board.settings.config.helpPath2.view());
   if (!second) return;
   if (typeIfPresent(board, *second, name)) return;
   typeLines(board, *second, name);  // reports the missing file
 }
 
 void showBlurb(Board& board, std::string_view name, bool complain) {
-  auto first = helpDirectory(board, board.config.helpPath.view());
+  auto first = helpDirectory(board, board.settings.config.helpPath.view());
   if (!first) return;
-  auto counter = board.help.blurbCounters.find(name);
-  if (counter == board.help.blurbCounters.end())
-    counter = board.help.blurbCounters.emplace(std::string(name), 0).first;
+  auto counter = board.caller.help.blurbCounters.find(name);
+  if (counter == board.caller.help.blurbCounters.end())
+    counter = board.caller.help.blurbCounters.emplace(std::string(name), 0).first;
   int& next = counter->second;
   if (next != 0) {
     std::string plain = blurbName(name, next, 'b'), ansi = blurbName(name, next, '@');
-    if (board.output.debugMode)
+    if (board.io.output.debugMode)
       consolePrint(board, "checking blurbs %s and %s\n", plain.c_str(), ansi.c_str());
     if (!blurbExists(board, *first, plain, ansi)) {
-      auto second = helpDirectory(board, board.config.helpPath2.view());
+      auto second = helpDirectory(board, board.settings.config.helpPath2.view());
       if (!second) return;
       if (!blurbExists(board, *second, plain, ansi)) next = 0;
     }
   }
   std::string plain = blurbName(name, next, 'b');
-  if (board.output.debugMode) consolePrint(board, "Next blurb %s\n", plain.c_str());
+  if (board.io.output.debugMode) consolePrint(board, "Next blurb %s\n", plain.c_str());
   showHelpFile(board, plain, complain);
   ++next;
 }
 
 bool typeLines(Board& board, const std::string& dir, std::string_view name) {
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   newLine(board);
   ByteReader in;
   if (!openFile(in, dir, name)) {
@@ -232,7 +232,7 @@ bool typeLines(Board& board, const std::string& dir, std::string_view name) {
 }
 
 bool typeChars(Board& board, const std::string& dir, std::string_view name) {
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   newLine(board);
   ByteReader in;
   if (!openFile(in, dir, name)) {
@@ -243,13 +243,13 @@ bool typeChars(Board& board, const std::string& dir, std::string_view name) {
   std::array<int, 3> last{};  // the three bytes before this one
   bool collecting = false;
   for (int c; (c = in.next()) >= 0 && c != 26;) {
-    if (!collecting && board.output.soundEffects && last == std::array<int, 3>{27, '[', 'M'}) {
+    if (!collecting && board.io.output.soundEffects && last == std::array<int, 3>{27, '[', 'M'}) {
       collecting = true;
       startCollecting(board);
     }
     if (collecting && c == 14) {
       collecting = false;
-      board.output.capturing = false;
+      board.io.output.capturing = false;
       putChar(board, 14);
       playCollected(board);
     } else if (c == '\n') {
@@ -262,14 +262,14 @@ bool typeChars(Board& board, const std::string& dir, std::string_view name) {
   }
   // A file that ends inside a music string must not leave the console mute.
   if (collecting) {
-    board.output.capturing = false;
-    board.output.captureLength = 0;
+    board.io.output.capturing = false;
+    board.io.output.captureLength = 0;
   }
   return callerStopped(board);
 }
 
 void showAd(Board& board, bool forced) {
-  int chance = board.config.adChance;
+  int chance = board.settings.config.adChance;
   if (forced || (chance != 0 && (std::rand() & 0x7FFF) * 100 / 32768 + 1 <= chance))
     showBlurb(board, "ad");
 }

@@ -27,26 +27,27 @@ constexpr std::int64_t kCarrierTickMs = 1000;
 constexpr std::int64_t kQuietTickMs = 60000;
 
 long minutesSince(Board& board, std::time_t start) {
-  std::time_t now = board.clock.now();
+  std::time_t now = board.devices.clock.now();
   return now > start ? static_cast<long>((now - start) / 60) : 0;
 }
 
 // The inactivity limit in minutes for whoever is on line; 0 is no limit.
 int idleLimit(const Board& board) {
-  return board.flags.loggedIn ? board.config.timeout : board.config.unlogTimeout;
+  return board.caller.flags.loggedIn ? board.settings.config.timeout
+                                     : board.settings.config.unlogTimeout;
 }
 
 bool timeOutApplies(const Board& board) {
-  return board.flags.onLine && !board.flags.consoleMode && idleLimit(board) > 0;
+  return board.caller.flags.onLine && !board.caller.flags.consoleMode && idleLimit(board) > 0;
 }
 
 // The prompt that was interrupted, shown again.
 void showPromptAgain(Board& board) {
-  if (board.flags.inputContext == InputContext::kPrompt) {
-    printColour(board, '2', "%s", board.input.promptLine.c_str());
+  if (board.caller.flags.inputContext == InputContext::kPrompt) {
+    printColour(board, '2', "%s", board.io.input.promptLine.c_str());
     printText(board, " ");
-  } else if (board.flags.inputContext == InputContext::kCommandPrompt) {
-    board.idleWork.roomPrompt(board);
+  } else if (board.caller.flags.inputContext == InputContext::kCommandPrompt) {
+    board.io.idleWork.roomPrompt(board);
   }
 }
 
@@ -88,12 +89,12 @@ ModemEvent modemResult(Board& board) {
   int speed = connectSpeed(code);
   if (speed < 0) return ModemEvent::kNone;
   setSpeed(board, speed);
-  if (!board.flags.localSession) {
-    board.flags.pendingCall = 0;
+  if (!board.caller.flags.localSession) {
+    board.caller.flags.pendingCall = 0;
     goOnLine(board);
     return ModemEvent::kLineChanged;
   }
-  board.flags.pendingCall = 1;
+  board.caller.flags.pendingCall = 1;
   activityStep(board);
   return ModemEvent::kNone;
 }
@@ -101,51 +102,54 @@ ModemEvent modemResult(Board& board) {
 // A byte from the modem: a key when a caller is on line and the board is not
 // in console mode, otherwise a result line or a byte to drop.
 ModemEvent modemByte(Board& board, std::uint8_t& key) {
-  if (board.line.carrier()) activityStep(board);
-  if (!board.flags.carrierSeen && board.config.dumbModem == 0) return modemResult(board);
-  key = board.line.get();
-  ++board.input.inputCount;
-  return board.flags.onLine && !board.flags.consoleMode ? ModemEvent::kKey : ModemEvent::kNone;
+  if (board.devices.line.carrier()) activityStep(board);
+  if (!board.caller.flags.carrierSeen && board.settings.config.dumbModem == 0)
+    return modemResult(board);
+  key = board.devices.line.get();
+  ++board.io.input.inputCount;
+  return board.caller.flags.onLine && !board.caller.flags.consoleMode ? ModemEvent::kKey
+                                                                      : ModemEvent::kNone;
 }
 
 // Timed events run at the command prompt with nobody logged in (and no
 // carrier, which is looked at last: looking moves the line's own work on).
 bool eventsMayRun(const Board& board) {
-  return !board.flags.loggedIn && board.flags.inputContext == InputContext::kCommandPrompt;
+  return !board.caller.flags.loggedIn &&
+         board.caller.flags.inputContext == InputContext::kCommandPrompt;
 }
 
 // Idle work while nothing is typed; true when the wait must end. An event
 // runs once the line has been quiet for #IDLE_WAIT minutes and one is due.
 bool doIdleWork(Board& board) {
-  SessionFlags& f = board.flags;
-  InputLayerState& in = board.input;
-  const ConfigRecord& config = board.config;
-  std::time_t now = board.clock.now();
+  SessionFlags& f = board.caller.flags;
+  InputLayerState& in = board.io.input;
+  const ConfigRecord& config = board.settings.config;
+  std::time_t now = board.devices.clock.now();
   if (eventsMayRun(board) && minutesSince(board, in.idleStart) >= config.idleWait &&
-      board.idleWork.eventDue(board) && !board.line.carrier()) {
+      board.io.idleWork.eventDue(board) && !board.devices.line.carrier()) {
     in.idleStart = now;
-    if (board.idleWork.runEvents(board) || f.exitRequest) return true;
+    if (board.io.idleWork.runEvents(board) || f.exitRequest) return true;
   } else if (config.adTime != 0 && now - in.adStart >= config.adTime && f.loggedIn &&
              f.inputContext == InputContext::kCommandPrompt) {
     in.adStart = now;
-    board.idleWork.showBlurb(board, "ad");
-    board.idleWork.roomPrompt(board);
+    board.io.idleWork.showBlurb(board, "ad");
+    board.io.idleWork.roomPrompt(board);
   }
   return f.sysopMenuRequest || f.eventRequest ||
          (f.chatRequest && f.inputContext != InputContext::kPrompt);
 }
 
 void serveChat(Board& board) {
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   EchoMode echoMode = session.echoMode;
   session.echoMode = EchoMode::kBothSides;
   newLine(board);
-  board.idleWork.chat(board);
+  board.io.idleWork.chat(board);
   newLine(board);
   showPromptAgain(board);
   session.echoMode = echoMode;
   restartIdle(board);
-  board.flags.chatRequest = 0;
+  board.caller.flags.chatRequest = 0;
 }
 
 // The warning a minute before the time-out, once in each idle period (only
@@ -153,20 +157,20 @@ void serveChat(Board& board) {
 // The idle warnings are shown straight through: a More prompt of their own
 // would wait for a key and so start the idle time again.
 void showIdleBlurb(Board& board, const char* name, bool onNewLine) {
-  std::uint8_t state = board.flags.outputState;
-  board.flags.outputState = kOutputUninterruptible;
+  std::uint8_t state = board.caller.flags.outputState;
+  board.caller.flags.outputState = kOutputUninterruptible;
   if (onNewLine) newLine(board);
-  board.idleWork.showBlurb(board, name);
-  board.flags.outputState = state;
+  board.io.idleWork.showBlurb(board, name);
+  board.caller.flags.outputState = state;
 }
 
 void watchIdle(Board& board) {
-  InputLayerState& in = board.input;
+  InputLayerState& in = board.io.input;
   if (!timeOutApplies(board)) return;
   if (idleTimedOut(board, in.idleStart)) {
     showIdleBlurb(board, "sleep", false);
-    if (board.commandLine.shellMode)
-      board.flags.exitRequest = 1;
+    if (board.settings.commandLine.shellMode)
+      board.caller.flags.exitRequest = 1;
     else
       modemReset(board);
     restartIdle(board);
@@ -184,26 +188,27 @@ void watchIdle(Board& board) {
 // up, or a dumb modem connects without a result code. Otherwise anything
 // from the modem arrives as bytes and wakes the wait by itself.
 bool carrierNeedsTick(const Board& board) {
-  const SessionFlags& f = board.flags;
-  return f.onLine || f.carrierSeen || f.pendingCall || board.config.dumbModem != 0;
+  const SessionFlags& f = board.caller.flags;
+  return f.onLine || f.carrierSeen || f.pendingCall || board.settings.config.dumbModem != 0;
 }
 
 // How long the idle loop may sleep: until the nearest thing falls due, the
 // status line's clock (whole minutes) included, and at most a tick.
 int idleTimeout(Board& board) {
-  const ConfigRecord& config = board.config;
-  const InputLayerState& in = board.input;
-  std::time_t now = board.clock.now();
+  const ConfigRecord& config = board.settings.config;
+  const InputLayerState& in = board.io.input;
+  std::time_t now = board.devices.clock.now();
   std::int64_t best = carrierNeedsTick(board) ? kCarrierTickMs : kQuietTickMs;
-  if (int line = board.line.nextWakeMs(); line >= 0) best = std::min<std::int64_t>(best, line);
+  if (int line = board.devices.line.nextWakeMs(); line >= 0)
+    best = std::min<std::int64_t>(best, line);
   auto dueAt = [&](std::time_t when) {
     if (when > now) best = std::min<std::int64_t>(best, (when - now) * 1000);
   };
   dueAt(now - now % 60 + 60);
   if (eventsMayRun(board))
-    dueAt(board.idleWork.nextEventTime(
+    dueAt(board.io.idleWork.nextEventTime(
         board, std::max<std::time_t>(now, in.idleStart + config.idleWait * 60)));
-  if (config.adTime != 0 && board.flags.loggedIn) dueAt(in.adStart + config.adTime);
+  if (config.adTime != 0 && board.caller.flags.loggedIn) dueAt(in.adStart + config.adTime);
   if (std::time_t saver = screenSaverDue(board); saver != 0) dueAt(saver);
   if (int note = backgroundMusicDueMs(board); note >= 0) best = std::min<std::int64_t>(best, note);
   if (timeOutApplies(board)) {
@@ -215,14 +220,14 @@ int idleTimeout(Board& board) {
 
 // Callers the line refused before they rang go to the trap log.
 void trapRefusals(Board& board) {
-  for (const std::string& refusal : board.line.takeRefusals())
-    if (board.idleWork.callRefused != nullptr) board.idleWork.callRefused(board, refusal);
+  for (const std::string& refusal : board.devices.line.takeRefusals())
+    if (board.io.idleWork.callRefused != nullptr) board.io.idleWork.callRefused(board, refusal);
 }
 
 // Nobody is on line or logged in and the board waits at its command prompt:
 // whatever the last call left to do is done.
 bool waitsForACall(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return !f.onLine && !f.carrierSeen && !f.pendingCall && !f.localSession && !f.loggedIn &&
          f.inputContext == InputContext::kCommandPrompt;
 }
@@ -230,28 +235,29 @@ bool waitsForACall(const Board& board) {
 // Sleeps in poll() on the keyboard and the line until something arrives or
 // the next deadline; output waiting for the caller leaves first.
 void sleepUntilDue(Board& board, bool watchLine) {
-  board.line.flush();
-  board.console.refresh();
-  if (watchLine && waitsForACall(board)) board.line.readyForCall();
-  std::vector<pollfd>& fds = board.input.pollFds;
+  board.devices.line.flush();
+  board.devices.console.refresh();
+  if (watchLine && waitsForACall(board)) board.devices.line.readyForCall();
+  std::vector<pollfd>& fds = board.io.input.pollFds;
   fds.clear();
-  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-  if (watchLine) board.line.addPollFds(fds);
-  board.clock.wait(fds, idleTimeout(board));
+  if (board.devices.console.pollFd() >= 0)
+    fds.push_back({board.devices.console.pollFd(), POLLIN, 0});
+  if (watchLine) board.devices.line.addPollFds(fds);
+  board.devices.clock.wait(fds, idleTimeout(board));
 }
 
 }  // namespace
 
 void restartIdle(Board& board) {
-  board.input.idleStart = board.clock.now();
-  board.input.sleepyShown = false;
+  board.io.input.idleStart = board.devices.clock.now();
+  board.io.input.sleepyShown = false;
 }
 
 int nextKey(Board& board) {
-  SessionFlags& f = board.flags;
+  SessionFlags& f = board.caller.flags;
   for (;;) {
     if (stopRequested() && !f.exitRequest) f.exitRequest = 1;
-    bool carrier = board.line.carrier();
+    bool carrier = board.devices.line.carrier();
     trapRefusals(board);
     if (f.pendingCall && !carrier) {
       modemReset(board);
@@ -261,7 +267,7 @@ int nextKey(Board& board) {
       activityStep(board);
       return kEvent;
     }
-    if (f.pendingCall && !f.localSession && board.line.carrier()) {
+    if (f.pendingCall && !f.localSession && board.devices.line.carrier()) {
       goOnLine(board);
       f.pendingCall = 0;
       activityStep(board);
@@ -270,13 +276,13 @@ int nextKey(Board& board) {
     if (consoleKeyWaiting(board)) {
       activityStep(board);
       std::uint8_t key = consoleReadKey(board);
-      board.input.consoleKeyPending = false;
-      ++board.input.inputCount;
+      board.io.input.consoleKeyPending = false;
+      ++board.io.input.inputCount;
       return key;
     }
     // A function key served just now may have asked the board to stop.
     if (f.exitRequest) continue;
-    bool modemWaiting = board.line.received();
+    bool modemWaiting = board.devices.line.received();
     bool handled = modemWaiting && !f.pendingCall;
     if (handled) {
       std::uint8_t key = 0;
@@ -298,21 +304,22 @@ int nextKey(Board& board) {
 }
 
 bool idleTimedOut(Board& board, std::time_t idleStart) {
-  if (board.flags.consoleMode || !board.flags.onLine) return false;
+  if (board.caller.flags.consoleMode || !board.caller.flags.onLine) return false;
   int limit = idleLimit(board);
   return limit > 0 && minutesSince(board, idleStart) >= limit;
 }
 
 void waitForKeys(Board& board, int ms, bool watchLine) {
-  board.line.flush();
-  board.console.refresh();
-  std::vector<pollfd>& fds = board.input.pollFds;
+  board.devices.line.flush();
+  board.devices.console.refresh();
+  std::vector<pollfd>& fds = board.io.input.pollFds;
   fds.clear();
   if (watchLine) {
-    if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-    board.line.addPollFds(fds);
+    if (board.devices.console.pollFd() >= 0)
+      fds.push_back({board.devices.console.pollFd(), POLLIN, 0});
+    board.devices.line.addPollFds(fds);
   }
-  board.clock.wait(fds, ms);
+  board.devices.clock.wait(fds, ms);
 }
 
 }  // namespace varx

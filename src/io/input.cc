@@ -48,7 +48,7 @@ constexpr std::array<std::uint8_t, 256> makeInputTable() {
 constexpr std::array<std::uint8_t, 256> kInputTable = makeInputTable();
 
 bool callerGone(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return f.exitRequest || f.carrierLost || (!f.onLine && !f.localSession);
 }
 
@@ -64,14 +64,14 @@ void bell(Board& board) {
 
 // The colour code typed after Ctrl-A: read without echo, applied, stored.
 std::uint8_t readColourCode(Board& board) {
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   EchoMode echoMode = session.echoMode;
-  std::uint8_t echoChar = board.input.echoChar;
+  std::uint8_t echoChar = board.io.input.echoChar;
   session.echoMode = EchoMode::kSilent;
-  board.input.echoChar = 0;
+  board.io.input.echoChar = 0;
   std::uint8_t code = waitKey(board);
   session.echoMode = echoMode;
-  board.input.echoChar = echoChar;
+  board.io.input.echoChar = echoChar;
   setColour(board, code);
   return code;
 }
@@ -85,20 +85,20 @@ void showPrompt(Board& board, std::string_view prompt, const char* defaultText) 
     std::snprintf(line, sizeof line, "Please enter %.*s:", static_cast<int>(prompt.size()),
                   prompt.data());
   newLine(board);
-  board.input.promptLine = line;
+  board.io.input.promptLine = line;
   printColour(board, '2', "%s", line);
   printText(board, " ");
-  board.flags.inputContext = InputContext::kPrompt;
+  board.caller.flags.inputContext = InputContext::kPrompt;
 }
 
 // Echo mode and echo character of a secret answer, from #NOPWECHO.
 void secretEcho(Board& board) {
-  std::uint8_t setting = board.config.noPwEcho;
+  std::uint8_t setting = board.settings.config.noPwEcho;
   if (setting == 0) {
-    board.session.echoMode = EchoMode::kTypingSide;
+    board.caller.session.echoMode = EchoMode::kTypingSide;
   } else {
-    board.session.echoMode = EchoMode::kSilent;
-    board.input.echoChar = setting == 1 ? 0 : setting;
+    board.caller.session.echoMode = EchoMode::kSilent;
+    board.io.input.echoChar = setting == 1 ? 0 : setting;
   }
 }
 
@@ -116,12 +116,12 @@ long decimalValue(const std::string& text) {
 }  // namespace
 
 std::uint8_t waitKey(Board& board) {
-  SessionFlags& f = board.flags;
+  SessionFlags& f = board.caller.flags;
   if (stopRequested() && !f.exitRequest) f.exitRequest = 1;
   if (f.carrierLost || f.exitRequest) return 0;
   f.sysopMenuRequest = f.eventRequest = 0;
   restartIdle(board);
-  board.input.adStart = board.input.idleStart;
+  board.io.input.adStart = board.io.input.idleStart;
 
   int next = nextKey(board);
   if (next == kEvent) return 0;
@@ -133,14 +133,15 @@ std::uint8_t waitKey(Board& board) {
 
 bool keyWaiting(Board& board) {
   if (consoleKeyWaiting(board)) return true;
-  return board.flags.onLine && !board.flags.consoleMode && board.line.received();
+  return board.caller.flags.onLine && !board.caller.flags.consoleMode &&
+         board.devices.line.received();
 }
 
 std::string askLine(Board& board, std::string_view prompt, int maxLength, bool questionRule,
                     Echo echo, const char* defaultText) {
-  SessionFlags& f = board.flags;
-  SessionSettings& session = board.session;
-  InputLayerState& in = board.input;
+  SessionFlags& f = board.caller.flags;
+  SessionSettings& session = board.caller.session;
+  InputLayerState& in = board.io.input;
   f.outputState = kOutputUninterruptible;
   if (!prompt.empty())
     showPrompt(board, prompt, defaultText);
@@ -150,7 +151,7 @@ std::string askLine(Board& board, std::string_view prompt, int maxLength, bool q
   EchoMode echoMode = session.echoMode;
   bool secret = echo == Echo::kSecret;
   if (secret) secretEcho(board);
-  const bool shown = session.echoMode != EchoMode::kSilent || board.config.noPwEcho != 1;
+  const bool shown = session.echoMode != EchoMode::kSilent || board.settings.config.noPwEcho != 1;
   const std::size_t limit = static_cast<std::size_t>(std::max(maxLength, 0));
 
   std::string answer;
@@ -160,7 +161,7 @@ std::string askLine(Board& board, std::string_view prompt, int maxLength, bool q
   int overflows = 0;
   while (!callerGone(board)) {
     advanceDigit(in.echoChar, 1);
-    int column = board.output.column;
+    int column = board.io.output.column;
     std::uint8_t key = waitKey(board);
     f.outputState = kOutputNormal;
     if (key == kEnter) break;
@@ -171,7 +172,7 @@ std::string askLine(Board& board, std::string_view prompt, int maxLength, bool q
         bell(board);
       } else {
         if (shown && answer.back() == kTab) {
-          int extra = board.output.column - echoColumns.back();
+          int extra = board.io.output.column - echoColumns.back();
           for (int i = 0; i < extra && i < 8; ++i) echoKey(board, kBackspace);
         }
         answer.pop_back();
@@ -249,15 +250,15 @@ int askYesNo(Board& board, std::string_view prompt, int kind) {
       {"(Y/N/A)[N]:", 'N', true}, {"(Y/N/A)[Y]:", 'Y', true},
   };
   const Kind& k = kKinds[kind >= 0 && kind <= 4 ? kind : 0];
-  SessionFlags& f = board.flags;
-  SessionSettings& session = board.session;
+  SessionFlags& f = board.caller.flags;
+  SessionSettings& session = board.caller.session;
 
   newLine(board);
   f.outputState = kOutputUninterruptible;
   char line[256];
   std::snprintf(line, sizeof line, "%.*s? %s", static_cast<int>(prompt.size()), prompt.data(),
                 k.choices);
-  board.input.promptLine = line;
+  board.io.input.promptLine = line;
   printColour(board, '2', "%s", line);
   printText(board, " ");
   f.inputContext = InputContext::kPrompt;
@@ -331,16 +332,16 @@ std::string expandLetters(std::string_view templ, std::string_view letters,
 }
 
 std::uint8_t readKeyQuietly(Board& board) {
-  SessionFlags& f = board.flags;
-  SessionSettings& session = board.session;
+  SessionFlags& f = board.caller.flags;
+  SessionSettings& session = board.caller.session;
   const bool menu = f.sysopMenuRequest, event = f.eventRequest;
   const EchoMode echoMode = session.echoMode;
-  const std::uint8_t echoChar = board.input.echoChar;
+  const std::uint8_t echoChar = board.io.input.echoChar;
   session.echoMode = EchoMode::kSilent;
-  board.input.echoChar = 0;
+  board.io.input.echoChar = 0;
   std::uint8_t key = waitKey(board);
   session.echoMode = echoMode;
-  board.input.echoChar = echoChar;
+  board.io.input.echoChar = echoChar;
   f.sysopMenuRequest |= menu;
   f.eventRequest |= event;
   return key;

@@ -64,7 +64,7 @@ int nextTabStop(int column) {
 }
 
 bool modemOn(const Board& board) {
-  return board.flags.onLine && board.output.modemOutput;
+  return board.caller.flags.onLine && board.io.output.modemOutput;
 }
 
 void toModem(Board& board, std::uint8_t c) {
@@ -75,17 +75,17 @@ void toModem(Board& board, std::uint8_t c) {
 void modemLineEnd(Board& board) {
   if (!modemOn(board)) return;
   modemWrite(board, '\r');
-  for (int i = 0; i < board.session.nulls; ++i) modemWrite(board, 0);
-  if (board.session.linefeeds) modemWrite(board, '\n');
+  for (int i = 0; i < board.caller.session.nulls; ++i) modemWrite(board, 0);
+  if (board.caller.session.linefeeds) modemWrite(board, '\n');
 }
 
 void tabOut(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   int stop = nextTabStop(out.column);
   if (out.consoleOutput)
     for (int column = out.column; column < stop; ++column) consoleWrite(board, ' ');
   if (modemOn(board)) {
-    if (board.session.tabs)
+    if (board.caller.session.tabs)
       modemWrite(board, kTab);
     else
       for (int column = out.column; column < stop; ++column) modemWrite(board, ' ');
@@ -94,8 +94,8 @@ void tabOut(Board& board) {
 }
 
 std::uint8_t applyCase(Board& board, std::uint8_t c) {
-  OutputLayerState& out = board.output;
-  if (board.session.upperCase) return static_cast<std::uint8_t>(std::toupper(c));
+  OutputLayerState& out = board.io.output;
+  if (board.caller.session.upperCase) return static_cast<std::uint8_t>(std::toupper(c));
   if (!out.alternatingCase) return c;
   bool upper = out.alternateUpper;
   out.alternateUpper = !upper;
@@ -107,7 +107,7 @@ std::uint8_t applyCase(Board& board, std::uint8_t c) {
 // the rest of the text again. This also keeps a sound code without its end
 // from hiding the console's output for good.
 void toConsole(Board& board, std::uint8_t c) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   if (out.capturing) {
     if (out.captureLength + 1 < out.capture.size()) {
       out.capture[out.captureLength++] = c;
@@ -120,7 +120,7 @@ void toConsole(Board& board, std::uint8_t c) {
 }
 
 void endSound(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   toModem(board, kSoundEnd);
   out.capturing = false;
   if (out.captureLength > 0 && out.soundEffects) {
@@ -137,7 +137,7 @@ void endSound(Board& board) {
 // The columns a word takes: colour and sound codes are two bytes that show as
 // nothing.
 int wordEnd(const Board& board, std::string_view word) {
-  int column = board.output.column;
+  int column = board.io.output.column;
   for (char ch : word) {
     auto c = static_cast<std::uint8_t>(ch);
     if (c == kTab)
@@ -153,9 +153,10 @@ int wordEnd(const Board& board, std::string_view word) {
 // A character of a word, with the wrap at the width and the paragraph break
 // of stored text (a newline followed by a blank or another control).
 void wordChar(Board& board, std::uint8_t c) {
-  if (board.output.column > board.session.screenWidth) newLine(board);
-  if (board.output.lastChar == kNewline && c <= ' ') {
-    if (board.flags.outputState == kOutputJump) board.flags.outputState = kOutputNormal;
+  if (board.io.output.column > board.caller.session.screenWidth) newLine(board);
+  if (board.io.output.lastChar == kNewline && c <= ' ') {
+    if (board.caller.flags.outputState == kOutputJump)
+      board.caller.flags.outputState = kOutputNormal;
     newLine(board);
   }
   putChar(board, c);
@@ -166,9 +167,9 @@ void wordChar(Board& board, std::uint8_t c) {
 // or break a paragraph at: what wordChar and putChar would do to each, done
 // to the run at once.
 std::size_t plainRun(const Board& board, std::string_view text) {
-  const OutputLayerState& out = board.output;
-  const int width = board.session.screenWidth;
-  if (out.capturing || out.alternatingCase || board.session.upperCase || out.column > width)
+  const OutputLayerState& out = board.io.output;
+  const int width = board.caller.session.screenWidth;
+  if (out.capturing || out.alternatingCase || board.caller.session.upperCase || out.column > width)
     return 0;
   std::size_t most =
       std::min<std::size_t>(text.size(), static_cast<std::size_t>(width - out.column + 1));
@@ -180,7 +181,7 @@ std::size_t plainRun(const Board& board, std::string_view text) {
 
 // A plain run to the console, the printer and the caller.
 void putRun(Board& board, std::string_view run) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   if (out.consoleOutput) consoleWrite(board, run);
   if (out.printerOn && out.printerFile != nullptr)
     std::fwrite(run.data(), 1, run.size(), out.printerFile);
@@ -208,24 +209,24 @@ std::size_t nextWordLength(std::string_view text) {
 
 // Colour code 0 with the routing of normal output, whatever the state.
 void resetColour(Board& board) {
-  std::uint8_t state = board.flags.outputState;
-  board.flags.outputState = kOutputNormal;
+  std::uint8_t state = board.caller.flags.outputState;
+  board.caller.flags.outputState = kOutputNormal;
   setRouting(board);
   setColour(board, '0');
-  board.flags.outputState = state;
+  board.caller.flags.outputState = state;
   setRouting(board);
 }
 
 bool mayKill(const Board& board) {
-  return board.config.kill && board.flags.loggedIn && board.output.messageIsOwn;
+  return board.settings.config.kill && board.caller.flags.loggedIn && board.io.output.messageIsOwn;
 }
 
 enum class PauseKey { kContinue, kStop, kMore };
 
 // A key that the caller typed while output ran, or at the More prompt.
 PauseKey pauseKey(Board& board, std::uint8_t key) {
-  SessionFlags& flags = board.flags;
-  OutputLayerState& out = board.output;
+  SessionFlags& flags = board.caller.flags;
+  OutputLayerState& out = board.io.output;
   switch (key) {
     case 'P':
     case 19:
@@ -240,10 +241,10 @@ PauseKey pauseKey(Board& board, std::uint8_t key) {
       flags.outputState = kOutputStop;
       return PauseKey::kStop;
     case 'K':
-      if (board.session.aide || mayKill(board)) out.dotoMessage = 1;
+      if (board.caller.session.aide || mayKill(board)) out.dotoMessage = 1;
       break;
     case 'M':
-      if (board.session.aide) out.dotoMessage = 2;
+      if (board.caller.session.aide) out.dotoMessage = 2;
       break;
     case 'R':
       out.dotoMessage = 3;
@@ -253,10 +254,10 @@ PauseKey pauseKey(Board& board, std::uint8_t key) {
       break;
     case '~':
       setColour(board, '0');
-      board.session.ansi = !board.session.ansi;
+      board.caller.session.ansi = !board.caller.session.ansi;
       break;
     case '!':
-      board.session.ibmGraphics = !board.session.ibmGraphics;
+      board.caller.session.ibmGraphics = !board.caller.session.ibmGraphics;
       break;
     default:
       break;
@@ -265,7 +266,7 @@ PauseKey pauseKey(Board& board, std::uint8_t key) {
 }
 
 const char* morePromptText(const Board& board) {
-  if (board.session.aide) return " <[Enter] J/K/M/N/R/C/~/!/S> ";
+  if (board.caller.session.aide) return " <[Enter] J/K/M/N/R/C/~/!/S> ";
   if (mayKill(board)) return " <[Enter], J, K, N, R, or S> ";
   return " <[Enter], J, N, R, or S> ";
 }
@@ -277,11 +278,11 @@ std::uint8_t readUpper(Board& board) {
 }  // namespace
 
 void setRouting(Board& board) {
-  OutputLayerState& out = board.output;
-  const SessionFlags& flags = board.flags;
+  OutputLayerState& out = board.io.output;
+  const SessionFlags& flags = board.caller.flags;
   if (flags.outputState >= kOutputPageFull && flags.outputState <= kOutputJump) {
     out.modemOutput = out.consoleOutput = false;
-  } else if (board.session.echoMode == EchoMode::kTypingSide) {
+  } else if (board.caller.session.echoMode == EchoMode::kTypingSide) {
     out.modemOutput = !flags.consoleMode;
     out.consoleOutput = flags.consoleMode;
   } else {
@@ -291,8 +292,8 @@ void setRouting(Board& board) {
 }
 
 void putChar(Board& board, std::uint8_t c) {
-  OutputLayerState& out = board.output;
-  if (!board.session.ibmGraphics) c = kOutputTable[c];
+  OutputLayerState& out = board.io.output;
+  if (!board.caller.session.ibmGraphics) c = kOutputTable[c];
   out.lastChar = c;
   if (c == kColourCode) return;
   if (c == kTab) {
@@ -313,7 +314,7 @@ void putChar(Board& board, std::uint8_t c) {
 }
 
 void newLine(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   out.column = 1;
   setRouting(board);
   modemLineEnd(board);
@@ -321,10 +322,10 @@ void newLine(Board& board) {
   if (out.printerOn && out.printerFile != nullptr) std::fputc('\n', out.printerFile);
   out.lastChar = ' ';
 
-  SessionFlags& flags = board.flags;
-  if (board.session.screenLines == 0 || flags.outputState != kOutputNormal) {
+  SessionFlags& flags = board.caller.flags;
+  if (board.caller.session.screenLines == 0 || flags.outputState != kOutputNormal) {
     out.pageLines = 0;
-  } else if (++out.pageLines >= board.session.screenLines) {
+  } else if (++out.pageLines >= board.caller.session.screenLines) {
     flags.outputState = kOutputPageFull;
     checkPause(board);
     out.pageLines = 0;
@@ -333,8 +334,8 @@ void newLine(Board& board) {
 
 void putWord(Board& board, std::string_view word) {
   setRouting(board);
-  if (wordEnd(board, word) >= board.session.screenWidth) newLine(board);
-  const bool sound = board.session.haveSound && board.session.ansi;
+  if (wordEnd(board, word) >= board.caller.session.screenWidth) newLine(board);
+  const bool sound = board.caller.session.haveSound && board.caller.session.ansi;
   std::size_t i = 0;
   while (i < word.size()) {
     auto c = static_cast<std::uint8_t>(word[i]);
@@ -366,7 +367,7 @@ void putWord(Board& board, std::string_view word) {
 
 void putText(Board& board, std::string_view text) {
   while (!text.empty()) {
-    std::uint8_t state = board.flags.outputState;
+    std::uint8_t state = board.caller.flags.outputState;
     if (state != kOutputNormal && state != kOutputJump && state != kOutputUninterruptible) return;
     std::size_t n = nextWordLength(text);
     putWord(board, text.substr(0, n));
@@ -388,7 +389,7 @@ void printHighlight(Board& board, const char* fmt, ...) {
   va_start(args, fmt);
   std::string text = formatText(fmt, args);
   va_end(args);
-  if (board.session.ansi) {
+  if (board.caller.session.ansi) {
     std::size_t open = text.find('<');
     if (open != std::string::npos) {
       text.replace(open, 1, colourCode('3'));
@@ -408,8 +409,8 @@ void printColour(Board& board, char code, const char* fmt, ...) {
 }
 
 void setColour(Board& board, std::uint8_t code) {
-  if (!board.session.ansi) return;
-  OutputLayerState& out = board.output;
+  if (!board.caller.session.ansi) return;
+  OutputLayerState& out = board.io.output;
   if (out.debugMode) {
     consoleWrite(board, '^');
     consoleWrite(board, 'A');
@@ -428,13 +429,13 @@ void setColour(Board& board, std::uint8_t code) {
     attr |= 0x80;
   } else if (code == '2') {
     sequence += "7m";
-    attr = board.config.wAttr;
+    attr = board.settings.config.wAttr;
   } else if (code == '3') {
     sequence += "1m";
-    attr = board.config.cAttr;
+    attr = board.settings.config.cAttr;
   } else if (code == '4') {
     sequence += "4m";
-    attr = board.config.uAttr;
+    attr = board.settings.config.uAttr;
   } else if (code == 'M' || code == 'S') {
     sequence += code == 'M' ? "MF" : "MZ";
     if (out.soundEffects) {
@@ -444,25 +445,25 @@ void setColour(Board& board, std::uint8_t code) {
     }
   } else {
     sequence += "0m";
-    attr = board.config.attr;
+    attr = board.settings.config.attr;
   }
   for (char c : sequence) toModem(board, static_cast<std::uint8_t>(c));
 }
 
 bool checkPause(Board& board) {
   serviceBackgroundMusic(board);  // a background tune goes on under the output
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   if (flags.outputState == kOutputUninterruptible) return false;
   bool pageFull = flags.outputState == kOutputPageFull;
   if (!keyWaiting(board) && !pageFull) {
     // Output to a caller who has gone would otherwise run to its end.
-    if (flags.onLine && !board.line.carrier()) carrierWatch(board);
+    if (flags.onLine && !board.devices.line.carrier()) carrierWatch(board);
     return false;
   }
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   EchoMode echoMode = session.echoMode;
   session.echoMode = EchoMode::kSilent;
-  board.input.echoChar = 0;
+  board.io.input.echoChar = 0;
   std::uint8_t key = pageFull ? 'P' : readUpper(board);
   PauseKey action = pauseKey(board, key);
   bool stop = action == PauseKey::kStop || (action == PauseKey::kMore && morePrompt(board));
@@ -475,14 +476,14 @@ bool checkPause(Board& board) {
 }
 
 bool morePrompt(Board& board) {
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   // With nobody to answer it (the caller has gone), the prompt would wait
   // for the next caller's first key.
   if (!flags.onLine && !flags.localSession) {
     flags.outputState = kOutputNormal;
     return false;
   }
-  bool show = flags.outputState == kOutputPageFull && !board.session.expert;
+  bool show = flags.outputState == kOutputPageFull && !board.caller.session.expert;
   const char* prompt = morePromptText(board);
   if (show) {
     // Shown uninterruptibly, so that keys typed ahead answer the prompt.
@@ -499,7 +500,7 @@ bool morePrompt(Board& board) {
 
 void echoKey(Board& board, std::uint8_t c) {
   setRouting(board);
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   if (session.echoMode != EchoMode::kSilent) {
     if (c == kBackspace)
       backspaceErase(board);
@@ -509,7 +510,7 @@ void echoKey(Board& board, std::uint8_t c) {
       putChar(board, c);
     return;
   }
-  std::uint8_t echoChar = board.input.echoChar;
+  std::uint8_t echoChar = board.io.input.echoChar;
   if (echoChar == 0) return;
   session.echoMode = c == kNewline ? EchoMode::kTypingSide : EchoMode::kBothSides;
   setRouting(board);
@@ -526,18 +527,18 @@ void echoKey(Board& board, std::uint8_t c) {
 }
 
 void endInputLine(Board& board) {
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   EchoMode echoMode = session.echoMode;
   session.echoMode = EchoMode::kBothSides;
   setRouting(board);
-  if (board.config.noPwEcho == 1) {
+  if (board.settings.config.noPwEcho == 1) {
     newLine(board);
-  } else if (!board.flags.consoleMode) {
+  } else if (!board.caller.flags.consoleMode) {
     consoleWrite(board, '\n');
-    board.output.column = 1;
-  } else if (board.line.carrier()) {
+    board.io.output.column = 1;
+  } else if (board.devices.line.carrier()) {
     modemLineEnd(board);
-    board.output.column = 1;
+    board.io.output.column = 1;
   }
   session.echoMode = echoMode;
   setRouting(board);
@@ -550,7 +551,7 @@ void backspaceErase(Board& board) {
 }
 
 void setPrinterCapture(Board& board, bool on) {
-  board.output.printerOn = on && board.output.printerFile != nullptr;
+  board.io.output.printerOn = on && board.io.output.printerFile != nullptr;
 }
 
 }  // namespace varx

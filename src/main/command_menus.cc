@@ -23,10 +23,10 @@ namespace varx {
 namespace {
 
 bool loggedIn(Board& board) {
-  return board.flags.loggedIn != 0;
+  return board.caller.flags.loggedIn != 0;
 }
 bool expert(Board& board) {
-  return board.session.expert;
+  return board.caller.session.expert;
 }
 
 // "? " for experts; everybody else sees the menu of the command.
@@ -37,7 +37,7 @@ void unknownSubKey(Board& board, const char* menu) {
 
 // The commands that only a directory room has.
 bool inDirectoryRoom(Board& board) {
-  if (board.roomBuf.flags.directory) return true;
+  if (board.place.roomBuf.flags.directory) return true;
   if (expert(board))
     printText(board, "? ");
   else
@@ -47,7 +47,7 @@ bool inDirectoryRoom(Board& board) {
 
 // A member of the room's group; in a room owned by no group, everybody.
 bool roomMember(Board& board) {
-  return groupAllowsRoom(board, board.thisRoom);
+  return groupAllowsRoom(board, board.place.thisRoom);
 }
 
 // ---------------------------------------------------------------- Enter
@@ -58,21 +58,21 @@ bool makesMessage(std::uint8_t key) {
 
 // The refusals that come before the sub-key's own work; true when refused.
 bool entryRefused(Board& board, std::uint8_t key) {
-  if (!loggedIn(board) && !board.config.enterOk && key != 'E') {
+  if (!loggedIn(board) && !board.settings.config.enterOk && key != 'E') {
     printText(board, "\b\n  --Must log in to enter.\n ");
     return true;
   }
-  const RoomFlags& room = board.roomBuf.flags;
+  const RoomFlags& room = board.place.roomBuf.flags;
   if (makesMessage(key) && room.readOnly && !roomMember(board)) {
     printText(board, "\b\n\n  --Room is readonly.\n ");
     return true;
   }
-  if (makesMessage(key) && !board.session.sysop && !board.session.aide &&
-      messagesEnteredInRoom(board, board.thisRoom) >= board.config.messageRoom) {
-    printText(board, "\b\n\n  --Only %d messages per room.\n ", board.config.messageRoom);
+  if (makesMessage(key) && !board.caller.session.sysop && !board.caller.session.aide &&
+      messagesEnteredInRoom(board, board.place.thisRoom) >= board.settings.config.messageRoom) {
+    printText(board, "\b\n\n  --Only %d messages per room.\n ", board.settings.config.messageRoom);
     return true;
   }
-  if (key == 'E' && board.logBuf.noMail) {
+  if (key == 'E' && board.caller.logBuf.noMail) {
     printText(board, "\b\n\n  --You can't enter mail.\n ");
     return true;
   }
@@ -84,16 +84,16 @@ bool entryRefused(Board& board, std::uint8_t key) {
 }
 
 void enterMessage(Board& board, const EntryOptions& options) {
-  bool private_ = options.privateMail && !board.flags.consoleMode;
+  bool private_ = options.privateMail && !board.caller.flags.consoleMode;
   if (private_)
-    board.session.echoMode = EchoMode::kTypingSide;  // mail is for the caller's side only
+    board.caller.session.echoMode = EchoMode::kTypingSide;  // mail is for the caller's side only
   makeMessage(board, options);
-  if (private_) board.session.echoMode = EchoMode::kBothSides;
+  if (private_) board.caller.session.echoMode = EchoMode::kBothSides;
 }
 
 void enterRoom(Board& board, const EntryOptions& options) {
   printText(board, "\bRoom ");
-  if (!board.config.roomOk && !board.session.aide) {
+  if (!board.settings.config.roomOk && !board.caller.session.aide) {
     printText(board, "\n --Must be aide to create room.\n ");
   } else if (!loggedIn(board)) {
     printText(board, "\n --Must log in to create new room.\n ");
@@ -105,7 +105,7 @@ void enterRoom(Board& board, const EntryOptions& options) {
 
 void excludeRoom(Board& board) {
   printText(board, "\bExclude Room ");
-  LogRoomEntry& entry = board.logBuf.rooms[board.thisRoom];
+  LogRoomEntry& entry = board.caller.logBuf.rooms[board.place.thisRoom];
   entry.excluded = !entry.excluded;
   if (entry.excluded)
     printText(board, "\n \n Room now excluded from G)oto loop.\n ");
@@ -117,7 +117,7 @@ void excludeRoom(Board& board) {
 bool enterSubKey(Board& board, std::uint8_t key, EntryOptions& options) {
   switch (key) {
     case '*':
-      if (!board.session.sysop) {
+      if (!board.caller.session.sysop) {
         printText(board, "\b\n\n  --You can't enter a file-linked message.\n ");
         return false;
       }
@@ -216,7 +216,7 @@ void notInAnonymousRoom(Board& board) {
 }
 
 ReadStep readSubKey(Board& board, std::uint8_t key, ReadOptions& options) {
-  if (key == 'T' && board.roomBuf.flags.uploadOnly) {
+  if (key == 'T' && board.place.roomBuf.flags.uploadOnly) {
     printText(board, "\b\n\n  --Room is upload only.\n ");
     return ReadStep::kDone;
   }
@@ -224,7 +224,7 @@ ReadStep readSubKey(Board& board, std::uint8_t key, ReadOptions& options) {
     case '\n':
       return ReadStep::kStart;
     case 'B':
-      if (board.roomBuf.flags.anonymous && !board.session.sysop) {
+      if (board.place.roomBuf.flags.anonymous && !board.caller.session.sysop) {
         notInAnonymousRoom(board);
         return ReadStep::kDone;
       }
@@ -276,7 +276,7 @@ ReadStep readSubKey(Board& board, std::uint8_t key, ReadOptions& options) {
       return ReadStep::kDone;
     case 'C':
       printText(board, "\bConfiguration ");
-      showUser(board, board.logBuf);
+      showUser(board, board.caller.logBuf);
       return ReadStep::kDone;
     case 'D':
       printText(board, "\bDirectory");
@@ -363,7 +363,7 @@ void enterCommand(Board& board, bool dot, std::uint8_t defaultKey) {
   EntryOptions options;
   for (;;) {
     std::uint8_t key = subKey(board, dot, defaultKey);
-    board.flags.outputState = kOutputUninterruptible;
+    board.caller.flags.outputState = kOutputUninterruptible;
     if (entryRefused(board, key)) return;
     if (!enterSubKey(board, key, options) || !dot) return;
   }
@@ -372,7 +372,7 @@ void enterCommand(Board& board, bool dot, std::uint8_t defaultKey) {
 void readMessagesCommand(Board& board, bool dot, std::uint8_t defaultKey) {
   printText(board, "\bRead ");
   ReadOptions options;
-  if (!loggedIn(board) && !board.config.readOk) {
+  if (!loggedIn(board) && !board.settings.config.readOk) {
     printText(board, "\n --Must log in to read.\n ");
     return;
   }
@@ -389,7 +389,7 @@ void knownCommand(Board& board, bool dot, std::uint8_t defaultKey) {
   bool verbose = false, counts = false;
   for (;;) {
     std::uint8_t key = subKey(board, dot, defaultKey);
-    board.flags.outputState = kOutputUninterruptible;
+    board.caller.flags.outputState = kOutputUninterruptible;
     if (key == '#' || key == 'V') {
       if (key == '#') {
         printText(board, " of Messages ");
@@ -431,7 +431,8 @@ void terminateCommand(Board& board, bool dot, std::uint8_t defaultKey) {
       case 'Y':
         printText(board, "\bQuit-also\n ");
         if (!dot && askYesNo(board, "Confirm", 0) != kYes) return;
-        if (board.flags.onLine || board.flags.localSession) logout(board, true, verbosity);
+        if (board.caller.flags.onLine || board.caller.flags.localSession)
+          logout(board, true, verbosity);
         return;
       case 'S':
         printText(board, "\bStay\n ");
@@ -451,7 +452,7 @@ void terminateCommand(Board& board, bool dot, std::uint8_t defaultKey) {
 
 void gotoCommand(Board& board, bool dot, bool bypass) {
   printText(board, bypass ? "\bBypass to" : "\bGoto");
-  board.command.bypass = bypass;
+  board.caller.command.bypass = bypass;
   if (!dot) {
     printText(board, " ");
     gotoRoom(board, "");

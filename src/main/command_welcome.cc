@@ -23,65 +23,65 @@ namespace {
 // Nobody logged in belongs to no group.
 void clearGroupMemberships(Board& board) {
   for (int group = 0; group < kMaxGroups; ++group)
-    board.logBuf.groupGen[group] = previousGen(board.groupTable[group].gen);
+    board.caller.logBuf.groupGen[group] = previousGen(board.store.groupTable[group].gen);
 }
 
 // A local session: the sysop holds the board and no call comes in.
 void startLocalSession(Board& board) {
-  board.flags.consoleMode = 1;
-  board.flags.localSession = 1;
+  board.caller.flags.consoleMode = 1;
+  board.caller.flags.localSession = 1;
   activityStep(board);
-  if (board.config.offHook) modemOffHook(board);
+  if (board.settings.config.offHook) modemOffHook(board);
 }
 
 }  // namespace
 
 void showWelcome(Board& board) {
-  if (board.flags.loggedIn) logout(board, false, 0);
-  board.session.echoMode = EchoMode::kBothSides;
+  if (board.caller.flags.loggedIn) logout(board, false, 0);
+  board.caller.session.echoMode = EchoMode::kBothSides;
   setNobodyLoggedIn(board);
   resetRoomEntries(board);
   clearGroupMemberships(board);
-  if (board.config.accounting) accountingUnlogged(board);
+  if (board.settings.config.accounting) accountingUnlogged(board);
 
-  board.clock.sleep(100);
+  board.devices.clock.sleep(100);
   // The caller's client has told its window's size by now.
   takeCallWindow(board);
-  if (board.flags.newCaller) {
-    bool expert = board.session.expert;
-    board.session.expert = true;
+  if (board.caller.flags.newCaller) {
+    bool expert = board.caller.session.expert;
+    board.caller.session.expert = true;
     showBlurb(board, "hello");
-    board.session.expert = expert;
+    board.caller.session.expert = expert;
   }
 
-  printText(board, "\n Welcome to %s, %s", board.config.nodeName.c_str(),
-            board.config.nodeRegion.c_str());
+  printText(board, "\n Welcome to %s, %s", board.settings.config.nodeName.c_str(),
+            board.settings.config.nodeRegion.c_str());
   printText(board, "\n Running %s v%s", Varnox, kVersion);
   printText(board, "\n Beta Test Site");
   printText(board, "\n\n");
-  std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
+  std::string now = formatTime(board, 79, board.settings.config.vDateStamp.view(), 0);
   printText(board, " %s", now.c_str());
-  if (!board.config.forceLogin) {
+  if (!board.settings.config.forceLogin) {
     printText(board, "\n H for Help");
     printText(board, "\n ? for Menu");
     printText(board, "\n L to Login");
   }
 
   getRoom(board, kLobbySlot);
-  int count = roomMessageCount(board, board.thisRoom);
+  int count = roomMessageCount(board, board.place.thisRoom);
   newLine(board);
   printText(board, "  %d %s ", count, count == 1 ? "message" : "messages");
   newLine(board);
 
-  while (board.line.received()) board.line.get();
+  while (board.devices.line.received()) board.devices.line.get();
   setNewCallerPaging(board);
   takeCallWindow(board);
 }
 
 void loginCommand(Board& board, bool dot, bool title) {
   if (title) printText(board, "\bLogin");
-  if (!board.line.carrier() && !board.flags.loggedIn) startLocalSession(board);
-  if (board.flags.loggedIn) {
+  if (!board.devices.line.carrier() && !board.caller.flags.loggedIn) startLocalSession(board);
+  if (board.caller.flags.loggedIn) {
     printText(board, "\n Already logged in!\n ");
     return;
   }

@@ -36,7 +36,7 @@ bool isDotKey(std::uint8_t key) {
 // did.
 bool runExternalCommands(Board& board, std::uint8_t key) {
   bool ran = false;
-  for (const ExternalEntry& entry : board.external.commands) {
+  for (const ExternalEntry& entry : board.settings.external.commands) {
     if (entry.name.empty()) break;
     if (std::toupper(static_cast<unsigned char>(entry.name.c_str()[0])) != key ||
         !externalCommandUsable(board, entry))
@@ -49,52 +49,54 @@ bool runExternalCommands(Board& board, std::uint8_t key) {
 
 void showMainMenu(Board& board) {
   showHelpFile(board, "mainopt.mnu", true);
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   listExternalCommands(board);
 }
 
 void logOutIfGone(Board& board) {
-  if (board.flags.carrierLost || board.flags.exitRequest) {
-    board.flags.carrierLost = 0;
-    if (board.flags.loggedIn) logout(board, false, 1);
+  if (board.caller.flags.carrierLost || board.caller.flags.exitRequest) {
+    board.caller.flags.carrierLost = 0;
+    if (board.caller.flags.loggedIn) logout(board, false, 1);
   }
 }
 
 // Ends the call of a caller who could not log in.
 void hangUp(Board& board) {
-  if (board.commandLine.shellMode)
-    board.flags.exitRequest = 1;
+  if (board.settings.commandLine.shellMode)
+    board.caller.flags.exitRequest = 1;
   else
     modemReset(board);
 }
 
 bool callerGone(Board& board) {
-  return board.flags.carrierLost || board.flags.exitRequest || !board.line.carrier();
+  return board.caller.flags.carrierLost || board.caller.flags.exitRequest ||
+         !board.devices.line.carrier();
 }
 
 // The NUL key that waitKey returns after an event. True when it counts as
 // not understood.
 bool newCallerKey(Board& board) {
   bool notUnderstood = false;
-  if (board.flags.newCaller) {
+  if (board.caller.flags.newCaller) {
     showWelcome(board);
-    if (board.config.forceLogin) {
+    if (board.settings.config.forceLogin) {
       newLine(board);
       newLine(board);
-      for (int attempt = 0; attempt < 4 && !board.flags.loggedIn && !callerGone(board); ++attempt)
+      for (int attempt = 0; attempt < 4 && !board.caller.flags.loggedIn && !callerGone(board);
+           ++attempt)
         loginCommand(board, false, false);
-      if (!board.flags.loggedIn) {
+      if (!board.caller.flags.loggedIn) {
         hangUp(board);
         notUnderstood = true;
       }
     }
-    board.flags.newCaller = 0;
+    board.caller.flags.newCaller = 0;
   }
-  if (board.flags.loggedIn && board.logBuf.node) {
+  if (board.caller.flags.loggedIn && board.caller.logBuf.node) {
     answerNode(board);
-    SessionFlags& flags = board.flags;
+    SessionFlags& flags = board.caller.flags;
     flags.onLine = flags.carrierSeen = flags.newCaller = flags.carrierLost = flags.localSession = 0;
-    board.clock.sleep(2000);
+    board.devices.clock.sleep(2000);
     modemReset(board);
     logout(board, false, 0);
   }
@@ -105,7 +107,7 @@ bool newCallerKey(Board& board) {
 void toggleOffLineReader(Board& board) {
   printText(board, "\b\bOff-Line Reader");
   newLine(board);
-  if (board.flags.localSession) {
+  if (board.caller.flags.localSession) {
     printText(board, "You MUST be remote for this!");
     newLine(board);
   } else if (askYesNo(board, "Are you ready to receive your rooms", 0) == kYes) {
@@ -114,14 +116,14 @@ void toggleOffLineReader(Board& board) {
 }
 
 void loginKey(Board& board, bool dot) {
-  if (board.flags.loggedIn && askYesNo(board, "Confirm", 0) == kYes)
+  if (board.caller.flags.loggedIn && askYesNo(board, "Confirm", 0) == kYes)
     terminateCommand(board, dot, 'S');
   loginCommand(board, dot, true);
 }
 
 // The built-in commands; true when the key is not one of them.
 bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
-  SessionSettings& session = board.session;
+  SessionSettings& session = board.caller.session;
   switch (key) {
     case 0:
       return newCallerKey(board);
@@ -187,7 +189,7 @@ bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
       helpCommand(board, dot);
       return false;
     case 'I':
-      printText(board, "\bIntro to %s\n ", board.config.nodeName.c_str());
+      printText(board, "\bIntro to %s\n ", board.settings.config.nodeName.c_str());
       showHelpFile(board, "intro.hlp", true);
       return false;
     case 'J':
@@ -222,7 +224,7 @@ bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
       session.expert = !session.expert;
       return false;
     case 'Z':
-      if (!dot || !board.flags.loggedIn || !board.logBuf.offlineReader) return true;
+      if (!dot || !board.caller.flags.loggedIn || !board.caller.logBuf.offlineReader) return true;
       toggleOffLineReader(board);
       return false;
     default:
@@ -244,11 +246,12 @@ std::uint8_t subKey(Board& board, bool dot, std::uint8_t defaultKey) {
 
 Command readCommand(Board& board) {
   Command command;
-  board.flags.outputState = kOutputUninterruptible;
-  if (board.config.accounting && !board.logBuf.noAccounting) accountingPrompt(board);
+  board.caller.flags.outputState = kOutputUninterruptible;
+  if (board.settings.config.accounting && !board.caller.logBuf.noAccounting)
+    accountingPrompt(board);
   showAd(board, false);
   showRoomPrompt(board);
-  board.flags.inputContext = InputContext::kCommandPrompt;
+  board.caller.flags.inputContext = InputContext::kCommandPrompt;
   do {
     command.key = upperKey(waitKey(board));
   } while (command.key == 'P');  // Ctrl-S arrives as P
@@ -256,7 +259,7 @@ Command readCommand(Board& board) {
     command.dot = true;
     command.key = upperKey(waitKey(board));
   }
-  board.flags.inputContext = InputContext::kOther;
+  board.caller.flags.inputContext = InputContext::kOther;
   logOutIfGone(board);
   return command;
 }
@@ -264,7 +267,7 @@ Command readCommand(Board& board) {
 bool dispatchCommand(Board& board, bool dot, std::uint8_t key) {
   bool notUnderstood = false;
   if (dot || !runExternalCommands(board, key)) notUnderstood = builtInCommand(board, dot, key);
-  if (board.flags.loggedIn && board.logBuf.unverified) logout(board, false, 1);
+  if (board.caller.flags.loggedIn && board.caller.logBuf.unverified) logout(board, false, 1);
   activityStep(board);
   return notUnderstood;
 }

@@ -24,7 +24,7 @@ void showOnConsole(Board& board, const char* end, const char* format, va_list ar
   char text[256];
   std::vsnprintf(text, sizeof text, format, args);
   consolePrint(board, "%s%s", text, end);
-  board.console.refresh();
+  board.devices.console.refresh();
 }
 
 // Configuration messages go to the console, each on a line of its own.
@@ -47,11 +47,11 @@ void countLine(Board& board, const char* format, ...) {
 
 // The tables sized by the settings, empty.
 void allocateTables(Board& board) {
-  board.logTab.assign(board.config.maxLogTab, LogTabEntry{});
-  board.msgTab.allocate(board.config.nMessages);
-  board.roomTab.fill(RoomTabEntry{});
-  board.hallTable.fill(HallRecord{});
-  board.groupTable.fill(GroupRecord{});
+  board.store.logTab.assign(board.settings.config.maxLogTab, LogTabEntry{});
+  board.messages.msgTab.allocate(board.settings.config.nMessages);
+  board.store.roomTab.fill(RoomTabEntry{});
+  board.store.hallTable.fill(HallRecord{});
+  board.store.groupTable.fill(GroupRecord{});
 }
 
 using CreatedFiles = std::array<bool, kDataFileCount>;
@@ -80,7 +80,7 @@ CreatedFiles openOrCreateDataFiles(Board& board) {
 }
 
 void makePermanentRoom(Board& board, int slot, const char* name, bool publicRoom) {
-  RoomRecord& room = board.roomBuf;
+  RoomRecord& room = board.place.roomBuf;
   room = RoomRecord{};
   room.name = name;
   room.flags.inUse = true;
@@ -92,7 +92,7 @@ void makePermanentRoom(Board& board, int slot, const char* name, bool publicRoom
 
 void clearRooms(Board& board) {
   configLine(board, "MAXROOMS=%d", kMaxRooms);
-  board.roomBuf = RoomRecord{};
+  board.place.roomBuf = RoomRecord{};
   for (int slot = 0; slot < kMaxRooms; ++slot) {
     countLine(board, "Clearing room %3d\r", slot);
     putRoom(board, slot);
@@ -106,22 +106,22 @@ void clearRooms(Board& board) {
 }
 
 void clearLog(Board& board) {
-  board.logBuf = LogRecord{};
-  configLine(board, "MAXLOGTAB=%d", board.config.maxLogTab);
-  for (int slot = 0; slot < board.config.maxLogTab; ++slot) {
+  board.caller.logBuf = LogRecord{};
+  configLine(board, "MAXLOGTAB=%d", board.settings.config.maxLogTab);
+  for (int slot = 0; slot < board.settings.config.maxLogTab; ++slot) {
     countLine(board, "Clearing log entry %3d\r", slot);
-    putLog(board, board.logBuf, slot);
-    board.logTab[slot] = logTabEntryFor(board.logBuf, slot);
+    putLog(board, board.caller.logBuf, slot);
+    board.store.logTab[slot] = logTabEntryFor(board.caller.logBuf, slot);
   }
   consolePrint(board, "\n");
 }
 
 void writeGroupTable(Board& board) {
   configLine(board, "Writing group table.");
-  board.groupTable.fill(GroupRecord{});
+  board.store.groupTable.fill(GroupRecord{});
   const char* names[] = {"Null", "Reserved_2"};
   for (int slot : {kNullGroupSlot, kReservedGroupSlot}) {
-    GroupRecord& group = board.groupTable[slot];
+    GroupRecord& group = board.store.groupTable[slot];
     group.name = names[slot];
     group.inUse = true;
     group.gen = 1;
@@ -131,10 +131,10 @@ void writeGroupTable(Board& board) {
 
 void writeHallTable(Board& board) {
   configLine(board, "Writing hall table.");
-  board.hallTable.fill(HallRecord{});
+  board.store.hallTable.fill(HallRecord{});
   const char* names[] = {"Root", "Maintenance"};
   for (int slot : {kRootHallSlot, kMaintenanceHallSlot}) {
-    HallRecord& hall = board.hallTable[slot];
+    HallRecord& hall = board.store.hallTable[slot];
     hall.name = names[slot];
     hall.inUse = true;
     for (int room : {kLobbySlot, kMailSlot, kAideSlot}) hall.rooms[room].inHall = true;
@@ -145,22 +145,22 @@ void writeHallTable(Board& board) {
 
 void buildLogTable(Board& board) {
   configLine(board, "Building log table ");
-  int slots = board.config.maxLogTab;
+  int slots = board.settings.config.maxLogTab;
   std::uint32_t calls = 0;
   int valid = 0;
   {
     ProgressBar bar(board, slots);
     for (int slot = 0; slot < slots; ++slot) {
-      getLog(board, board.logScratch, slot);
-      const LogRecord& account = board.logScratch;
-      board.logTab[slot] = logTabEntryFor(account, slot);
+      getLog(board, board.caller.logScratch, slot);
+      const LogRecord& account = board.caller.logScratch;
+      board.store.logTab[slot] = logTabEntryFor(account, slot);
       if (account.callNumber > calls) calls = account.callNumber;
       if (account.inUse) ++valid;
       bar.advance(slot + 1);
     }
   }
-  board.logScratch = LogRecord{};
-  board.config.callCount = calls;
+  board.caller.logScratch = LogRecord{};
+  board.settings.config.callCount = calls;
   configLine(board, "%lu calls.", static_cast<unsigned long>(calls));
   configLine(board, "%d valid log entries.", valid);
   sortLogTab(board);
@@ -175,7 +175,7 @@ void buildRoomTable(Board& board) {
       getRoom(board, slot);
       noteRoom(board, slot);
       putRoom(board, slot);
-      if (board.roomBuf.flags.inUse) ++inUse;
+      if (board.place.roomBuf.flags.inUse) ++inUse;
       bar.advance(slot + 1);
     }
   }
@@ -186,9 +186,9 @@ void buildRoomTable(Board& board) {
 // hall file leaves no room unreachable.
 void buildHallFromRooms(Board& board) {
   configLine(board, "Building hall file ");
-  HallRecord& maintenance = board.hallTable[kMaintenanceHallSlot];
+  HallRecord& maintenance = board.store.hallTable[kMaintenanceHallSlot];
   for (int slot = kDumpSlot + 1; slot < kMaxRooms; ++slot) {
-    if (!board.roomTab[slot].flags.inUse) continue;
+    if (!board.store.roomTab[slot].flags.inUse) continue;
     maintenance.rooms[slot].inHall = true;
     maintenance.rooms[slot].window = false;
   }
@@ -199,8 +199,8 @@ void buildHallFromRooms(Board& board) {
 
 void configureSystem(Board& board) {
   // Whatever a partial load of the table files left is dropped.
-  board.tablesReady = false;
-  board.config = ConfigRecord{};
+  board.store.tablesReady = false;
+  board.settings.config = ConfigRecord{};
 
   stopOnSettingsFailure(board, readConfigFile(board, true), kConfigMissingStatus);
   allocateTables(board);
@@ -224,9 +224,9 @@ void configureSystem(Board& board) {
   configLine(board, "Configuration Complete");
   // The record now describes tables that exist: a later reading of
   // config.vrx must not resize them.
-  board.config.buildDate = buildDate();
-  board.config.buildTime = buildTime();
-  board.tablesReady = true;
+  board.settings.config.buildDate = buildDate();
+  board.settings.config.buildTime = buildTime();
+  board.store.tablesReady = true;
 }
 
 }  // namespace varx

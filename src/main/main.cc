@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Speaker> speaker = makeSpeaker(ports, home);
   PortLine line(std::move(ports), clock);
   Board board(Platform{clock, *console, line, *speaker}, home);
-  board.commandLine = parsed.settings;
+  board.settings.commandLine = parsed.settings;
   int status = runBoard(board);
   if (asService) std::fprintf(stderr, "varx: board stopped with exit status %d\n", status);
   return status;

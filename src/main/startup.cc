@@ -51,7 +51,7 @@ void rewritePrompt(Board& board) {
                        (old != nullptr ? old : "$p$g");
   if (::setenv("PROMPT", prompt.c_str(), 1) != 0) {
     consolePrint(board, "\n\nCan not set DOS prompt!\n");
-    board.clock.sleep(5000);
+    board.devices.clock.sleep(5000);
   }
 }
 
@@ -65,8 +65,8 @@ void removeTrailingBackslash(FixedString<64>& path) {
 // message goes there all the same when the settings read so far name the
 // file, under ERROR even before #TRAP has been read.
 void trapSettingsFatal(Board& board, std::string_view message) {
-  if (board.trapLog.file == nullptr) openTrapFile(board);
-  std::array<std::uint8_t, 16>& traps = board.config.trap;
+  if (board.messages.trapLog.file == nullptr) openTrapFile(board);
+  std::array<std::uint8_t, 16>& traps = board.settings.config.trap;
   if (std::all_of(traps.begin(), traps.end(), [](std::uint8_t on) { return on == 0; }))
     traps[kTrapError] = 1;
   trap(board, kTrapError, "%.*s", static_cast<int>(message.size()), message.data());
@@ -77,22 +77,22 @@ void trapSettingsFatal(Board& board, std::string_view message) {
 void holdOnSettingsWarnings(Board& board) {
   constexpr int kHoldMs = 5000;
   constexpr int kStepMs = 100;
-  if (board.settingsReport.warnings.empty()) return;
-  board.console.refresh();
-  for (int waited = 0; waited < kHoldMs && !board.console.keyWaiting(); waited += kStepMs)
-    board.clock.sleep(kStepMs);
-  if (board.console.keyWaiting()) board.console.readKey();
+  if (board.settings.settingsReport.warnings.empty()) return;
+  board.devices.console.refresh();
+  for (int waited = 0; waited < kHoldMs && !board.devices.console.keyWaiting(); waited += kStepMs)
+    board.devices.clock.sleep(kStepMs);
+  if (board.devices.console.keyWaiting()) board.devices.console.readKey();
 }
 
 // -l logs in with "initials;password", -u with the named account.
 void autoLogin(Board& board) {
-  CommandLineSettings& line = board.commandLine;
+  CommandLineSettings& line = board.settings.commandLine;
   if (!line.autoLogin.empty()) {
     std::string text = line.autoLogin;
     normalize(text);
     login(board, text);
   }
-  if (!line.autoLoginName.empty() && !board.flags.loggedIn) {
+  if (!line.autoLoginName.empty() && !board.caller.flags.loggedIn) {
     std::string name = line.autoLoginName;
     normalize(name);
     loginByName(board, name);
@@ -103,14 +103,15 @@ void autoLogin(Board& board) {
 // replaced, since the accounts' lookup values depend on it.
 void loadLoginSalt(Board& board) {
   std::string error;
-  if (!loadBoardSalt(board.homeDir + "/" + kBoardSaltName, board.loginState.boardSalt, error))
+  if (!loadBoardSalt(board.settings.homeDir + "/" + kBoardSaltName,
+                     board.caller.loginState.boardSalt, error))
     fatalError(board, std::string(kBoardSaltName) + " - " + error);
 }
 
 }  // namespace
 
 void installIdleWork(Board& board) {
-  IdleWork& work = board.idleWork;
+  IdleWork& work = board.io.idleWork;
   work.eventDue = anyEventDue;
   work.nextEventTime = nextEventTime;
   work.runEvents = runScheduler;
@@ -128,12 +129,12 @@ void systemUp(Board& board) {
   // Ctrl-Break acts as Enter: the terminal console turns the interrupt key
   // into a carriage return itself, and a stray SIGINT is ignored.
   std::signal(SIGINT, SIG_IGN);
-  std::srand(static_cast<unsigned>(board.clock.now()));
-  board.settingsReport.fatal = trapSettingsFatal;
+  std::srand(static_cast<unsigned>(board.devices.clock.now()));
+  board.settings.settingsReport.fatal = trapSettingsFatal;
   if (loadTables(board)) {
     loadTimedEvents(board);
   } else {
-    if (!board.commandLine.shellMode) board.clock.sleep(3000);
+    if (!board.settings.commandLine.shellMode) board.devices.clock.sleep(3000);
     clearConsole(board);
     consoleCentred(board, "Configuring Quorvel - Please wait");
     consolePrint(board, "\n");  // the build's messages follow below it
@@ -144,7 +145,7 @@ void systemUp(Board& board) {
   openPort(board);
   setUpConsoleScreen(board);
   activityStep(board);
-  removeTrailingBackslash(board.config.msgPath);
+  removeTrailingBackslash(board.settings.config.msgPath);
   openDataFiles(board);
   openTrapFile(board);
   trap(board, kTrapSysop, "%s Started", Varnox);
@@ -154,41 +155,42 @@ void systemUp(Board& board) {
   getRoom(board, kLobbySlot);
   modemReset(board);
   modemReset(board);
-  board.flags.consoleMode = 0;
-  board.startTime = board.clock.now();
+  board.caller.flags.consoleMode = 0;
+  board.startTime = board.devices.clock.now();
   clearConsole(board);
   setNobodyLoggedIn(board);
   activityStep(board);
 }
 
 void systemDown(Board& board) {
-  if (board.flags.loggedIn) logout(board, false, 0);
+  if (board.caller.flags.loggedIn) logout(board, false, 0);
   dropDtr(board);
   writeHallAndGroupTables(board);
   saveTables(board);
   trap(board, kTrapSysop, "%s Terminated", Varnox);
   closeTrapFile(board);
   closeDataFiles(board);
-  board.output.consoleAttr = 7;
+  board.io.output.consoleAttr = 7;
   clearConsole(board);
   dropDtr(board);
   closePort(board);
-  board.console.refresh();
-  board.speaker.off();
+  board.devices.console.refresh();
+  board.devices.speaker.off();
 }
 
 void commandLoop(Board& board) {
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   while (!flags.exitRequest) {
     if (flags.sysopNext && !flags.loggedIn && !flags.onLine && !flags.exitRequest) {
       flags.sysopNext = 0;
-      if (board.config.offHook)
+      if (board.settings.config.offHook)
         modemOffHook(board);
       else
         dropDtr(board);
       systemAvailableAlert(board);
     }
-    if (board.commandLine.shellMode && !flags.loggedIn && board.config.forceLogin) {
+    if (board.settings.commandLine.shellMode && !flags.loggedIn &&
+        board.settings.config.forceLogin) {
       for (int attempt = 0; attempt < 4 && !flags.loggedIn && !flags.exitRequest; ++attempt)
         loginCommand(board, false, false);
       if (!flags.loggedIn) flags.exitRequest = 1;
@@ -207,7 +209,7 @@ void commandLoop(Board& board) {
     else
       notUnderstood = dispatchCommand(board, command.dot, command.key);
     if (notUnderstood) {
-      if (board.session.expert)
+      if (board.caller.session.expert)
         printText(board, " ?\n \n");
       else
         printText(board, "\n '?' for menu, 'H' for help.\n \n");
@@ -216,33 +218,34 @@ void commandLoop(Board& board) {
 }
 
 int runBoard(Board& board) {
-  board.output.consoleAttr = 7;
+  board.io.output.consoleAttr = 7;
   setUpConsoleScreen(board);
   showBanner(board);
-  if (board.clock.now() < kEarliestClock) {
+  if (board.devices.clock.now() < kEarliestClock) {
     consolePrint(board, "\n\nPlease set your time and date!\n");
-    board.console.refresh();
+    board.devices.console.refresh();
     return 1;
   }
   rewritePrompt(board);
   systemUp(board);
-  if (board.commandLine.fixedSpeed >= 0) {
-    board.config.initBaud = static_cast<std::uint8_t>(board.commandLine.fixedSpeed);
-    setSpeed(board, board.config.initBaud);
+  if (board.settings.commandLine.fixedSpeed >= 0) {
+    board.settings.config.initBaud =
+        static_cast<std::uint8_t>(board.settings.commandLine.fixedSpeed);
+    setSpeed(board, board.settings.config.initBaud);
   }
-  if (board.commandLine.shellMode && board.line.carrier()) goOnLine(board);
+  if (board.settings.commandLine.shellMode && board.devices.line.carrier()) goOnLine(board);
   showWelcome(board);
-  board.flags.sysopNext = 0;
+  board.caller.flags.sysopNext = 0;
   lockConsoleAtStart(board);
   autoLogin(board);
-  if (board.commandLine.shellMode) takeShellModeResults(board);
+  if (board.settings.commandLine.shellMode) takeShellModeResults(board);
   activityStep(board);
-  if (board.commandLine.eventsOnly)
+  if (board.settings.commandLine.eventsOnly)
     runEventsOnly(board);
   else
     commandLoop(board);
   systemDown(board);
-  return board.flags.exitRequest > 0 ? board.flags.exitRequest - 1 : 0;
+  return board.caller.flags.exitRequest > 0 ? board.caller.flags.exitRequest - 1 : 0;
 }
 
 }  // namespace varx

@@ -13,7 +13,7 @@ void systemUp(Board& board);
 void systemDown(Board& board);
 void commandLoop(Board& board);
 // Start-up from the console set-up on (the command line is already in
-// board.commandLine): everything up to and including close-down. Returns the
+// board.settings.commandLine): everything up to and including close-down. Returns the
 // exit status.
 int runBoard(Board& board);
 

@@ -20,11 +20,11 @@ constexpr std::size_t kShortestNotice = 10;
 }  // namespace
 
 std::string aideSpoolPath(const Board& board) {
-  return settingFile(board, board.config.tempPath.view(), "aidemsg.tmp");
+  return settingFile(board, board.settings.config.tempPath.view(), "aidemsg.tmp");
 }
 
 void aideMessage(Board& board, const char* format, ...) {
-  AideSpool& spool = board.aideSpool;
+  AideSpool& spool = board.messages.aideSpool;
   if (spool.file == nullptr) {
     std::string path = aideSpoolPath(board);
     std::remove(path.c_str());
@@ -38,7 +38,7 @@ void aideMessage(Board& board, const char* format, ...) {
 }
 
 void postAideMessage(Board& board) {
-  AideSpool& spool = board.aideSpool;
+  AideSpool& spool = board.messages.aideSpool;
   if (spool.file == nullptr) return;
   std::fclose(spool.file);
   spool.file = nullptr;
@@ -46,9 +46,10 @@ void postAideMessage(Board& board) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) fatalError(board, "AIDEMSG.TMP file not found during aide message save!");
 
-  MessageBuffer& message = board.msgBuf;
+  MessageBuffer& message = board.messages.msgBuf;
   message.clear();
-  std::size_t limit = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea - 1);
+  std::size_t limit =
+      std::min<std::size_t>(board.settings.config.maxText, MessageBuffer::kTextArea - 1);
   for (int c = std::fgetc(in); c != EOF && message.text.size() < limit; c = std::fgetc(in)) {
     if (c != '\r' && c != 0xFF && c != 0) message.text += static_cast<char>(c);
   }
@@ -56,13 +57,13 @@ void postAideMessage(Board& board) {
   std::remove(path.c_str());
 
   if (message.text.size() < kShortestNotice) return;
-  message.author = board.config.nodeName.view();
+  message.author = board.settings.config.nodeName.view();
   message.room = kAideSlot;
   writeMessage(board, message);
 }
 
 void dropAideMessage(Board& board) {
-  AideSpool& spool = board.aideSpool;
+  AideSpool& spool = board.messages.aideSpool;
   if (spool.file != nullptr) std::fclose(spool.file);
   spool.file = nullptr;
   std::remove(aideSpoolPath(board).c_str());
@@ -90,7 +91,7 @@ bool changeDir(Board& board, std::string& path) {
   if (hasDrive) path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
   // A relative directory of the setting files is relative to the home, not
   // to wherever the board happens to be.
-  if (!hasDrive || mapDosPath(path, board.drives)) {
+  if (!hasDrive || mapDosPath(path, board.settings.drives)) {
     if (::chdir(settingPath(board, path).c_str()) == 0) return true;
   }
   reportInvalidDirectory(board, path);

@@ -41,7 +41,8 @@ bool isAsciiLetter(std::uint8_t c) {
 
 // The line is still there: a caller on line or a local session, and no exit.
 bool lineHeld(const Board& board) {
-  return !board.flags.exitRequest && (board.flags.onLine || board.flags.localSession);
+  return !board.caller.flags.exitRequest &&
+         (board.caller.flags.onLine || board.caller.flags.localSession);
 }
 
 void bell(Board& board) {
@@ -50,13 +51,13 @@ void bell(Board& board) {
 
 // The next key with its echo switched off.
 std::uint8_t silentKey(Board& board) {
-  EchoMode mode = board.session.echoMode;
-  std::uint8_t shown = board.input.echoChar;
-  board.session.echoMode = EchoMode::kSilent;
-  board.input.echoChar = 0;
+  EchoMode mode = board.caller.session.echoMode;
+  std::uint8_t shown = board.io.input.echoChar;
+  board.caller.session.echoMode = EchoMode::kSilent;
+  board.io.input.echoChar = 0;
   std::uint8_t key = waitKey(board);
-  board.session.echoMode = mode;
-  board.input.echoChar = shown;
+  board.caller.session.echoMode = mode;
+  board.io.input.echoChar = shown;
   return key;
 }
 
@@ -82,7 +83,7 @@ void colourKey(Board& board, Entry& e) {
   // until the code is known.
   putChar(board, '^');
   std::uint8_t code = silentKey(board);
-  if (code >= '0' && upper(code) <= 'H' && board.session.ansi && e.fits(2)) {
+  if (code >= '0' && upper(code) <= 'H' && board.caller.session.ansi && e.fits(2)) {
     backspaceErase(board);
     if (code == '?') {
       printText(board, "ansi.hlp");
@@ -102,8 +103,8 @@ void colourKey(Board& board, Entry& e) {
 void soundKey(Board& board, Entry& e) {
   std::uint8_t code = upper(silentKey(board));
   bool known = code == 'M' || code == 'S' || code == 'E' || code == '?';
-  bool allowed = board.loginState.stats.soundMessages < board.config.maxSound &&
-                 board.session.ansi && board.logBuf.haveSound;
+  bool allowed = board.caller.loginState.stats.soundMessages < board.settings.config.maxSound &&
+                 board.caller.session.ansi && board.caller.logBuf.haveSound;
   if (!known || !allowed || (code != '?' && !e.fits(2))) {
     putChar(board, kBackspace);
     bell(board);
@@ -129,7 +130,7 @@ void backspaceKey(Board& board, Entry& e) {
   std::string& text = e.text;
   if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kTab) {
     text.pop_back();
-    while (board.output.column > 1 && board.output.column % 8 != 1) backspaceErase(board);
+    while (board.io.output.column > 1 && board.io.output.column % 8 != 1) backspaceErase(board);
   } else if (!text.empty() && static_cast<std::uint8_t>(text.back()) != kLineFeed) {
     text.pop_back();
     if (e.wordLength > 0) --e.wordLength;
@@ -146,7 +147,7 @@ void textKey(Board& board, Entry& e, std::uint8_t c) {
   if (e.soundMode) c = upper(c);
   if (c == ' ' || c == kTab || e.wordLength >= kWordBuffer) {
     e.wordLength = 0;
-  } else if (board.output.column >= board.session.screenWidth - 1) {
+  } else if (board.io.output.column >= board.caller.session.screenWidth - 1) {
     // The word moves whole to the next line on the screen; the text keeps
     // no line end for it.
     for (std::size_t i = 0; i <= e.wordLength; ++i) backspaceErase(board);
@@ -180,7 +181,7 @@ void handleKey(Board& board, Entry& e, std::uint8_t key) {
       break;
     case kCtrlZ:
       e.finished = true;
-      ++board.loginState.stats.messagesEntered;
+      ++board.caller.loginState.stats.messagesEntered;
       break;
     case kEscape:
       bell(board);
@@ -195,7 +196,7 @@ void handleKey(Board& board, Entry& e, std::uint8_t key) {
 void afterKey(Board& board, Entry& e) {
   e.previous = e.text.empty() ? kLineFeed : static_cast<std::uint8_t>(e.text.back());
   long position = static_cast<long>(e.text.size());
-  if (!e.warned && position > static_cast<long>(board.config.maxText) - 80) {
+  if (!e.warned && position > static_cast<long>(board.settings.config.maxText) - 80) {
     e.warned = true;
     bell(board);
   }
@@ -219,14 +220,14 @@ void typeText(Board& board, Entry& e) {
   e.previous = text.empty() ? kLineFeed : 0;
   e.finished = false;
   e.lastKey = 0;
-  board.flags.inputContext = InputContext::kPrompt;
+  board.caller.flags.inputContext = InputContext::kPrompt;
   while (!e.finished && text.size() < e.limit && lineHeld(board)) {
     std::uint8_t key = waitKey(board);
     e.lastKey = key;
     handleKey(board, e, key);
     afterKey(board, e);
   }
-  board.flags.inputContext = InputContext::kOther;
+  board.caller.flags.inputContext = InputContext::kOther;
 }
 
 bool holdsPrintable(std::string_view text) {
@@ -239,20 +240,20 @@ bool holdsPrintable(std::string_view text) {
 // The editor's command line, with message.apl as its file, run in the
 // current directory (#APPLICATION).
 void runEditorProgram(Board& board, std::string_view command, std::string_view file) {
-  board.doors.editorRunning = true;
+  board.outside.doors.editorRunning = true;
   runProgram(board, expandProgramTemplate(board, command, file));
 }
 
 // ------------------------------------------------------------- entry menu
 
 void keepAbortedText(Board& board) {
-  board.msgBuf2 = board.msgBuf;
-  board.messageOps.editor.abortedSaved = true;
+  board.messages.msgBuf2 = board.messages.msgBuf;
+  board.messages.messageOps.editor.abortedSaved = true;
 }
 
 // C: shows the text again and goes on at its end.
 void continueText(Board& board, std::string& text) {
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   newLine(board);
   showEntryHeader(board);
   newLine(board);
@@ -261,12 +262,12 @@ void continueText(Board& board, std::string& text) {
     backspaceErase(board);
     text.pop_back();
   }
-  board.flags.outputState = kOutputUninterruptible;
+  board.caller.flags.outputState = kOutputUninterruptible;
 }
 
 void printFormatted(Board& board, std::string_view text) {
   newLine(board);
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   showEntryHeader(board);
   newLine(board);
   putText(board, text);
@@ -277,18 +278,18 @@ void printFormatted(Board& board, std::string_view text) {
 const EditorEntry* editorOfKey(Board& board, std::uint8_t key) {
   char wanted = static_cast<char>(std::tolower(key));
   if (wanted == 0) return nullptr;
-  std::size_t at = board.external.editorKeys.find(wanted);
-  if (at == std::string::npos || at >= board.external.editors.size()) return nullptr;
-  return &board.external.editors[at];
+  std::size_t at = board.settings.external.editorKeys.find(wanted);
+  if (at == std::string::npos || at >= board.settings.external.editors.size()) return nullptr;
+  return &board.settings.external.editors[at];
 }
 
 // Makes #APPLICATION the current directory. A failure posts a notice in
 // Aide> through the working buffer, so the entry is kept aside meanwhile.
 bool toApplicationDir(Board& board) {
-  MessageBuffer kept = board.msgBuf;
-  std::string dir = settingPath(board, board.config.application.view());
+  MessageBuffer kept = board.messages.msgBuf;
+  std::string dir = settingPath(board, board.settings.config.application.view());
   bool changed = changeDir(board, dir);
-  board.msgBuf = std::move(kept);
+  board.messages.msgBuf = std::move(kept);
   return changed;
 }
 
@@ -303,7 +304,7 @@ void readBackText(std::FILE* in, std::string& text, std::size_t limit) {
 void externalEditor(Board& board, const EditorEntry& editor, std::string& text, std::size_t limit) {
   printText(board, "\b%s", editor.name.c_str());
   newLine(board);
-  if (editor.local && !board.flags.localSession) {
+  if (editor.local && !board.caller.flags.localSession) {
     printText(board, "\n Local editor only!\n ");
     return;
   }
@@ -326,40 +327,41 @@ void externalEditor(Board& board, const EditorEntry& editor, std::string& text, 
 }
 
 void menuHint(Board& board) {
-  if (board.session.expert)
+  if (board.caller.session.expert)
     printText(board, "\n '?' for menu.\n \n");
   else
     showHelpFile(board, "edit.mnu", true);
 }
 
 void showMenuPrompt(Board& board) {
-  board.flags.outputState = kOutputUninterruptible;
-  if (board.flags.onLine) {
-    while (board.line.received()) board.line.get();
+  board.caller.flags.outputState = kOutputUninterruptible;
+  if (board.caller.flags.onLine) {
+    while (board.devices.line.received()) board.devices.line.get();
   }
   newLine(board);
-  board.input.promptLine = "Entry command:";
-  printColour(board, '2', "%s", board.input.promptLine.c_str());
+  board.io.input.promptLine = "Entry command:";
+  printColour(board, '2', "%s", board.io.input.promptLine.c_str());
   printText(board, " ");
 }
 
 }  // namespace
 
 std::size_t textLimit(const Board& board) {
-  std::size_t maxText = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea);
+  std::size_t maxText =
+      std::min<std::size_t>(board.settings.config.maxText, MessageBuffer::kTextArea);
   return maxText > 0 ? maxText - 1 : 0;
 }
 
 int enterText(Board& board, bool fromBuffer) {
-  std::string& text = board.msgBuf.text;
-  if (!board.session.expert) {
+  std::string& text = board.messages.msgBuf.text;
+  if (!board.caller.session.expert) {
     showBlurb(board, "entry");
-    board.flags.outputState = kOutputNormal;
+    board.caller.flags.outputState = kOutputNormal;
     newLine(board);
-    printText(board, " You may enter up to %d characters.", board.config.maxText);
+    printText(board, " You may enter up to %d characters.", board.settings.config.maxText);
     printText(board, "\n Please enter message.  Use an empty line to end.");
   }
-  board.flags.outputState = kOutputUninterruptible;
+  board.caller.flags.outputState = kOutputUninterruptible;
   newLine(board);
   showEntryHeader(board);
   newLine(board);
@@ -369,7 +371,7 @@ int enterText(Board& board, bool fromBuffer) {
   } else {
     text.clear();
   }
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
 
   Entry e{text, textLimit(board)};
   if (text.size() > e.limit) text.resize(e.limit);
@@ -381,7 +383,7 @@ int enterText(Board& board, bool fromBuffer) {
       if (e.soundMode) closeSound(e, false);
       text += static_cast<char>(kLineFeed);
       // Counted here as the menu's Save counts it.
-      if (e.soundUsed) ++board.loginState.stats.soundMessages;
+      if (e.soundUsed) ++board.caller.loginState.stats.soundMessages;
       result = kEntrySave;
       newLine(board);
       printText(board, " Saving message");
@@ -398,7 +400,7 @@ int enterText(Board& board, bool fromBuffer) {
 
 int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed) {
   while (lineHeld(board)) {
-    board.flags.inputContext = InputContext::kPrompt;
+    board.caller.flags.inputContext = InputContext::kPrompt;
     showMenuPrompt(board);
     std::uint8_t key = upper(waitKey(board));
     switch (key) {
@@ -408,14 +410,14 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         if (text.empty()) return kEntryAbort;
         if (askYesNo(board, "Confirm", 0) == kYes) {
           keepAbortedText(board);
-          board.flags.inputContext = InputContext::kOther;
+          board.caller.flags.inputContext = InputContext::kOther;
           return kEntryAbort;
         }
         break;
       case 'C':
         printText(board, "\bContinue");
         continueText(board, text);
-        board.flags.inputContext = InputContext::kOther;
+        board.caller.flags.inputContext = InputContext::kOther;
         return kEntryContinue;
       case 'F':
         printText(board, "\bFind & Replace text\n ");
@@ -431,9 +433,9 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         break;
       case 'S':
         printText(board, "\bSave buffer\n ");
-        ++board.loginState.stats.messagesEntered;
-        if (soundUsed) ++board.loginState.stats.soundMessages;
-        board.flags.inputContext = InputContext::kOther;
+        ++board.caller.loginState.stats.messagesEntered;
+        if (soundUsed) ++board.caller.loginState.stats.soundMessages;
+        board.caller.flags.inputContext = InputContext::kOther;
         return kEntrySave;
       case 'W':
         printText(board, "\bWord count\n ");
@@ -450,16 +452,16 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         break;
     }
   }
-  board.flags.inputContext = InputContext::kOther;
+  board.caller.flags.inputContext = InputContext::kOther;
   return kEntryAbort;
 }
 
 void showEntryHeader(Board& board) {
-  const MessageBuffer& m = board.msgBuf;
+  const MessageBuffer& m = board.messages.msgBuf;
   setColour(board, '3');
-  std::string date = formatTime(board, 79, board.config.dateStamp.view(), 0);
+  std::string date = formatTime(board, 79, board.settings.config.dateStamp.view(), 0);
   printText(board, "    %s", date.c_str());
-  if (board.flags.loggedIn) {
+  if (board.caller.flags.loggedIn) {
     if (!m.title.empty())
       printText(board, " From [%s] %s", m.title.c_str(), m.author.c_str());
     else
@@ -493,12 +495,12 @@ std::optional<std::size_t> findTextBackward(Board& board, std::string_view text,
     std::size_t before = std::min<std::size_t>(at, 10);
     newLine(board);
     putText(board, text.substr(at - before, before));
-    if (board.session.ansi)
+    if (board.caller.session.ansi)
       setColour(board, '3');
     else
       putChar(board, '>');
     putText(board, text.substr(at, wanted.size()));
-    if (board.session.ansi)
+    if (board.caller.session.ansi)
       setColour(board, '0');
     else
       putChar(board, '<');
@@ -594,7 +596,7 @@ bool writeTextFile(std::string_view text, std::FILE* file) {
 }
 
 void discardAbortedText(Board& board) {
-  board.messageOps.editor.abortedSaved = false;
+  board.messages.messageOps.editor.abortedSaved = false;
 }
 
 }  // namespace varx

@@ -66,11 +66,12 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
   out.byte(message.room);
   out.byte(message.attribute);
   out.string(message.number.view());
-  bool nodeAuthor = ::strcasecmp(message.author.c_str(), board.config.nodeName.c_str()) == 0;
-  if (!copy && (board.flags.loggedIn || nodeAuthor)) out.field('A', message.author.view());
+  bool nodeAuthor =
+      ::strcasecmp(message.author.c_str(), board.settings.config.nodeName.c_str()) == 0;
+  if (!copy && (board.caller.flags.loggedIn || nodeAuthor)) out.field('A', message.author.view());
   if (copy) out.field('C', message.copyOf.view());
   if (!copy) {
-    if (message.date.empty()) message.date = std::to_string(board.clock.now());
+    if (message.date.empty()) message.date = std::to_string(board.devices.clock.now());
     out.field('D', message.date.view());
   }
   out.fieldIfPresent('N', message.title.view());
@@ -80,7 +81,8 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
   if (!message.originNode.empty()) {
     out.field('R', message.roomName.view());
   } else if (!copy) {
-    message.roomName = message.room < kMaxRooms ? board.roomTab[message.room].name.view() : "";
+    message.roomName =
+        message.room < kMaxRooms ? board.store.roomTab[message.room].name.view() : "";
     out.field('R', message.roomName.view());
   }
   out.fieldIfPresent('S', message.sourceId.view());
@@ -107,7 +109,7 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
 // in the ring, look gone.
 void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes,
                  std::uint32_t newest) {
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   const std::int64_t size = ringSize(board);
   std::vector<std::uint8_t> old;
   while (!bytes.empty()) {
@@ -118,10 +120,10 @@ void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint
     long got = ring.file.readSome(position, old);
     long overwritten = std::count(old.begin(), old.begin() + std::max(got, 0L), kStartByte);
     if (overwritten > 0) {
-      std::uint32_t& oldest = board.config.oldestMessage;
+      std::uint32_t& oldest = board.settings.config.oldestMessage;
       oldest = static_cast<std::uint32_t>(
           std::min<std::uint64_t>(std::uint64_t{oldest} + overwritten, newest));
-      board.logBuf.visit[15] = oldest;
+      board.caller.logBuf.visit[15] = oldest;
     }
     if (!ring.file.writeAt(position, bytes.first(n))) fatalError(board, "putMessage-write fail");
     position += static_cast<std::int64_t>(n);
@@ -132,14 +134,14 @@ void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint
 
 // The next write starts at `position`; the end of the ring is its start.
 void setWritePosition(Board& board, std::int64_t position) {
-  board.config.writePosition =
+  board.settings.config.writePosition =
       position >= ringSize(board) ? 0 : static_cast<std::uint32_t>(position);
 }
 
 // Drops the slots of messages that left the ring, and makes room for
 // message `number` when the table is full.
 void trimMsgTab(Board& board, std::uint32_t number) {
-  ConfigRecord& config = board.config;
+  ConfigRecord& config = board.settings.config;
   std::uint32_t drop =
       config.oldestMessage > config.msgTabBase ? config.oldestMessage - config.msgTabBase : 0;
   std::uint32_t base = config.msgTabBase + drop;
@@ -324,15 +326,16 @@ void RingReader::readString(std::string& out, std::size_t limit) {
 }
 
 std::int64_t ringSize(const Board& board) {
-  return static_cast<std::int64_t>(std::max<std::uint16_t>(board.config.messageK, 1)) * 1024;
+  return static_cast<std::int64_t>(std::max<std::uint16_t>(board.settings.config.messageK, 1)) *
+         1024;
 }
 
 std::string messageFilePath(const Board& board) {
-  return settingFile(board, board.config.msgPath.view(), "msg.dat");
+  return settingFile(board, board.settings.config.msgPath.view(), "msg.dat");
 }
 
 bool openMessageFile(Board& board, const std::string& path) {
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   if (!ring.file.openUpdate(path)) return false;
   ring.length = std::max<std::int64_t>(ring.file.size(), 0);
   ring.position = 0;
@@ -340,11 +343,11 @@ bool openMessageFile(Board& board, const std::string& path) {
 }
 
 void closeMessageFile(Board& board) {
-  board.msgFile.file.close();
+  board.messages.msgFile.file.close();
 }
 
 void zapMsgFil(Board& board) {
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   std::array<std::uint8_t, kBlock> block{};
   static constexpr std::uint8_t kFirst[] = {kStartByte, kDumpSlot, 0, '1', 0, 'M', 0};
   std::copy(std::begin(kFirst), std::end(kFirst), block.begin());
@@ -352,12 +355,12 @@ void zapMsgFil(Board& board) {
     consolePrint(board, "zapMsgFil: write failed\n");
     fatalError(board, "zapMsgFil: write failed");
   }
-  board.config.oldestMessage = 1;
-  board.config.newestMessage = 1;
-  board.config.writePosition = sizeof kFirst;
+  board.settings.config.oldestMessage = 1;
+  board.settings.config.newestMessage = 1;
+  board.settings.config.writePosition = sizeof kFirst;
   block.fill(0);
   std::int64_t blocks = ringSize(board) / static_cast<std::int64_t>(kBlock);
-  consolePrint(board, "MESSAGEK=%d\n", board.config.messageK);
+  consolePrint(board, "MESSAGEK=%d\n", board.settings.config.messageK);
   for (std::int64_t i = 1; i < blocks; ++i) {
     consolePrint(board, "Clearing block %4u\r", static_cast<unsigned>(i));
     if (!ring.file.writeAt(i * static_cast<std::int64_t>(kBlock), block))
@@ -394,7 +397,7 @@ bool readHeader(RingReader& reader, MessageBuffer& message) {
 }
 
 bool readHeader(Board& board, MessageBuffer& message) {
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   RingReader reader(ring.file, ring.length, ring.position);
   bool found = readHeader(reader, message);
   ring.position = reader.position();
@@ -409,9 +412,9 @@ void readText(RingReader& reader, std::size_t maxText, MessageBuffer& message) {
 }
 
 void readText(Board& board, MessageBuffer& message) {
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   RingReader reader(ring.file, ring.length, ring.position, 4096);
-  readText(reader, board.config.maxText, message);
+  readText(reader, board.settings.config.maxText, message);
   ring.position = reader.position();
 }
 
@@ -421,11 +424,11 @@ void endAtNextMessage(std::string& text) {
 }
 
 void seekMessage(Board& board, std::int64_t offset) {
-  board.msgFile.position = offset;
+  board.messages.msgFile.position = offset;
 }
 
 void writeMessage(Board& board, MessageBuffer& message) {
-  ConfigRecord& config = board.config;
+  ConfigRecord& config = board.settings.config;
   std::uint32_t number = config.newestMessage + 1;
   message.number = std::to_string(number);
 
@@ -440,7 +443,7 @@ void writeMessage(Board& board, MessageBuffer& message) {
   // counts as new for the writer's own room count.
   addWrittenMessage(board, message.room, headerVisible(board, message, false, nullptr));
   config.newestMessage = number;
-  board.logBuf.visit[0] = config.newestMessage;
+  board.caller.logBuf.visit[0] = config.newestMessage;
 
   trimMsgTab(board, number);
   indexMessage(board, number, message);
@@ -451,13 +454,13 @@ void writeMessage(Board& board, MessageBuffer& message) {
 void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
                          std::uint8_t attribute) {
   if (!isIndexed(board, number)) return;
-  std::size_t slot = number - board.config.msgTabBase;
-  MsgTabEntry& entry = board.msgTab.entries[slot];
+  std::size_t slot = number - board.settings.config.msgTabBase;
+  MsgTabEntry& entry = board.messages.msgTab.entries[slot];
   if (entry.deleted()) return;
 
   // Only the message the slot names is changed: a location that now holds
   // another message is left alone.
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   RingReader reader(ring.file, ring.length, entry.location, 64);
   if (!reader.skipPast(kStartByte)) return;
   std::int64_t position = reader.position();
@@ -467,13 +470,13 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
 
   adjustRoomCounts(board, slot, -1);
   if (room != 255) {
-    writeAtHead(board, position, std::span(&room, 1), board.config.newestMessage);
+    writeAtHead(board, position, std::span(&room, 1), board.settings.config.newestMessage);
     entry.room = room;
   } else {
     ++position;
   }
   if (attribute != 255) {
-    writeAtHead(board, position, std::span(&attribute, 1), board.config.newestMessage);
+    writeAtHead(board, position, std::span(&attribute, 1), board.settings.config.newestMessage);
     entry.setAttribute(attribute);
   }
   adjustRoomCounts(board, slot, 1);
@@ -486,7 +489,7 @@ namespace {
 // no longer fit below the table.
 bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
                         std::uint64_t& skip) {
-  ConfigRecord& config = board.config;
+  ConfigRecord& config = board.settings.config;
   const std::uint64_t slots = config.nMessages;
   if (number < config.oldestMessage) {
     // Older than any seen so far: the table grows downward.
@@ -514,10 +517,10 @@ bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
 }  // namespace
 
 void rebuildMsgTab(Board& board, bool repairRooms) {
-  ConfigRecord& config = board.config;
-  MessageRing& ring = board.msgFile;
-  MessageBuffer& message = board.msgBuf;
-  std::vector<MsgTabEntry>& entries = board.msgTab.entries;
+  ConfigRecord& config = board.settings.config;
+  MessageRing& ring = board.messages.msgFile;
+  MessageBuffer& message = board.messages.msgBuf;
+  std::vector<MsgTabEntry>& entries = board.messages.msgTab.entries;
 
   consolePrint(board, "Building message table\n");
   ring.length = std::max<std::int64_t>(ring.file.size(), 0);

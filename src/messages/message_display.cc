@@ -28,7 +28,8 @@ constexpr std::size_t kWordSize = 256;
 
 const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
   if (!isIndexed(board, number)) return nullptr;
-  const MsgTabEntry& entry = board.msgTab.entries[number - board.config.msgTabBase];
+  const MsgTabEntry& entry =
+      board.messages.msgTab.entries[number - board.settings.config.msgTabBase];
   return entry.deleted() ? nullptr : &entry;
 }
 
@@ -40,17 +41,17 @@ const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
 bool readStoredMessage(Board& board, std::uint32_t number, MessageBuffer& m) {
   const MsgTabEntry* entry = entryOf(board, number);
   if (!entry) return false;
-  MessageRing& ring = board.msgFile;
+  MessageRing& ring = board.messages.msgFile;
   RingReader reader(ring.file, ring.length, entry->location, kMessageBlock);
   bool whole = readHeader(reader, m) && messageNumber(m.number.view()) == number &&
                (!m.linkedFile.empty() || reader.previous() == 'M');
   if (whole) {
     m.text.clear();
     if (m.linkedFile.empty()) {
-      readText(reader, board.config.maxText, m);
+      readText(reader, board.settings.config.maxText, m);
       endAtNextMessage(m.text);
     }
-  } else if (board.output.debugMode) {
+  } else if (board.io.output.debugMode) {
     consolePrint(board, "Can't find message. Looking for %lu at byte %ld!\n",
                  static_cast<unsigned long>(number), static_cast<long>(entry->location));
   }
@@ -84,13 +85,13 @@ std::size_t nextWord(std::string_view text) {
 }
 
 bool outputRunning(const Board& board) {
-  std::uint8_t state = board.flags.outputState;
+  std::uint8_t state = board.caller.flags.outputState;
   return state == kOutputNormal || state == kOutputJump || state == kOutputUninterruptible;
 }
 
 // The file of a file-linked message, as this machine names it.
 void showLinkedFile(Board& board, std::string_view linked) {
-  std::optional<std::string> mapped = mapDosPath(linked, board.drives);
+  std::optional<std::string> mapped = mapDosPath(linked, board.settings.drives);
   std::optional<std::string> found;
   if (mapped && !mapped->empty()) found = findExisting(*mapped);
   struct stat st;
@@ -110,12 +111,12 @@ std::time_t dateOf(const MessageBuffer& m) {
 
 std::string messageDate(Board& board, const MessageBuffer& m, bool verbose) {
   std::string_view format =
-      verbose ? board.config.vDateStamp.view() : board.config.dateStamp.view();
+      verbose ? board.settings.config.vDateStamp.view() : board.settings.config.dateStamp.view();
   return formatTime(board, 79, format, dateOf(m));
 }
 
 bool staff(const Board& board) {
-  return board.session.aide || board.session.sysop;
+  return board.caller.session.aide || board.caller.session.sysop;
 }
 
 void showHoldMark(Board& board, const MessageBuffer& m, const MsgTabEntry* entry) {
@@ -129,7 +130,7 @@ void showHoldMark(Board& board, const MessageBuffer& m, const MsgTabEntry* entry
 
 void showAuthor(Board& board, const MessageBuffer& m) {
   if (m.author.empty()) return;
-  const ConfigRecord& config = board.config;
+  const ConfigRecord& config = board.settings.config;
   bool names = (config.surnames && m.originNode.empty()) || config.surnamesTwo;
   printText(board, "From ");
   if (names && !m.title.empty()) printText(board, "[%s] ", m.title.c_str());
@@ -140,7 +141,7 @@ void showAuthor(Board& board, const MessageBuffer& m) {
 }
 
 void showOrigin(Board& board, const MessageBuffer& m) {
-  const ConfigRecord& config = board.config;
+  const ConfigRecord& config = board.settings.config;
   if (!m.originNode.empty() &&
       (!sameIgnoringCase(m.originNode.view(), config.nodeName.view()) ||
        !sameIgnoringCase(m.originRegion.view(), config.nodeRegion.view())) &&
@@ -152,7 +153,7 @@ void showOrigin(Board& board, const MessageBuffer& m) {
 
 void showAddress(Board& board, const MessageBuffer& m, const ShownMessage& shown,
                  const MsgTabEntry* entry, bool verbose) {
-  const ConfigRecord& config = board.config;
+  const ConfigRecord& config = board.settings.config;
   printText(board, " To %s", m.recipient.c_str());
   if (!m.destNode.empty() && !sameIgnoringCase(m.destNode.view(), config.nodeName.view()))
     printText(board, " @ %s", m.destNode.c_str());
@@ -167,7 +168,8 @@ void showAddress(Board& board, const MessageBuffer& m, const ShownMessage& shown
   }
   if (entry && entry->received) printText(board, " [received]");
   if (entry && entry->replied) printText(board, " [reply sent]");
-  bool author = board.flags.loggedIn && sameIgnoringCase(m.author.view(), board.logBuf.name.view());
+  bool author = board.caller.flags.loggedIn &&
+                sameIgnoringCase(m.author.view(), board.caller.logBuf.name.view());
   if (!author && entry && !entry->received)
     setRoomAndAttribute(board, shown.number, 255,
                         static_cast<std::uint8_t>(entry->attribute() | kAttrReceived));
@@ -176,8 +178,8 @@ void showAddress(Board& board, const MessageBuffer& m, const ShownMessage& shown
 void showVerboseLines(Board& board, const MessageBuffer& m, const ShownMessage& shown) {
   newLine(board);
   printText(board, "    # %s of %lu", m.number.c_str(),
-            static_cast<unsigned long>(board.config.newestMessage));
-  if (board.session.aide && shown.throughCopy)
+            static_cast<unsigned long>(board.settings.config.newestMessage));
+  if (board.caller.session.aide && shown.throughCopy)
     printText(board, " (Duplicate id # %lu)", static_cast<unsigned long>(shown.number));
   if (!m.sourceId.empty()) {
     newLine(board);
@@ -187,7 +189,7 @@ void showVerboseLines(Board& board, const MessageBuffer& m, const ShownMessage& 
     newLine(board);
     printText(board, "    Path followed: %s", m.path.c_str());
   }
-  if (board.session.sysop && !m.linkedFile.empty()) {
+  if (board.caller.session.sysop && !m.linkedFile.empty()) {
     newLine(board);
     printText(board, "    Linked file is %s", m.linkedFile.c_str());
   }
@@ -207,18 +209,18 @@ std::uint32_t copiedMessage(const Board& board, std::uint32_t number) {
 }
 
 void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
-  const MessageBuffer& m = board.msgBuf;
+  const MessageBuffer& m = board.messages.msgBuf;
   const MsgTabEntry* entry = entryOf(board, shown.number);
   bool mail = !m.recipient.empty();
-  if (board.flags.outputState == kOutputNext) board.flags.outputState = kOutputNormal;
+  if (board.caller.flags.outputState == kOutputNext) board.caller.flags.outputState = kOutputNormal;
   // Mail read by a caller goes to the caller's side only; what the read
   // shows after it goes to both sides again.
-  if (!board.flags.consoleMode)
-    board.session.echoMode = mail ? EchoMode::kTypingSide : EchoMode::kBothSides;
+  if (!board.caller.flags.consoleMode)
+    board.caller.session.echoMode = mail ? EchoMode::kTypingSide : EchoMode::kBothSides;
   std::string date = messageDate(board, m, verbose);
   setColour(board, '3');
 
-  if (board.roomBuf.flags.anonymous && !mail && !(board.session.sysop && verbose)) {
+  if (board.place.roomBuf.flags.anonymous && !mail && !(board.caller.session.sysop && verbose)) {
     newLine(board);
     printText(board, "    ****");
     if (!m.group.empty()) printText(board, " (%s only)", m.group.c_str());
@@ -230,8 +232,8 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
     showAuthor(board, m);
     showOrigin(board, m);
     if (mail) showAddress(board, m, shown, entry, verbose);
-    if (!sameIgnoringCase(m.roomName.view(), board.roomBuf.name.view()) &&
-        !(m.roomName.empty() && board.thisRoom == kMailSlot))
+    if (!sameIgnoringCase(m.roomName.view(), board.place.roomBuf.name.view()) &&
+        !(m.roomName.empty() && board.place.thisRoom == kMailSlot))
       printText(board, " In %s>", m.roomName.c_str());
     if (!m.group.empty()) printText(board, " (%s only)", m.group.c_str());
     if (staff(board)) {
@@ -259,38 +261,39 @@ ShownMessage showMessageNumber(Board& board, std::uint32_t number, const Display
   if (!entry) return shown;
   std::uint16_t onlyGroup = 0;
   if (options.filter && options.filter->group >= 0 && options.filter->group < kMaxGroups)
-    onlyGroup = nameHash(board.groupTable[options.filter->group].name.view());
-  if (!indexVisible(board, currentReader(board, onlyGroup), number - board.config.msgTabBase))
+    onlyGroup = nameHash(board.store.groupTable[options.filter->group].name.view());
+  if (!indexVisible(board, currentReader(board, onlyGroup),
+                    number - board.settings.config.msgTabBase))
     return shown;
 
   shown.original = copiedMessage(board, number);
   shown.throughCopy = shown.original != number;
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   if (shown.original <= 1 || !readStoredMessage(board, shown.original, m)) return shown;
   // Shown through a copy, the message carries the copy's own bits.
   if (shown.throughCopy) m.attribute = entry->attribute();
   if (!headerVisible(board, m, shown.throughCopy, options.filter)) return shown;
   if (!options.word.empty() && !containsWord(m.text, options.word)) {
-    if (board.output.debugMode)
+    if (board.io.output.debugMode)
       consolePrint(board, "Skipping %s while searching for %.*s", m.number.c_str(),
                    static_cast<int>(options.word.size()), options.word.data());
     return shown;
   }
 
-  board.output.messageIsOwn =
-      board.flags.loggedIn && sameIgnoringCase(m.author.view(), board.logBuf.name.view());
+  board.io.output.messageIsOwn = board.caller.flags.loggedIn &&
+                                 sameIgnoringCase(m.author.view(), board.caller.logBuf.name.view());
   showMessageHeader(board, shown, options.verbose);
   if (!m.linkedFile.empty())
     showLinkedFile(board, m.linkedFile.view());
   else
     showMessageText(board, m.text);
-  ++board.loginState.stats.messagesRead;
+  ++board.caller.loginState.stats.messagesRead;
   shown.shown = true;
   return shown;
 }
 
 void saveMessageToFile(Board& board, const std::string& path) {
-  std::optional<std::string> mapped = mapDosPath(path, board.drives);
+  std::optional<std::string> mapped = mapDosPath(path, board.settings.drives);
   std::string file = mapped.value_or("");
   std::size_t slash = file.rfind('/');
   std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
@@ -307,7 +310,7 @@ void saveMessageToFile(Board& board, const std::string& path) {
     printText(board, "Cannot save message!");
     return;
   }
-  const MessageBuffer& m = board.msgBuf;
+  const MessageBuffer& m = board.messages.msgBuf;
   std::string date = messageDate(board, m, true);
   std::fprintf(out, "    %s", date.c_str());
   if (!m.author.empty()) std::fprintf(out, " From %s", m.author.c_str());

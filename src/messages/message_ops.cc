@@ -28,12 +28,13 @@ namespace {
 constexpr std::size_t kNameLength = 30;
 
 bool loggedIn(const Board& board) {
-  return board.flags.loggedIn != 0;
+  return board.caller.flags.loggedIn != 0;
 }
 
 const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
   if (!isIndexed(board, number)) return nullptr;
-  const MsgTabEntry& entry = board.msgTab.entries[number - board.config.msgTabBase];
+  const MsgTabEntry& entry =
+      board.messages.msgTab.entries[number - board.settings.config.msgTabBase];
   return entry.deleted() ? nullptr : &entry;
 }
 
@@ -64,13 +65,13 @@ struct Draft {
 bool askEntryGroup(Board& board, Draft& d) {
   std::string name = askString(board, "group", kNameLength, Echo::kNormal);
   int slot = findGroupOrPrefix(board, name);
-  bool mayPost =
-      slot >= 0 && (isGroupMember(board, slot) || board.session.aide || board.session.sysop);
+  bool mayPost = slot >= 0 && (isGroupMember(board, slot) || board.caller.session.aide ||
+                               board.caller.session.sysop);
   if (!mayPost) {
     printText(board, "\n No such group.");
     return false;
   }
-  d.group = board.groupTable[slot].name.str();
+  d.group = board.store.groupTable[slot].name.str();
   return true;
 }
 
@@ -103,13 +104,14 @@ bool askRecipient(Board& board, Draft& d) {
 
 // A node account of the user log, or a node the routing knows.
 bool reachable(Board& board, const std::string& node) {
-  if (findUser(board, node, board.logScratch) >= 0 && board.logScratch.node) return true;
+  if (findUser(board, node, board.caller.logScratch) >= 0 && board.caller.logScratch.node)
+    return true;
   return nodeReachable(board, node);
 }
 
 bool checkRecipient(Board& board, Draft& d) {
-  if (findUser(board, d.recipient, board.logScratch) >= 0) {
-    const LogRecord& who = board.logScratch;
+  if (findUser(board, d.recipient, board.caller.logScratch) >= 0) {
+    const LogRecord& who = board.caller.logScratch;
     d.recipient = who.name.str();
     if (who.node && d.node.empty()) {
       printText(board, " Message forwarded to Sysop on %s\n", who.name.c_str());
@@ -137,7 +139,7 @@ bool checkRecipient(Board& board, Draft& d) {
 bool askLinkedFile(Board& board, Draft& d) {
   d.linked = askString(board, "file", 64, Echo::kNormal);
   if (d.linked.empty()) return false;
-  if (!mapDosPath(d.linked, board.drives)) {
+  if (!mapDosPath(d.linked, board.settings.drives)) {
     printText(board, "\n No file %s", d.linked.c_str());
     return false;
   }
@@ -145,7 +147,7 @@ bool askLinkedFile(Board& board, Draft& d) {
 }
 
 void composeHeader(Board& board, const Draft& d, bool mail) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   m.clearHeader();
   m.group = d.group;
   m.destNode = d.node;
@@ -153,34 +155,35 @@ void composeHeader(Board& board, const Draft& d, bool mail) {
   m.forward = d.forward;
   m.linkedFile = d.linked;
   m.replyTo = d.replyTo;
-  const RoomFlags& room = board.roomBuf.flags;
+  const RoomFlags& room = board.place.roomBuf.flags;
   if (!mail) {
-    if (room.moderated || (room.shared && !board.logBuf.netUser)) m.hold = "M";
-    if (board.session.problemUser) m.hold = "Y";
+    if (room.moderated || (room.shared && !board.caller.logBuf.netUser)) m.hold = "M";
+    if (board.caller.session.problemUser) m.hold = "Y";
   }
   if (loggedIn(board)) {
-    m.author = board.logBuf.name.view();
-    m.title = board.logBuf.title.view();
-    m.surname = board.logBuf.surname.view();
+    m.author = board.caller.logBuf.name.view();
+    m.title = board.caller.logBuf.title.view();
+    m.surname = board.caller.logBuf.surname.view();
   }
-  m.room = static_cast<std::uint8_t>(board.thisRoom);
+  m.room = static_cast<std::uint8_t>(board.place.thisRoom);
   m.attribute = 0;
 }
 
 bool toOtherNode(const Board& board, const MessageBuffer& m) {
-  return !m.destNode.empty() && !sameIgnoringCase(m.destNode.view(), board.config.nodeName.view());
+  return !m.destNode.empty() &&
+         !sameIgnoringCase(m.destNode.view(), board.settings.config.nodeName.view());
 }
 
 // The saved text's last touches before it is written.
 void finishText(Board& board) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   if (mostlyCapitals(m.text, 90)) sentenceCase(m.text);
-  m.number = std::to_string(board.config.newestMessage + 1);
+  m.number = std::to_string(board.settings.config.newestMessage + 1);
   if (toOtherNode(board, m)) queueMail(board);
   // Origin fields belong to network messages only.
   m.originNode = "";
   m.originRegion = "";
-  if (board.session.sysop && m.hold == "M" && askYesNo(board, "Release message", 1) == kYes)
+  if (board.caller.session.sysop && m.hold == "M" && askYesNo(board, "Release message", 1) == kYes)
     m.hold = "";
 }
 
@@ -210,20 +213,20 @@ bool selected(const MsgTabEntry& entry, const ReadOptions& o) {
 bool candidate(const Board& board, const MessageReader& reader, std::uint32_t number,
                const ReadOptions& o) {
   const MsgTabEntry* entry = entryOf(board, number);
-  return entry && entry->room == board.thisRoom && selected(*entry, o) &&
-         indexVisible(board, reader, number - board.config.msgTabBase);
+  return entry && entry->room == board.place.thisRoom && selected(*entry, o) &&
+         indexVisible(board, reader, number - board.settings.config.msgTabBase);
 }
 
 ReadRange readRange(const Board& board, const MessageReader& reader, const ReadOptions& o) {
-  const ConfigRecord& config = board.config;
-  const LogRecord& log = board.logBuf;
-  std::uint32_t mark = log.visit[log.rooms[board.thisRoom].visitIndex % kMaxVisits];
+  const ConfigRecord& config = board.settings.config;
+  const LogRecord& log = board.caller.logBuf;
+  std::uint32_t mark = log.visit[log.rooms[board.place.thisRoom].visitIndex % kMaxVisits];
   ReadRange range;
   switch (o.range) {
     case ReadOptions::kNew:
       range.from = std::int64_t{mark} + 1;
       range.to = config.newestMessage;
-      if (board.session.oldToo) {
+      if (board.caller.session.oldToo) {
         // The last message before the mark is shown again, for context.
         for (std::int64_t n = mark; n >= std::int64_t{config.oldestMessage} && n > 0; --n) {
           if (!isIndexed(board, static_cast<std::uint32_t>(n))) break;
@@ -248,12 +251,12 @@ ReadRange readRange(const Board& board, const MessageReader& reader, const ReadO
 }
 
 bool readEnded(const Board& board) {
-  return board.flags.carrierLost || board.flags.exitRequest;
+  return board.caller.flags.carrierLost || board.caller.flags.exitRequest;
 }
 
 // Mail addressed or forwarded to the logged-in reader.
 bool mailForReader(const Board& board, const MessageBuffer& m) {
-  std::string_view name = board.logBuf.name.view();
+  std::string_view name = board.caller.logBuf.name.view();
   return loggedIn(board) && !m.recipient.empty() &&
          (sameIgnoringCase(m.recipient.view(), name) ||
           (!m.forward.empty() && sameIgnoringCase(m.forward.view(), name)));
@@ -270,14 +273,14 @@ void respond(Board& board, const ShownMessage& shown) {
 
 // What the reader asked for at the More prompt while the message was shown.
 void actOnMessage(Board& board, const ShownMessage& shown, ReadOptions& o) {
-  const MessageBuffer& m = board.msgBuf;
-  switch (board.output.dotoMessage) {
+  const MessageBuffer& m = board.messages.msgBuf;
+  switch (board.io.output.dotoMessage) {
     case 0:
       if (!shown.shown) break;
-      if (!m.hold.empty() && !(m.attribute & kAttrReleased) && board.session.aide &&
-          board.flags.outputState == kOutputNormal && askYesNo(board, "Release", 0) == kYes)
+      if (!m.hold.empty() && !(m.attribute & kAttrReleased) && board.caller.session.aide &&
+          board.caller.flags.outputState == kOutputNormal && askYesNo(board, "Release", 0) == kYes)
         releaseMessage(board, shown.number);
-      if (o.range == ReadOptions::kNew && board.flags.outputState != kOutputStop &&
+      if (o.range == ReadOptions::kNew && board.caller.flags.outputState != kOutputStop &&
           mailForReader(board, m))
         respond(board, shown);
       break;
@@ -292,7 +295,7 @@ void actOnMessage(Board& board, const ShownMessage& shown, ReadOptions& o) {
       printText(board, "<Reversed %c>", o.reverse ? '-' : '+');
       break;
     case 4:
-      if (shown.shown && board.session.sysop && board.flags.consoleMode) {
+      if (shown.shown && board.caller.session.sysop && board.caller.flags.consoleMode) {
         std::string path = askString(board, "save path", 64, Echo::kNormal);
         if (!path.empty()) saveMessageToFile(board, path);
       }
@@ -301,13 +304,13 @@ void actOnMessage(Board& board, const ShownMessage& shown, ReadOptions& o) {
       printText(board, "Showmess(), dotoMessage == BAD_VALUE\n");
       break;
   }
-  board.output.dotoMessage = 0;
+  board.io.output.dotoMessage = 0;
 }
 
 // The read stops at once: the colours and the echo back to normal.
 void stopRead(Board& board) {
   setColour(board, '0');
-  board.session.echoMode = EchoMode::kBothSides;
+  board.caller.session.echoMode = EchoMode::kBothSides;
 }
 
 // The questions of a read by user, by word and of one group; false when the
@@ -335,7 +338,7 @@ bool askSelections(Board& board, ReadOptions& o, ReadFilter& filter, std::string
 }  // namespace
 
 bool makeMessage(Board& board, const EntryOptions& options) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   bool mail = options.privateMail || options.reply;
   Draft d;
   if (options.groupOnly && !askEntryGroup(board, d)) return false;
@@ -343,7 +346,7 @@ bool makeMessage(Board& board, const EntryOptions& options) {
     replyAddress(m, d);
   } else if (mail && !loggedIn(board)) {
     printText(board, " Private mail to 'Sysop'");
-    d.recipient = board.config.sysop.str();
+    d.recipient = board.settings.config.sysop.str();
   } else if (mail && !askRecipient(board, d)) {
     return false;
   }
@@ -353,12 +356,12 @@ bool makeMessage(Board& board, const EntryOptions& options) {
 
   bool fromBuffer = false;
   if (options.useAborted) {
-    if (!board.messageOps.editor.abortedSaved) {
+    if (!board.messages.messageOps.editor.abortedSaved) {
       printText(board, "\n No aborted message\n ");
       return false;
     }
     if (askYesNo(board, "Use aborted message", 1) == kYes) {
-      m.text = board.msgBuf2.text;
+      m.text = board.messages.msgBuf2.text;
       fromBuffer = true;
     }
   }
@@ -371,7 +374,7 @@ bool makeMessage(Board& board, const EntryOptions& options) {
 
   writeMessage(board, m);
   if (!options.reply) {
-    std::uint8_t& entered = board.loginState.stats.enteredInRoom[board.thisRoom];
+    std::uint8_t& entered = board.caller.loginState.stats.enteredInRoom[board.place.thisRoom];
     if (entered < 255) ++entered;
   }
   noteMail(board, m);
@@ -379,24 +382,24 @@ bool makeMessage(Board& board, const EntryOptions& options) {
     setAttributeBits(board, options.replyNumber, kAttrReplied);
   // What went wrong on the way to the network (no route, a default route
   // taken) reaches the aides now that the message itself is written.
-  if (toOtherNode(board, m) && board.aideSpool.file != nullptr) postAideMessage(board);
+  if (toOtherNode(board, m) && board.messages.aideSpool.file != nullptr) postAideMessage(board);
   return true;
 }
 
 int messagesEnteredInRoom(Board& board, int slot) {
   if (slot < 0 || slot >= kMaxRooms) return 0;
-  return board.loginState.stats.enteredInRoom[slot];
+  return board.caller.loginState.stats.enteredInRoom[slot];
 }
 
 void noteLogMessage(Board& board, std::string_view name) {
-  int slot = findUser(board, name, board.logScratch);
+  int slot = findUser(board, name, board.caller.logScratch);
   if (slot < 0) return;
   // The logged-in user's own record is the one in memory.
-  bool self = loggedIn(board) && slot == board.thisLog;
-  LogRecord& who = self ? board.logBuf : board.logScratch;
-  LogRoomEntry& entry = who.rooms[board.thisRoom];
+  bool self = loggedIn(board) && slot == board.caller.thisLog;
+  LogRecord& who = self ? board.caller.logBuf : board.caller.logScratch;
+  LogRoomEntry& entry = who.rooms[board.place.thisRoom];
   entry.mailWaiting = true;
-  const RoomTabEntry& room = board.roomTab[board.thisRoom];
+  const RoomTabEntry& room = board.store.roomTab[board.place.thisRoom];
   if (room.flags.publicRoom && entry.gen != room.gen) entry.gen = room.gen;
   if (!self) putLog(board, who, slot);
 }
@@ -406,11 +409,11 @@ void showMessages(Board& board, const ReadOptions& options) {
   ReadFilter filter;
   std::string word;
   if (!askSelections(board, o, filter, word)) return;
-  if (!board.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top");
+  if (!board.caller.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top");
 
   std::uint16_t onlyGroup = 0;
   if (filter.group >= 0 && filter.group < kMaxGroups)
-    onlyGroup = nameHash(board.groupTable[filter.group].name.view());
+    onlyGroup = nameHash(board.store.groupTable[filter.group].name.view());
   MessageReader reader = currentReader(board, onlyGroup);
   ReadRange range = readRange(board, reader, o);
   DisplayOptions display;
@@ -418,21 +421,21 @@ void showMessages(Board& board, const ReadOptions& options) {
   display.filter = &filter;
   display.word = word;
 
-  board.flags.outputState = kOutputNormal;
-  board.output.dotoMessage = 0;
+  board.caller.flags.outputState = kOutputNormal;
+  board.io.output.dotoMessage = 0;
   std::int64_t at = o.reverse ? range.to : range.from;
   while (at >= range.from && at <= range.to && !readEnded(board)) {
     auto number = static_cast<std::uint32_t>(at);
     if (candidate(board, reader, number, o)) {
       checkPause(board);
-      std::uint8_t& state = board.flags.outputState;
+      std::uint8_t& state = board.caller.flags.outputState;
       if (state == kOutputNext || state == kOutputJump) state = kOutputNormal;
       if (state == kOutputStop) break;
-      board.output.dotoMessage = 0;
+      board.io.output.dotoMessage = 0;
       ShownMessage shown = showMessageNumber(board, number, display);
       actOnMessage(board, shown, o);
       // Messages written meanwhile may have pushed the oldest ones out.
-      std::int64_t oldest = board.config.oldestMessage;
+      std::int64_t oldest = board.settings.config.oldestMessage;
       if (range.from < oldest) range.from = oldest;
       if (at < oldest && !o.reverse) at = oldest - 1;
       reader = currentReader(board, onlyGroup);
@@ -440,7 +443,7 @@ void showMessages(Board& board, const ReadOptions& options) {
     at += o.reverse ? -1 : 1;
   }
   stopRead(board);
-  board.output.messageIsOwn = false;
+  board.io.output.messageIsOwn = false;
 }
 
 void copyMessage(Board& board, std::uint32_t number, int room) {
@@ -456,8 +459,8 @@ void copyMessage(Board& board, std::uint32_t number, int room) {
 void pullMessage(Board& board, std::uint32_t number) {
   if (!entryOf(board, number)) return;
   setRoomAndAttribute(board, number, kDumpSlot, 255);
-  if (board.thisRoom == kAideSlot || board.thisRoom == kDumpSlot) return;
-  const char* aide = board.logBuf.name.c_str();
+  if (board.place.thisRoom == kAideSlot || board.place.thisRoom == kDumpSlot) return;
+  const char* aide = board.caller.logBuf.name.c_str();
   auto shown = static_cast<unsigned long>(number);
   aideMessage(board, "Message #%lu deleted by %s", shown, aide);
   postAideMessage(board);
@@ -471,26 +474,26 @@ void releaseMessage(Board& board, std::uint32_t number) {
   auto attribute = static_cast<std::uint8_t>(entry->attribute() ^ kAttrReleased);
   setRoomAndAttribute(board, number, 255, attribute);
   // Everybody but the author reads a released message through its copy.
-  if (attribute & kAttrReleased) copyMessage(board, number, board.thisRoom);
+  if (attribute & kAttrReleased) copyMessage(board, number, board.place.thisRoom);
 }
 
 void markMessage(Board& board, std::uint32_t number) {
   const MsgTabEntry* entry = entryOf(board, number);
   if (!entry) return;
-  board.messageOps.markedMessage = number;
+  board.messages.messageOps.markedMessage = number;
   if (entry->held) releaseMessage(board, number);
 }
 
 void insertMessage(Board& board) {
-  std::uint32_t marked = board.messageOps.markedMessage;
-  if (board.thisRoom == kAideSlot || marked == 0 || !entryOf(board, marked)) {
+  std::uint32_t marked = board.messages.messageOps.markedMessage;
+  if (board.place.thisRoom == kAideSlot || marked == 0 || !entryOf(board, marked)) {
     printText(board, "Not here.");
     return;
   }
-  copyMessage(board, marked, board.thisRoom);
+  copyMessage(board, marked, board.place.thisRoom);
   std::string number = std::to_string(marked);
-  const char* room = board.roomBuf.name.c_str();
-  const char* aide = board.logBuf.name.c_str();
+  const char* room = board.place.roomBuf.name.c_str();
+  const char* aide = board.caller.logBuf.name.c_str();
   aideMessage(board, "Message #%s inserted in %s> by %s", number.c_str(), room, aide);
   postAideMessage(board);
   trap(board, kTrapAide, "Message #%s inserted in %s> by %s", number.c_str(), room, aide);

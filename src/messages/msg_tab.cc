@@ -21,7 +21,7 @@ namespace {
 void repairRoomFromMessage(Board& board, const MessageBuffer& message) {
   if (message.isCopy() || message.room >= kMaxRooms || message.roomName.empty()) return;
   getRoom(board, message.room);
-  RoomRecord& room = board.roomBuf;
+  RoomRecord& room = board.place.roomBuf;
   if (room.flags.inUse && room.name == message.roomName.view()) return;
   if (message.room > kDumpSlot) {
     room.flags.inUse = true;
@@ -44,18 +44,18 @@ MsgTabEntry emptySlot() {
 }  // namespace
 
 long slotOfNumber(Board& board, std::uint32_t number) {
-  if (number < board.config.msgTabBase) {
-    if (board.output.debugMode) consolePrint(board, "Can't find attribute");
+  if (number < board.settings.config.msgTabBase) {
+    if (board.io.output.debugMode) consolePrint(board, "Can't find attribute");
     return -1;
   }
-  return static_cast<long>(number - board.config.msgTabBase);
+  return static_cast<long>(number - board.settings.config.msgTabBase);
 }
 
 void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& message) {
-  if (number < board.config.msgTabBase) return;
-  std::uint32_t slot = number - board.config.msgTabBase;
-  if (slot >= board.msgTab.size()) return;
-  if (board.msgFile.repairRooms) repairRoomFromMessage(board, message);
+  if (number < board.settings.config.msgTabBase) return;
+  std::uint32_t slot = number - board.settings.config.msgTabBase;
+  if (slot >= board.messages.msgTab.size()) return;
+  if (board.messages.msgFile.repairRooms) repairRoomFromMessage(board, message);
 
   MsgTabEntry entry;
   entry.room = message.room;
@@ -65,8 +65,9 @@ void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& messa
   entry.held = !message.hold.empty();
   entry.groupOnly = !message.group.empty() && !entry.mail;
   entry.copy = message.isCopy();
-  entry.netMail = !message.destNode.empty() &&
-                  ::strcasecmp(message.destNode.c_str(), board.config.nodeName.c_str()) != 0;
+  entry.netMail =
+      !message.destNode.empty() &&
+      ::strcasecmp(message.destNode.c_str(), board.settings.config.nodeName.c_str()) != 0;
   if (entry.mail)
     entry.toHash = nameHash(message.recipient.view());
   else if (!message.group.empty())
@@ -83,13 +84,13 @@ void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& messa
     std::uint32_t distance = original < number ? number - original : 0xFFFF;
     entry.copyDistance = static_cast<std::uint16_t>(std::min<std::uint32_t>(distance, 0xFFFF));
   }
-  board.msgTab.entries[slot] = entry;
+  board.messages.msgTab.entries[slot] = entry;
 }
 
 void copyAttributes(Board& board, std::size_t slot) {
-  MsgTabEntry& copy = board.msgTab.entries[slot];
+  MsgTabEntry& copy = board.messages.msgTab.entries[slot];
   if (!copy.copy || copy.copyDistance > slot) return;
-  const MsgTabEntry& original = board.msgTab.entries[slot - copy.copyDistance];
+  const MsgTabEntry& original = board.messages.msgTab.entries[slot - copy.copyDistance];
   copy.toHash = original.toHash;
   copy.authorHash = original.authorHash;
   copy.forwardHash = original.forwardHash;
@@ -102,7 +103,7 @@ void copyAttributes(Board& board, std::size_t slot) {
 
 void dropSlots(Board& board, std::uint32_t count, bool adjustCounts) {
   if (count == 0) return;
-  std::vector<MsgTabEntry>& entries = board.msgTab.entries;
+  std::vector<MsgTabEntry>& entries = board.messages.msgTab.entries;
   long last = lastSlot(board);
   std::size_t used = last < 0 ? 0 : static_cast<std::size_t>(last) + 1;
   std::size_t dropped = std::min<std::size_t>(count, used);
@@ -112,16 +113,16 @@ void dropSlots(Board& board, std::uint32_t count, bool adjustCounts) {
   std::move(entries.begin() + dropped, entries.end(), entries.begin());
   std::fill(entries.end() - dropped, entries.end(), emptySlot());
   if (dropped < count) std::fill(entries.begin(), entries.end(), emptySlot());
-  board.config.msgTabBase += count;
+  board.settings.config.msgTabBase += count;
 }
 
 void raiseSlots(Board& board, std::uint32_t count) {
   if (count == 0) return;
-  std::vector<MsgTabEntry>& entries = board.msgTab.entries;
+  std::vector<MsgTabEntry>& entries = board.messages.msgTab.entries;
   std::size_t shift = std::min<std::size_t>(count, entries.size());
   std::move_backward(entries.begin(), entries.end() - shift, entries.end());
   std::fill(entries.begin(), entries.begin() + shift, emptySlot());
-  board.config.msgTabBase -= count;
+  board.settings.config.msgTabBase -= count;
 }
 
 }  // namespace varx

@@ -24,34 +24,35 @@ std::string formatted(const char* format, va_list args) {
 }  // namespace
 
 void trap(Board& board, TrapCategory category, const char* format, ...) {
-  if (category < 0 || static_cast<std::size_t>(category) >= board.config.trap.size()) return;
-  if (board.config.trap[category] == 0 || board.trapLog.file == nullptr) return;
+  if (category < 0 || static_cast<std::size_t>(category) >= board.settings.config.trap.size())
+    return;
+  if (board.settings.config.trap[category] == 0 || board.messages.trapLog.file == nullptr) return;
   va_list args;
   va_start(args, format);
   std::string text = formatted(format, args);
   va_end(args);
   std::string stamp = formatTime(board, 19, "%y%b%D %X", 0);
-  std::fprintf(board.trapLog.file, "%s:  %s\n", stamp.c_str(), text.c_str());
-  std::fflush(board.trapLog.file);
+  std::fprintf(board.messages.trapLog.file, "%s:  %s\n", stamp.c_str(), text.c_str());
+  std::fflush(board.messages.trapLog.file);
 }
 
 void openTrapFile(Board& board) {
   closeTrapFile(board);
-  std::string name = board.config.trapFile.str();
+  std::string name = board.settings.config.trapFile.str();
   if (name.empty()) return;
   std::string path = settingPath(board, name);
-  board.trapLog.file = std::fopen(path.c_str(), "a");
+  board.messages.trapLog.file = std::fopen(path.c_str(), "a");
 }
 
 void trapSettingsWarnings(Board& board) {
-  std::vector<std::string>& warnings = board.settingsReport.warnings;
+  std::vector<std::string>& warnings = board.settings.settingsReport.warnings;
   for (const std::string& warning : warnings) trap(board, kTrapError, "%s", warning.c_str());
   warnings.clear();
 }
 
 void closeTrapFile(Board& board) {
-  if (board.trapLog.file != nullptr) std::fclose(board.trapLog.file);
-  board.trapLog.file = nullptr;
+  if (board.messages.trapLog.file != nullptr) std::fclose(board.messages.trapLog.file);
+  board.messages.trapLog.file = nullptr;
 }
 
 }  // namespace varx

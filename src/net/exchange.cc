@@ -29,7 +29,7 @@ namespace {
 constexpr int kTransferStartMs = 180 * 1000;
 
 void goHome(Board& board) {
-  std::string home = board.config.homePath.str();
+  std::string home = board.settings.config.homePath.str();
   changeDir(board, home);
 }
 
@@ -54,11 +54,11 @@ std::vector<std::string> roomsToRequest(Board& board) {
 // Until the partner starts its transfer (the first byte it sends), the
 // line is lost or the wait runs out.
 bool waitForPartner(Board& board) {
-  std::int64_t deadline = board.clock.millis() + kTransferStartMs;
+  std::int64_t deadline = board.devices.clock.millis() + kTransferStartMs;
   for (;;) {
     if (!lineHeld(board)) return false;
     if (portReceived(board)) return true;
-    std::int64_t left = deadline - board.clock.millis();
+    std::int64_t left = deadline - board.devices.clock.millis();
     if (left <= 0) {
       consolePrint(board, " Nothing came.");
       return false;
@@ -78,7 +78,7 @@ bool takeOutgoingMail(Board& board) {
   if (!openNetFile(create, *mail)) return false;
   create.close();
   if (!renameNoReplace(*mail, out)) return false;
-  board.net.mailTaken = true;
+  board.outside.net.mailTaken = true;
   return true;
 }
 
@@ -91,12 +91,12 @@ bool exchangeOnLine(Board& board, const std::string& account, bool caller) {
     incorporateAll(board);
     // The partner has it.
     deleteFile(outgoingMail(board));
-    board.net.mailTaken = false;
+    board.outside.net.mailTaken = false;
     markNodeDone(board, account);
   } else {
     restoreOutgoingMail(board);
     aideMessage(board, " The exchange with '%s' broke off.\n", account.c_str());
-    board.net.exchangeError = true;
+    board.outside.net.exchangeError = true;
   }
   finishExchangeErrors(board, account);
   goHome(board);
@@ -106,7 +106,7 @@ bool exchangeOnLine(Board& board, const std::string& account, bool caller) {
 // The login script with every text it sends hidden: those are the
 // partner's initials and password.
 std::string maskedScript(const Board& board) {
-  std::vector<std::string> words = splitArgs(board.net.node.login.view());
+  std::vector<std::string> words = splitArgs(board.outside.net.node.login.view());
   std::string shown;
   for (std::size_t i = 1; i < words.size(); ++i) {
     bool secret =
@@ -118,7 +118,7 @@ std::string maskedScript(const Board& board) {
 }
 
 void showNodeSettings(Board& board) {
-  const NodeSettings& node = board.net.node;
+  const NodeSettings& node = board.outside.net.node;
   consolePrint(board, "Node:  \"%s\" \"%s\"\n", node.name.c_str(), node.region.c_str());
   consolePrint(board, "Phone: \"%s\" %d\n", node.phone.c_str(), node.dialTimeout);
   consolePrint(board, "Login: \"%s\" %d\n", maskedScript(board).c_str(), node.waitTimeout);
@@ -129,14 +129,14 @@ void showNodeSettings(Board& board) {
 // The account's record after a good exchange: the next one sends only
 // what is newer.
 void recordGoodCall(Board& board) {
-  LogRecord& log = board.logBuf;
-  std::time_t now = board.clock.now();
+  LogRecord& log = board.caller.logBuf;
+  std::time_t now = board.devices.clock.now();
   log.lastCall = static_cast<std::int32_t>(now);
-  board.loginState.stats.loginTime = now;
-  log.callNumber = board.config.callCount;
-  log.visit[0] = board.config.newestMessage;
+  board.caller.loginState.stats.loginTime = now;
+  log.callNumber = board.settings.config.callCount;
+  log.visit[0] = board.settings.config.newestMessage;
   putLogBuf(board);
-  ++board.config.callCount;
+  ++board.settings.config.callCount;
 }
 
 // The node section of `account` made current, with a protocol to
@@ -146,7 +146,7 @@ bool setUpNode(Board& board, const std::string& account) {
     consolePrint(board, "\n No nodes.vrx entry!\n ");
     return false;
   }
-  board.net.exchangeError = false;
+  board.outside.net.exchangeError = false;
   if (exchangeProtocol(board) < 0) {
     finishExchangeErrors(board, account);
     return false;
@@ -157,23 +157,23 @@ bool setUpNode(Board& board, const std::string& account) {
 // Everything of a call-out between the account's login and its logout.
 bool callOut(Board& board, const std::string& account) {
   if (!setUpNode(board, account)) return false;
-  bool reached = board.net.localLine || dialNode(board);
-  if (!reached || !(board.net.localLine || runLoginScript(board))) {
+  bool reached = board.outside.net.localLine || dialNode(board);
+  if (!reached || !(board.outside.net.localLine || runLoginScript(board))) {
     // A call that never got on line is told to the aides all the same.
     aideMessage(board, " No call with '%s': %s.\n", account.c_str(),
                 reached ? "the login failed" : "no connection");
-    board.net.exchangeError = true;
+    board.outside.net.exchangeError = true;
     finishExchangeErrors(board, account);
     return false;
   }
   // On line with the partner: the transfer programs get the line.
-  board.flags.onLine = board.flags.carrierSeen = 1;
+  board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
   return exchangeOnLine(board, account, true);
 }
 
 void hangUpCall(Board& board) {
   modemReset(board);
-  board.flags.onLine = board.flags.carrierSeen = 0;
+  board.caller.flags.onLine = board.caller.flags.carrierSeen = 0;
 }
 
 }  // namespace
@@ -248,20 +248,20 @@ bool serveHalf(Board& board) {
 
 bool callNode(Board& board, std::string_view nodeName, bool local) {
   // The line and the session belong to whoever is logged in.
-  if (board.flags.loggedIn) return false;
-  board.net.localLine = local;
-  board.loginState.stats = LoginStats{};
+  if (board.caller.flags.loggedIn) return false;
+  board.outside.net.localLine = local;
+  board.caller.loginState.stats = LoginStats{};
   std::string name(nodeName);
   bool ok = false;
   // Only a node account: another user's login would run a whole session.
-  if (findUser(board, name, board.logScratch) < 0 || !board.logScratch.node) {
+  if (findUser(board, name, board.caller.logScratch) < 0 || !board.caller.logScratch.node) {
     consolePrint(board, "\n No such node in userlog!");
   } else {
     // What the board says during the call stays on the console.
-    board.flags.consoleMode = 1;
+    board.caller.flags.consoleMode = 1;
     loginByName(board, name);
-    if (board.flags.loggedIn) {
-      std::string account = board.logBuf.name.str();
+    if (board.caller.flags.loggedIn) {
+      std::string account = board.caller.logBuf.name.str();
       trap(board, kTrapNetwork, "NetCallout %s", account.c_str());
       ok = callOut(board, account);
       if (ok) recordGoodCall(board);
@@ -269,23 +269,23 @@ bool callNode(Board& board, std::string_view nodeName, bool local) {
       trap(board, kTrapNetwork, "NetLogout %s (%s)", account.c_str(), ok ? "succeeded" : "failed");
       if (ok) {
         consolePrint(board, "Networked with \"%s\"\n ", account.c_str());
-        if (board.config.accounting) accountingUnlogged(board);
+        if (board.settings.config.accounting) accountingUnlogged(board);
       }
     }
   }
-  board.flags.consoleMode = 0;
-  board.clock.sleep(1000);
+  board.caller.flags.consoleMode = 0;
+  board.devices.clock.sleep(1000);
   hangUpCall(board);
-  board.net.localLine = false;
+  board.outside.net.localLine = false;
   return ok;
 }
 
 bool exchangeByHand(Board& board) {
-  std::string account = board.logBuf.name.str();
+  std::string account = board.caller.logBuf.name.str();
   if (!setUpNode(board, account)) return false;
   // The transfer programs get the line for the exchange; the terminal has
   // it back afterwards.
-  SessionFlags& flags = board.flags;
+  SessionFlags& flags = board.caller.flags;
   std::uint8_t onLine = flags.onLine, carrierSeen = flags.carrierSeen;
   flags.onLine = flags.carrierSeen = 1;
   bool ok = exchangeOnLine(board, account, true);
@@ -295,10 +295,10 @@ bool exchangeByHand(Board& board) {
 }
 
 void answerNode(Board& board) {
-  std::string account = board.logBuf.name.str();
+  std::string account = board.caller.logBuf.name.str();
   if (!readNodeSection(board, account)) return;
-  if (board.output.debugMode) showNodeSettings(board);
-  board.net.exchangeError = false;
+  if (board.io.output.debugMode) showNodeSettings(board);
+  board.outside.net.exchangeError = false;
   exchangeOnLine(board, account, false);
 }
 

@@ -33,18 +33,18 @@ bool endsDialing(int result) {
 }
 
 std::int64_t secondsSince(Board& board, std::int64_t startMs) {
-  return (board.clock.millis() - startMs) / 1000;
+  return (board.devices.clock.millis() - startMs) / 1000;
 }
 
 // Reads the modem for `ms`, showing what it says when debugging.
 void drainModem(Board& board, int ms) {
-  std::int64_t deadline = board.clock.millis() + ms;
+  std::int64_t deadline = board.devices.clock.millis() + ms;
   for (;;) {
     while (portReceived(board)) {
       std::uint8_t c = portGet(board);
-      if (board.output.debugMode) consolePrint(board, "%c", c);
+      if (board.io.output.debugMode) consolePrint(board, "%c", c);
     }
-    std::int64_t left = deadline - board.clock.millis();
+    std::int64_t left = deadline - board.devices.clock.millis();
     if (left <= 0) return;
     waitOnExchangeLine(board, static_cast<int>(left));
   }
@@ -52,7 +52,7 @@ void drainModem(Board& board, int ms) {
 
 // The number of a response line, or -1.
 int decodeResponse(Board& board, const std::string& line) {
-  bool debug = board.output.debugMode;
+  bool debug = board.io.output.debugMode;
   if (debug) consolePrint(board, "\n(decoding response '%s')\n", shownName(line).c_str());
   for (int i = 0; i < kResultCount; ++i) {
     if (sameIgnoringCase(line, kResultWords[i])) {
@@ -73,10 +73,10 @@ bool consoleStopped(Board& board) {
 
 // The login script's wait: the partner has sent `text` (any case).
 bool waitForText(Board& board, std::string_view text) {
-  const NodeSettings& node = board.net.node;
-  if (board.output.debugMode) consolePrint(board, "Wait For (%s)", shownName(text).c_str());
+  const NodeSettings& node = board.outside.net.node;
+  if (board.io.output.debugMode) consolePrint(board, "Wait For (%s)", shownName(text).c_str());
   std::string recent;
-  std::int64_t start = board.clock.millis();
+  std::int64_t start = board.devices.clock.millis();
   for (;;) {
     while (portReceived(board)) {
       recent += static_cast<char>(portGet(board));
@@ -91,7 +91,7 @@ bool waitForText(Board& board, std::string_view text) {
 }
 
 void pauseReading(Board& board, std::string_view seconds) {
-  if (board.output.debugMode) consolePrint(board, "Pause For (%s)", shownName(seconds).c_str());
+  if (board.io.output.debugMode) consolePrint(board, "Pause For (%s)", shownName(seconds).c_str());
   long n = std::strtol(std::string(seconds).c_str(), nullptr, 10);
   drainModem(board, static_cast<int>(n < 0 ? 0 : n > 3600 ? 3600 : n) * 1000);
 }
@@ -99,9 +99,9 @@ void pauseReading(Board& board, std::string_view seconds) {
 }  // namespace
 
 bool dialNode(Board& board) {
-  const NodeSettings& node = board.net.node;
-  const ConfigRecord& config = board.config;
-  bool debug = board.output.debugMode;
+  const NodeSettings& node = board.outside.net.node;
+  const ConfigRecord& config = board.settings.config;
+  bool debug = board.io.output.debugMode;
   discardLineInput(board);
   consolePrint(board, "\n \n Dialing...   ");
   if (debug) consolePrint(board, "(%s%s)", config.dialPref.c_str(), node.phone.c_str());
@@ -113,7 +113,7 @@ bool dialNode(Board& board) {
   modemCommand(board, node.phone.view());
   modemCommand(board, "\r");
 
-  std::int64_t start = board.clock.millis();
+  std::int64_t start = board.devices.clock.millis();
   std::string response;
   for (;;) {
     std::int64_t elapsed = secondsSince(board, start);
@@ -154,7 +154,7 @@ bool runLoginScript(Board& board) {
   consolePrint(board, "\n Logging in...");
   // The script holds the partner's password: its words go to the modem
   // and nowhere else.
-  std::vector<std::string> words = splitArgs(board.net.node.login.view());
+  std::vector<std::string> words = splitArgs(board.outside.net.node.login.view());
   std::size_t i = 1;  // after the keyword
   while (i < words.size()) {
     char command = static_cast<char>(

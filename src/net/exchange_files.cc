@@ -21,8 +21,9 @@ bool runProtocol(Board& board, std::string_view templ, const std::string& dir,
 }
 
 const ProtocolEntry* protocolAt(const Board& board, int protocol) {
-  if (protocol < 0 || protocol >= static_cast<int>(board.external.protocols.size())) return nullptr;
-  return &board.external.protocols[protocol];
+  if (protocol < 0 || protocol >= static_cast<int>(board.settings.external.protocols.size()))
+    return nullptr;
+  return &board.settings.external.protocols[protocol];
 }
 
 }  // namespace

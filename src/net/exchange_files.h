@@ -13,7 +13,7 @@ class Board;
 
 // Sends the files `names` of the directory `dir` to the partner
 // on the line as one batch, with the external protocol `protocol` (an index
-// into board.external.protocols); the exchange never sends an empty list.
+// into board.settings.external.protocols); the exchange never sends an empty list.
 // True when the protocol program ended well.
 bool sendNetFiles(Board& board, int protocol, const std::string& dir,
                   const std::vector<std::string>& names);

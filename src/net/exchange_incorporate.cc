@@ -44,37 +44,37 @@ std::string formatted(const char* format, ...) {
 }
 
 bool isThisNode(const Board& board, std::string_view node) {
-  return sameIgnoringCase(node, board.config.nodeName.view());
+  return sameIgnoringCase(node, board.settings.config.nodeName.view());
 }
 
 // The partner stays the current node while a message is queued for the
 // next one, whose section queueMail reads: the messages still to come are
 // filled, mapped and expired by the partner's settings.
 bool queueKeepingPartner(Board& board) {
-  NodeSettings partner = board.net.node;
+  NodeSettings partner = board.outside.net.node;
   bool queued = queueMail(board);
-  board.net.node = partner;
+  board.outside.net.node = partner;
   return queued;
 }
 
 // A notice from this node to the author of `failed`, back at its origin.
 void bounce(Board& board, const MessageBuffer& failed, const std::string& text) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   m.clear();
   m.number = failed.number.view();
-  m.author = board.config.nodeName.view();
+  m.author = board.settings.config.nodeName.view();
   m.recipient = failed.author.view();
   m.destNode = failed.originNode.view();
   m.destRegion = failed.originRegion.view();
   m.roomName = failed.roomName.view();
   m.text = text;
-  board.net.exchangeError = true;
+  board.outside.net.exchangeError = true;
   queueKeepingPartner(board);
 }
 
 // Mail for a node further on.
 void passOn(Board& board) {
-  MessageBuffer failed = board.msgBuf;
+  MessageBuffer failed = board.messages.msgBuf;
   if (queueKeepingPartner(board)) return;
   aideMessage(board, " Can not route mail from '%s' to '%s' via path '%s'.\n",
               shownName(failed.originNode.view()).c_str(),
@@ -89,9 +89,9 @@ bool localRecipient(Board& board, std::string_view name) {
 }
 
 void bounceUnknownRecipient(Board& board) {
-  MessageBuffer failed = board.msgBuf;
+  MessageBuffer failed = board.messages.msgBuf;
   std::string text = formatted(" \n No '%s' user found on %s.", failed.recipient.c_str(),
-                               board.config.nodeName.c_str());
+                               board.settings.config.nodeName.c_str());
   aideMessage(board, "%s\n", shownName(text).c_str());
   bounce(board, failed, text);
 }
@@ -102,12 +102,12 @@ bool alreadyHere(Board& board, const MessageBuffer& m) {
   std::uint32_t source = messageNumber(m.sourceId.view());
   MessageBuffer stored;
   for (long slot = lastSlot(board); slot >= 0; --slot) {
-    const MsgTabEntry& entry = board.msgTab.entries[static_cast<std::size_t>(slot)];
+    const MsgTabEntry& entry = board.messages.msgTab.entries[static_cast<std::size_t>(slot)];
     if (entry.deleted() || entry.copy || entry.originHash != origin || entry.sourceId != source)
       continue;
     seekMessage(board, entry.location);
     if (!readHeader(board, stored) ||
-        messageNumber(stored.number.view()) != board.config.msgTabBase + slot)
+        messageNumber(stored.number.view()) != board.settings.config.msgTabBase + slot)
       continue;
     if (sameIgnoringCase(stored.author.view(), m.author.view()) &&
         sameIgnoringCase(stored.originNode.view(), m.originNode.view()) &&
@@ -120,7 +120,7 @@ bool alreadyHere(Board& board, const MessageBuffer& m) {
 // The partner's group becomes ours; false when the message has no place.
 bool mapGroup(Board& board, MessageBuffer& m) {
   if (m.group.empty()) return true;
-  const NodeSettings& node = board.net.node;
+  const NodeSettings& node = board.outside.net.node;
   const GroupMapEntry* match = nullptr;
   for (std::size_t i = 0; i < node.groupCount; ++i)
     if (sameIgnoringCase(node.groups[i].remote.view(), m.group.view())) match = &node.groups[i];
@@ -128,40 +128,40 @@ bool mapGroup(Board& board, MessageBuffer& m) {
     m.group = match->local.view();
     return true;
   }
-  std::string_view fallback = board.external.defaultGroup.view();
+  std::string_view fallback = board.settings.external.defaultGroup.view();
   if (fallback.empty()) return false;
   std::string number = shownName(m.number.view()), group = shownName(m.group.view());
   trap(board, kTrapNetwork, "Message #%s mapped from group '%s'", number.c_str(), group.c_str());
   aideMessage(board, "Message #%s mapped from group '%s'", number.c_str(), group.c_str());
-  board.net.exchangeError = true;
+  board.outside.net.exchangeError = true;
   m.group = fallback;
   return true;
 }
 
 bool expired(Board& board, const MessageBuffer& m) {
   std::int64_t date = std::strtoll(m.date.c_str(), nullptr, 10);
-  std::int64_t oldest = static_cast<std::int64_t>(board.clock.now()) -
-                        static_cast<std::int64_t>(board.net.node.expireDays) * kDaySeconds;
+  std::int64_t oldest = static_cast<std::int64_t>(board.devices.clock.now()) -
+                        static_cast<std::int64_t>(board.outside.net.node.expireDays) * kDaySeconds;
   return date < oldest;
 }
 
 // Private mail waits for its reader in the Mail room.
 void noteMailWaiting(Board& board, std::string_view recipient) {
   if (sameIgnoringCase(recipient, "Sysop") || sameIgnoringCase(recipient, "Aide")) return;
-  int here = board.thisRoom;
-  board.thisRoom = kMailSlot;
+  int here = board.place.thisRoom;
+  board.place.thisRoom = kMailSlot;
   noteLogMessage(board, recipient);
-  board.thisRoom = here;
+  board.place.thisRoom = here;
 }
 
 void store(Board& board, int room, std::string_view localName, std::string_view remoteName) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   if (!remoteName.empty() && sameIgnoringCase(m.roomName.view(), remoteName))
     m.roomName = localName;
   bool mail = !m.recipient.empty();
   m.room = static_cast<std::uint8_t>(mail ? kMailSlot : room);
   writeMessage(board, m);
-  std::uint32_t number = board.config.newestMessage;
+  std::uint32_t number = board.settings.config.newestMessage;
   if (mail) noteMailWaiting(board, m.recipient.str());
   // A held message its sender had released is read through a copy.
   if (!m.hold.empty() && (m.attribute & kAttrReleased)) copyMessage(board, number, m.room);
@@ -191,7 +191,7 @@ void incorporateRoom(Board& board, const SharedRoom& shared, int n, Totals& tota
   if (room < 0) {
     consolePrint(board, " %*.*s   Room not found on local system.", kNameWidth, kNameWidth,
                  shared.local.c_str());
-    board.net.exchangeError = true;
+    board.outside.net.exchangeError = true;
     aideMessage(board, " No '%s' room accessable local.\n", shared.local.c_str());
   } else {
     consolePrint(board, " %*.*s  ", kNameWidth, kNameWidth, shared.local.c_str());
@@ -199,7 +199,7 @@ void incorporateRoom(Board& board, const SharedRoom& shared, int n, Totals& tota
     int added = incorporateFile(board, room, received, shared.local, shared.remote, counts);
     if (added < 0) {
       aideMessage(board, " Can not see room '%s' on remote\n", shared.remote.c_str());
-      board.net.exchangeError = true;
+      board.outside.net.exchangeError = true;
       consolePrint(board, " Room not found on other system.");
     } else {
       consolePrint(board, "  %2d     %2d     %2d", added, counts.expired, counts.duplicates);
@@ -221,7 +221,7 @@ int incorporateFile(Board& board, int room, const std::string& path, std::string
   int added = 0;
   int nonNumeric = 0;
   while (readNetMessage(board, in)) {
-    MessageBuffer& m = board.msgBuf;
+    MessageBuffer& m = board.messages.msgBuf;
     m.room = static_cast<std::uint8_t>(room);
     bool rejected = false;
     if (m.number.empty() || !std::isdigit(static_cast<unsigned char>(m.number.view()[0]))) {
@@ -260,16 +260,16 @@ int incorporateFile(Board& board, int room, const std::string& path, std::string
   }
   if (nonNumeric > 0) {
     aideMessage(board, " Rejected %d messages with non-numeric source ID numbers.\n", nonNumeric);
-    board.net.exchangeError = true;
+    board.outside.net.exchangeError = true;
   }
   return added;
 }
 
 void incorporateAll(Board& board) {
-  std::string dir = board.config.tempPath.str();
+  std::string dir = board.settings.config.tempPath.str();
   changeDir(board, dir);
-  std::uint8_t outputState = board.flags.outputState;
-  board.flags.outputState = kOutputUninterruptible;
+  std::uint8_t outputState = board.caller.flags.outputState;
+  board.caller.flags.outputState = kOutputUninterruptible;
   consolePrint(board, "\n Incorporating:\n");
   consolePrint(board, "                           Room:  New: Expired: Duplicate:\n");
   rule(board);
@@ -295,12 +295,12 @@ void incorporateAll(Board& board) {
   deleteNumbered(work, kReceivedRoomStem);
   deleteFile(mail);
 
-  LoginStats& stats = board.loginState.stats;
+  LoginStats& stats = board.caller.loginState.stats;
   stats.messagesEntered = totals.added;
   stats.messagesExpired = totals.expired;
   stats.messagesDuplicate = totals.duplicates;
-  board.flags.outputState = outputState;
-  finishExchangeErrors(board, board.logBuf.name.str());
+  board.caller.flags.outputState = outputState;
+  finishExchangeErrors(board, board.caller.logBuf.name.str());
 }
 
 }  // namespace varx

@@ -31,20 +31,21 @@ constexpr int kShownNameWidth = 30;
 // only for members of the group, the Aide room only for an aide node.
 bool mayServe(const Board& board, int room) {
   if (room < 0 || room >= kMaxRooms) return false;
-  const RoomTabEntry& entry = board.roomTab[room];
+  const RoomTabEntry& entry = board.store.roomTab[room];
   return entry.flags.inUse && entry.flags.shared && groupAllowsRoom(board, room) &&
-         (room != kAideSlot || board.logBuf.aide);
+         (room != kAideSlot || board.caller.logBuf.aide);
 }
 
 // Reads message `number` from its place in the ring; false, and a word on
 // the console, when another message is found there.
 bool readAt(Board& board, std::uint32_t number, MessageBuffer& m) {
-  const MsgTabEntry& entry = board.msgTab.entries[number - board.config.msgTabBase];
-  MessageRing& ring = board.msgFile;
+  const MsgTabEntry& entry =
+      board.messages.msgTab.entries[number - board.settings.config.msgTabBase];
+  MessageRing& ring = board.messages.msgFile;
   RingReader reader(ring.file, ring.length, entry.location, kMessageBlock);
   bool found = readHeader(reader, m) && messageNumber(m.number.view()) == number;
   if (found) {
-    readText(reader, board.config.maxText, m);
+    readText(reader, board.settings.config.maxText, m);
     endAtNextMessage(m.text);
   }
   ring.position = reader.position();
@@ -68,20 +69,20 @@ void stripSound(std::string& text) {
 // The message that msgTab slot `slot` shows the node account, made ready
 // to leave in the working buffer; false when it stays home.
 bool messageForNode(Board& board, std::size_t slot) {
-  const MsgTabEntry& entry = board.msgTab.entries[slot];
-  std::uint32_t number = board.config.msgTabBase + static_cast<std::uint32_t>(slot);
+  const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
+  std::uint32_t number = board.settings.config.msgTabBase + static_cast<std::uint32_t>(slot);
   std::uint32_t original = copiedMessage(board, number);
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   if (original <= 1 || !readAt(board, original, m)) return false;
   bool throughCopy = original != number;
   if (throughCopy) m.attribute = entry.attribute();
   if (!headerVisible(board, m, throughCopy, nullptr) || !m.linkedFile.empty()) return false;
-  const SessionSettings& s = board.session;
+  const SessionSettings& s = board.caller.session;
   if (!s.aide && !s.sysop) {
     m.attribute &= static_cast<std::uint8_t>(~kAttrReleased);
     m.hold = "";
   }
-  if (!board.logBuf.haveSound) stripSound(m.text);
+  if (!board.caller.logBuf.haveSound) stripSound(m.text);
   return true;
 }
 
@@ -90,20 +91,20 @@ bool messageForNode(Board& board, std::size_t slot) {
 void buildRoomFile(Board& board, int room, const std::string& path) {
   RecordFile file;
   if (room < 0 || room >= kMaxRooms || !file.create(path)) return;
-  const ConfigRecord& config = board.config;
-  LogRoomEntry& visit = board.logBuf.rooms[room];
+  const ConfigRecord& config = board.settings.config;
+  LogRoomEntry& visit = board.caller.logBuf.rooms[room];
   std::uint32_t start =
-      std::max(board.logBuf.visit[visit.visitIndex % kMaxVisits] + 1, config.oldestMessage);
+      std::max(board.caller.logBuf.visit[visit.visitIndex % kMaxVisits] + 1, config.oldestMessage);
   std::uint32_t end = config.newestMessage;
   // After this call's log-out the mark it refers to is the newest message.
   visit.visitIndex = 0;
 
   std::uint16_t self = nameHash(config.nodeName.view());
   MessageReader reader = currentReader(board);
-  for (std::size_t slot = 0; slot < board.msgTab.size(); ++slot) {
+  for (std::size_t slot = 0; slot < board.messages.msgTab.size(); ++slot) {
     std::uint32_t number = config.msgTabBase + static_cast<std::uint32_t>(slot);
     if (number > end) break;
-    const MsgTabEntry& entry = board.msgTab.entries[slot];
+    const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
     if (number < start || entry.deleted() || entry.room != room || entry.mail ||
         entry.authorHash == self || !indexVisible(board, reader, slot))
       continue;
@@ -120,13 +121,13 @@ std::vector<std::string> serveRequestedRooms(Board& board, const std::vector<std
     if (!mayServe(board, room)) {
       consolePrint(board, "\n Can't see or find %s.\n", name.c_str());
       aideMessage(board, " '%s' room not found for remote.\n", name.c_str());
-      board.net.exchangeError = true;
+      board.outside.net.exchangeError = true;
       shown = 0;
       continue;
     }
     consolePrint(board, " %-*s  ", kShownNameWidth, name.c_str());
     if (++shown % 2 == 0) consolePrint(board, "\n");
-    if (board.output.debugMode)
+    if (board.io.output.debugMode)
       trap(board, kTrapNetwork, "Room requested by remote: %s", name.c_str());
     std::string file = numberedName(kRoomStem, static_cast<int>(n));
     buildRoomFile(board, room, workFile(board, file));

@@ -77,7 +77,7 @@ bool appendFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string workDir(const Board& board) {
-  return settingPath(board, board.config.tempPath.view());
+  return settingPath(board, board.settings.config.tempPath.view());
 }
 
 std::string workFile(const Board& board, std::string_view name) {
@@ -97,7 +97,7 @@ std::string numberedName(std::string_view stem, int n) {
 }
 
 bool prepareWorkDir(Board& board) {
-  std::string dir = board.config.tempPath.str();
+  std::string dir = board.settings.config.tempPath.str();
   if (!changeDir(board, dir)) return false;
   std::string work = workDir(board);
   deleteNumbered(work, kRoomStem);
@@ -148,26 +148,27 @@ void takeRoomFiles(Board& board, int count) {
 int exchangeProtocol(Board& board) {
   int protocol = nodeProtocol(board);
   if (protocol >= 0) return protocol;
-  const NodeSettings& node = board.net.node;
+  const NodeSettings& node = board.outside.net.node;
   consolePrint(board, "\n No protocol '%s' for the exchange with %s.\n ", node.protocol.c_str(),
                node.name.c_str());
   aideMessage(board, " No protocol '%s' for the exchange with %s.\n", node.protocol.c_str(),
               node.name.c_str());
-  board.net.exchangeError = true;
+  board.outside.net.exchangeError = true;
   return -1;
 }
 
 bool lineHeld(Board& board) {
-  return board.net.localLine || portCarrier(board);
+  return board.outside.net.localLine || portCarrier(board);
 }
 
 void waitOnExchangeLine(Board& board, int ms) {
-  board.line.flush();
-  board.console.refresh();
+  board.devices.line.flush();
+  board.devices.console.refresh();
   std::vector<pollfd> fds;
-  if (board.console.pollFd() >= 0) fds.push_back({board.console.pollFd(), POLLIN, 0});
-  board.line.addPollFds(fds);
-  board.clock.wait(fds, ms < kSliceMs ? (ms < 0 ? 0 : ms) : kSliceMs);
+  if (board.devices.console.pollFd() >= 0)
+    fds.push_back({board.devices.console.pollFd(), POLLIN, 0});
+  board.devices.line.addPollFds(fds);
+  board.devices.clock.wait(fds, ms < kSliceMs ? (ms < 0 ? 0 : ms) : kSliceMs);
 }
 
 void discardLineInput(Board& board) {
@@ -184,7 +185,7 @@ std::string shownName(std::string_view name) {
 }
 
 void restoreOutgoingMail(Board& board) {
-  NetState& net = board.net;
+  NetState& net = board.outside.net;
   if (!net.mailTaken) return;
   std::string sent = outgoingMail(board);
   std::optional<std::string> mail = nodeMailFile(board);
@@ -201,11 +202,11 @@ void restoreOutgoingMail(Board& board) {
 }
 
 void finishExchangeErrors(Board& board, std::string_view account) {
-  if (!board.net.exchangeError) return;
+  if (!board.outside.net.exchangeError) return;
   std::string name(account);
   aideMessage(board, " \n While netting with '%s'\n", name.c_str());
   postAideMessage(board);
-  board.net.exchangeError = false;
+  board.outside.net.exchangeError = false;
 }
 
 }  // namespace varx

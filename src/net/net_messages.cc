@@ -128,7 +128,8 @@ ValueEnd readBody(Board& board, NetReader& in, MessageBuffer& m) {
   }
   m.attribute = static_cast<std::uint8_t>(attribute);
   if (ValueEnd end = readField(in, m.number.raw()); end != ValueEnd::kValue) return end;
-  std::size_t textLimit = std::min<std::size_t>(board.config.maxText, MessageBuffer::kTextArea - 1);
+  std::size_t textLimit =
+      std::min<std::size_t>(board.settings.config.maxText, MessageBuffer::kTextArea - 1);
   for (;;) {
     int letter = in.get();
     if (letter < 0) return ValueEnd::kEnd;
@@ -150,7 +151,7 @@ ValueEnd readBody(Board& board, NetReader& in, MessageBuffer& m) {
 
 // What the partner did not say is what it is: the origin and the path.
 void fillFromPartner(const Board& board, MessageBuffer& m) {
-  const NodeSettings& partner = board.net.node;
+  const NodeSettings& partner = board.outside.net.node;
   if (m.originNode.empty()) m.originNode = partner.name.view();
   if (m.originRegion.empty()) m.originRegion = partner.region.view();
   if (m.sourceId.empty()) m.sourceId = m.number.view();
@@ -160,7 +161,7 @@ void fillFromPartner(const Board& board, MessageBuffer& m) {
 }  // namespace
 
 bool readNetMessage(Board& board, NetReader& in) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   m.clear();
   if (!skipToStart(in)) return false;
   for (;;) {
@@ -185,14 +186,14 @@ void putValue(std::string& out, std::string_view value) {
 }
 
 void extendPath(Board& board, MessageBuffer& m) {
-  std::string_view node = board.config.nodeName.view();
+  std::string_view node = board.settings.config.nodeName.view();
   if (m.path.empty()) {
     m.path = node;
     return;
   }
   if (m.path.size() + 1 + node.size() >= kPathLimit) {
     aideMessage(board, " \nPath overflow in message #%s\n", m.number.c_str());
-    board.net.exchangeError = true;
+    board.outside.net.exchangeError = true;
     return;
   }
   m.path = m.path.str() + "!" + std::string(node);
@@ -200,10 +201,10 @@ void extendPath(Board& board, MessageBuffer& m) {
 
 // What a message must carry before it leaves this node.
 void stampOutgoing(Board& board, MessageBuffer& m) {
-  if (m.date.empty()) m.date = std::to_string(static_cast<long>(board.clock.now()));
+  if (m.date.empty()) m.date = std::to_string(static_cast<long>(board.devices.clock.now()));
   if (m.originNode.empty()) {
-    m.originNode = board.config.nodeName.view();
-    m.originRegion = board.config.nodeRegion.view();
+    m.originNode = board.settings.config.nodeName.view();
+    m.originRegion = board.settings.config.nodeRegion.view();
   }
   extendPath(board, m);
   if (m.sourceId.empty()) m.sourceId = m.number.view();
@@ -228,7 +229,7 @@ std::string encode(const MessageBuffer& m) {
 }  // namespace
 
 bool writeNetMessage(Board& board, RecordFile& file) {
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   stampOutgoing(board, m);
   std::string bytes = encode(m);
   std::int64_t end = file.size();

@@ -115,7 +115,7 @@ bool readNodeSection(Board& board, std::string_view name) {
 
   // Every setting starts afresh: nothing of the previous node's section
   // may leak into this one (its mail file least of all).
-  NodeSettings& node = board.net.node;
+  NodeSettings& node = board.outside.net.node;
   node = NodeSettings{};
   keepShort(node.name, word(line, 1));
   keepShort(node.region, word(line, 2));
@@ -135,7 +135,7 @@ void closeRoomList(NetState& net) {
 }  // namespace
 
 bool firstSharedRoom(Board& board, SharedRoom& room) {
-  NetState& net = board.net;
+  NetState& net = board.outside.net;
   closeRoomList(net);
   if (net.node.firstRoomOffset == 0) return false;
   std::optional<std::string> file = readHomeFile(board, "nodes.vrx");
@@ -147,7 +147,7 @@ bool firstSharedRoom(Board& board, SharedRoom& room) {
 }
 
 bool nextSharedRoom(Board& board, SharedRoom& room) {
-  NetState& net = board.net;
+  NetState& net = board.outside.net;
   if (!net.roomListOpen) return false;
   NetLineScanner scanner(net.roomList, net.roomCursor);
   NetLine line;
@@ -165,8 +165,8 @@ bool nextSharedRoom(Board& board, SharedRoom& room) {
 }
 
 int nodeProtocol(const Board& board) {
-  char key = board.net.node.protocolKey;
-  std::size_t at = key ? board.external.protocolKeys.find(key) : std::string::npos;
+  char key = board.outside.net.node.protocolKey;
+  std::size_t at = key ? board.settings.external.protocolKeys.find(key) : std::string::npos;
   return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 

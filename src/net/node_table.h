@@ -1,6 +1,6 @@
 // nodes.vrx, the node table: one section per node that this board calls or
 // is called by, from a #NODE line to the next. Only the section asked for is
-// read; it becomes the current node's settings (board.net.node).
+// read; it becomes the current node's settings (board.outside.net.node).
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ bool firstSharedRoom(Board& board, SharedRoom& room);
 bool nextSharedRoom(Board& board, SharedRoom& room);
 
 // The external protocol the current node's #PROTOCOL selects, as an index
-// into board.external.protocols; -1 when it selects none, and the exchange
+// into board.settings.external.protocols; -1 when it selects none, and the exchange
 // cannot be made.
 int nodeProtocol(const Board& board);
 

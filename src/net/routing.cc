@@ -30,7 +30,7 @@ bool answers(const NetLine& line, std::string_view keyword, std::string_view nam
 
 // "this node!" in the path: the message has been through here before.
 bool circular(const Board& board, std::string_view path) {
-  std::string_view self = board.config.nodeName.view();
+  std::string_view self = board.settings.config.nodeName.view();
   if (self.empty()) return false;
   // Whole names only: a node called "Bo" must not see itself in "Rambo!x".
   std::size_t start = 0;
@@ -42,14 +42,14 @@ bool circular(const Board& board, std::string_view path) {
 
 void spoolTrouble(Board& board, const char* text) {
   aideMessage(board, "%s", text);
-  board.net.exchangeError = true;
+  board.outside.net.exchangeError = true;
 }
 
 }  // namespace
 
 // A plain name in the home directory, never a path that leads out of it.
 std::optional<std::string> nodeMailFile(const Board& board) {
-  std::string_view name = board.net.node.mailFile.view();
+  std::string_view name = board.outside.net.node.mailFile.view();
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of("/\\:") != std::string_view::npos)
     return std::nullopt;
@@ -68,7 +68,8 @@ bool routeLookup(Board& board, std::string& name, std::string_view keyword) {
   NetLine line;
   while (scanner.next(line)) {
     if (isDefaultRouteLine(line)) {
-      if (line.words.size() > 1 && !line.words[1].empty()) board.net.defaultRoute = line.words[1];
+      if (line.words.size() > 1 && !line.words[1].empty())
+        board.outside.net.defaultRoute = line.words[1];
     } else if (answers(line, keyword, name)) {
       name = line.words[2];
       return true;
@@ -83,9 +84,9 @@ bool resolveAlias(Board& board, std::string& node) {
 
 bool resolveRoute(Board& board, std::string& node) {
   if (routeLookup(board, node, kRouteKeyword)) return true;
-  if (!board.net.defaultRoute.empty()) {
-    std::string via = board.net.defaultRoute;
-    if (routeLookup(board, via, kRouteKeyword)) board.net.defaultRoute = via;
+  if (!board.outside.net.defaultRoute.empty()) {
+    std::string via = board.outside.net.defaultRoute;
+    if (routeLookup(board, via, kRouteKeyword)) board.outside.net.defaultRoute = via;
   }
   return false;
 }
@@ -94,25 +95,26 @@ bool nodeReachable(Board& board, std::string_view node) {
   std::string next(node);
   resolveRoute(board, next);
   if (readNodeSection(board, next)) return true;
-  std::string fallback = board.net.defaultRoute;
+  std::string fallback = board.outside.net.defaultRoute;
   return !fallback.empty() && readNodeSection(board, fallback);
 }
 
 bool queueMail(Board& board) {
-  MessageBuffer& m = board.msgBuf;
-  if (m.destNode.empty() || sameIgnoringCase(m.destNode.view(), board.config.nodeName.view()))
+  MessageBuffer& m = board.messages.msgBuf;
+  if (m.destNode.empty() ||
+      sameIgnoringCase(m.destNode.view(), board.settings.config.nodeName.view()))
     return false;
   std::string next = m.destNode.str();
   resolveRoute(board, next);
   if (!readNodeSection(board, next)) {
-    std::string fallback = board.net.defaultRoute;
+    std::string fallback = board.outside.net.defaultRoute;
     if (fallback.empty() || !readNodeSection(board, fallback)) {
       spoolTrouble(board, "\n Default mail route not found\n");
       return false;
     }
     aideMessage(board, "\n Can't find mail route to %s\n", next.c_str());
     aideMessage(board, "\n Defaulting mail route to %s\n", fallback.c_str());
-    board.net.exchangeError = true;
+    board.outside.net.exchangeError = true;
   }
   if (circular(board, m.path.view())) {
     spoolTrouble(board, "\n Circular route found in mail path.\n");

@@ -30,20 +30,20 @@ int hallAfter(int hall, int step) {
 }
 
 void showHallDescription(Board& board) {
-  const HallRecord& hall = board.hallTable[board.nav.thisHall];
-  auto dir = helpDirectory(board, board.config.roomPath.view());
+  const HallRecord& hall = board.store.hallTable[board.place.nav.thisHall];
+  auto dir = helpDirectory(board, board.settings.config.roomPath.view());
   if (!dir) return;
   std::string name = hall.descFile.str();
   if (!checkFileName(name)) return;
   newLine(board);
   if (findExisting(joinPath(*dir, name))) {
-    if (!board.session.expert) {
+    if (!board.caller.session.expert) {
       newLine(board);
       printText(board, "<J>ump <P>ause <S>top");
       newLine(board);
     }
     typeLines(board, *dir, name);
-    board.flags.outputState = kOutputNormal;
+    board.caller.flags.outputState = kOutputNormal;
   } else {
     newLine(board);
     printText(board, "No hallway description %s", name.c_str());
@@ -56,8 +56,8 @@ void showHallDescription(Board& board) {
 template <typename Holds>
 void printHallsHolding(Board& board, Holds holds) {
   for (int h = 0; h < kMaxHalls; ++h) {
-    const HallRecord& hall = board.hallTable[h];
-    if (hall.inUse && holds(hall.rooms[board.thisRoom]) && hallAccessible(board, h))
+    const HallRecord& hall = board.store.hallTable[h];
+    if (hall.inUse && holds(hall.rooms[board.place.thisRoom]) && hallAccessible(board, h))
       printText(board, "%s: ", hall.name.c_str());
   }
 }
@@ -66,7 +66,7 @@ void printHallsHolding(Board& board, Holds holds) {
 
 int findHallNamed(const Board& board, std::string_view name) {
   for (int h = 0; h < kMaxHalls; ++h) {
-    const HallRecord& hall = board.hallTable[h];
+    const HallRecord& hall = board.store.hallTable[h];
     if (hall.inUse && sameIgnoringCase(hall.name.view(), name)) return h;
   }
   return -1;
@@ -76,7 +76,7 @@ int findHall(const Board& board, std::string_view text) {
   int named = findHallNamed(board, text);
   if (named >= 0) return named;
   for (int h = 0; h < kMaxHalls; ++h) {
-    const HallRecord& hall = board.hallTable[h];
+    const HallRecord& hall = board.store.hallTable[h];
     if (!hall.inUse || !hallAccessible(board, h)) continue;
     std::string_view name = withoutLeadingColours(hall.name.view());
     if (name.size() >= text.size() && sameIgnoringCase(name.substr(0, text.size()), text)) return h;
@@ -85,12 +85,12 @@ int findHall(const Board& board, std::string_view text) {
 }
 
 void enterDefaultHall(Board& board) {
-  std::uint16_t wanted = board.logBuf.defaultHall;
+  std::uint16_t wanted = board.caller.logBuf.defaultHall;
   if (wanted == 0) return;
   for (int h = 1; h < kMaxHalls; ++h) {
-    const HallRecord& hall = board.hallTable[h];
+    const HallRecord& hall = board.store.hallTable[h];
     if (hall.inUse && nameHash(hall.name.view()) == wanted && hallAccessible(board, h))
-      board.nav.thisHall = h;
+      board.place.nav.thisHall = h;
   }
 }
 
@@ -101,10 +101,10 @@ void setDefaultHall(Board& board) {
     printText(board, "\n No such hall.");
     return;
   }
-  const HallRecord& hall = board.hallTable[h];
+  const HallRecord& hall = board.store.hallTable[h];
   printText(board, " Default hallway: %s", hall.name.c_str());
-  board.logBuf.defaultHall = h == kRootHallSlot ? 0 : nameHash(hall.name.view());
-  if (board.flags.loggedIn) putLogBuf(board);
+  board.caller.logBuf.defaultHall = h == kRootHallSlot ? 0 : nameHash(hall.name.view());
+  if (board.caller.flags.loggedIn) putLogBuf(board);
 }
 
 void enterHall(Board& board) {
@@ -114,25 +114,25 @@ void enterHall(Board& board) {
     printText(board, " No such hall.");
     return;
   }
-  board.nav.thisHall = h;
+  board.place.nav.thisHall = h;
 }
 
 void stepHall(Board& board, bool forward) {
   int direction = forward ? 1 : -1;
-  if (!isWindow(board, board.thisRoom)) {
-    if (board.session.expert)
+  if (!isWindow(board, board.place.thisRoom)) {
+    if (board.caller.session.expert)
       printText(board, "? ");
     else
-      printText(board, "%s is not a window room. Try .kw ", board.roomBuf.name.c_str());
+      printText(board, "%s is not a window room. Try .kw ", board.place.roomBuf.name.c_str());
     return;
   }
-  for (int h = hallAfter(board.nav.thisHall, direction); h != board.nav.thisHall;
+  for (int h = hallAfter(board.place.nav.thisHall, direction); h != board.place.nav.thisHall;
        h = hallAfter(h, direction)) {
     if (!hallReachable(board, h)) continue;
-    board.nav.thisHall = h;
-    const HallRecord& hall = board.hallTable[h];
+    board.place.nav.thisHall = h;
+    const HallRecord& hall = board.store.hallTable[h];
     printText(board, "%s ", hall.name.c_str());
-    if (hall.hasDescription && board.session.roomDescriptions) showHallDescription(board);
+    if (hall.hasDescription && board.caller.session.roomDescriptions) showHallDescription(board);
     return;
   }
 }
@@ -142,11 +142,11 @@ void listReachableHalls(Board& board) {
   printText(board, " Hallways accessible.");
   newLine(board);
   for (int h = 0; h < kMaxHalls; ++h)
-    if (hallReachable(board, h)) printText(board, " %s:", board.hallTable[h].name.c_str());
+    if (hallReachable(board, h)) printText(board, " %s:", board.store.hallTable[h].name.c_str());
 }
 
 void listHallsOfRoom(Board& board) {
-  printText(board, "Room %s is contained in ", board.roomBuf.name.c_str());
+  printText(board, "Room %s is contained in ", board.place.roomBuf.name.c_str());
   printHallsHolding(board, [](const HallRoomEntry& entry) { return entry.inHall; });
   newLine(board);
 }

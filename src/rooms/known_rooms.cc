@@ -13,15 +13,15 @@ namespace varx {
 namespace {
 
 bool outputStopped(const Board& board) {
-  return board.flags.outputState == kOutputStop || board.flags.carrierLost;
+  return board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost;
 }
 
 void printLabel(Board& board, int room) {
   std::string label = roomLabel(board, room);
-  if (static_cast<int>(label.size()) + board.output.column >= board.session.screenWidth)
+  if (static_cast<int>(label.size()) + board.io.output.column >= board.caller.session.screenWidth)
     newLine(board);
-  int column = board.output.column;
-  if (board.config.wideRoom && column >= 4 && column <= 39) {
+  int column = board.io.output.column;
+  if (board.settings.config.wideRoom && column >= 4 && column <= 39) {
     printText(board, "%*s", 40 - column, "");
     printText(board, "%-38s", label.c_str());
   } else {
@@ -32,26 +32,27 @@ void printLabel(Board& board, int room) {
 // The counts and info line of a room, from its record; the current room is
 // left as it was.
 void printDetails(Board& board, int room, bool verbose, bool counts) {
-  RoomRecord current = board.roomBuf;
-  int currentSlot = board.thisRoom;
+  RoomRecord current = board.place.roomBuf;
+  int currentSlot = board.place.thisRoom;
   getRoom(board, room);
-  const RoomCount& count = board.nav.roomCounts[room];
-  bool hasInfo = !board.roomBuf.infoLine.empty();
+  const RoomCount& count = board.place.nav.roomCounts[room];
+  bool hasInfo = !board.place.roomBuf.infoLine.empty();
   if (counts) {
-    if (board.session.aide) printText(board, "%3d total, ", count.total);
+    if (board.caller.session.aide) printText(board, "%3d total, ", count.total);
     printText(board, "%3d messages, %3d new", count.messages, count.fresh);
-    if (count.fresh != 0 && board.logBuf.rooms[room].mailWaiting) printText(board, ", (Mail)");
+    if (count.fresh != 0 && board.caller.logBuf.rooms[room].mailWaiting)
+      printText(board, ", (Mail)");
     newLine(board);
     if (verbose && hasInfo) printText(board, "    ");
   }
   if (verbose) {
     if (!counts) printText(board, " ");
-    printText(board, "%s", board.roomBuf.infoLine.c_str());
+    printText(board, "%s", board.place.roomBuf.infoLine.c_str());
     if (!counts || hasInfo) newLine(board);
   }
   if (verbose && counts) newLine(board);
-  board.roomBuf = current;
-  board.thisRoom = currentSlot;
+  board.place.roomBuf = current;
+  board.place.thisRoom = currentSlot;
 }
 
 void printEntry(Board& board, int room, bool verbose, bool counts) {
@@ -94,7 +95,7 @@ void listWindows(Board& board, const Listing& how) {
     printText(board, " ");
     printEntry(board, room, false, how.counts);
     for (int h = 0; h < kMaxHalls; ++h) {
-      const HallRecord& hall = board.hallTable[h];
+      const HallRecord& hall = board.store.hallTable[h];
       if (hall.inUse && hall.rooms[room].window && hallAccessible(board, h))
         printText(board, "%s: ", hall.name.c_str());
     }
@@ -104,30 +105,33 @@ void listWindows(Board& board, const Listing& how) {
 }
 
 void showLegend(Board& board, int kind) {
-  if (outputStopped(board) || board.session.expert) return;
+  if (outputStopped(board) || board.caller.session.expert) return;
   auto mark = [&](RoomMark m) { return static_cast<unsigned char>(roomMark(board, m)); };
-  if (board.nav.shownHidden) printText(board, "\n %c => hidden room", mark(kMarkHidden));
-  if (board.nav.shownGroupOnly) printText(board, "\n %c => group only room", mark(kMarkGroupOnly));
-  if (board.nav.shownDirectory && kind != kKnownDirectory)
+  if (board.place.nav.shownHidden) printText(board, "\n %c => hidden room", mark(kMarkHidden));
+  if (board.place.nav.shownGroupOnly)
+    printText(board, "\n %c => group only room", mark(kMarkGroupOnly));
+  if (board.place.nav.shownDirectory && kind != kKnownDirectory)
     printText(board, "\n %c => directory room", mark(kMarkDirectory));
 }
 
 }  // namespace
 
 void knownRooms(Board& board, KnownKind kind, bool verbose, bool counts) {
-  board.flags.outputState = kOutputNormal;
-  board.nav.shownHidden = board.nav.shownGroupOnly = board.nav.shownDirectory = false;
+  board.caller.flags.outputState = kOutputNormal;
+  board.place.nav.shownHidden = board.place.nav.shownGroupOnly = board.place.nav.shownDirectory =
+      false;
   const Listing how{verbose, counts};
-  const LogRecord& log = board.logBuf;
-  const auto& roomCounts = board.nav.roomCounts;
-  const auto flags = [&](int room) -> const RoomFlags& { return board.roomTab[room].flags; };
+  const LogRecord& log = board.caller.logBuf;
+  const auto& roomCounts = board.place.nav.roomCounts;
+  const auto flags = [&](int room) -> const RoomFlags& { return board.store.roomTab[room].flags; };
 
   if (kind == kKnownAll || kind == kKnownNew) {
     printText(board, "\n Rooms with unread ");
-    if (board.nav.thisHall == kRootHallSlot)
+    if (board.place.nav.thisHall == kRootHallSlot)
       printText(board, "messages:");
     else
-      printText(board, "messages along %s:", board.hallTable[board.nav.thisHall].name.c_str());
+      printText(board,
+                "messages along %s:", board.store.hallTable[board.place.nav.thisHall].name.c_str());
     newLine(board);
     listRooms(board, how, nullptr,
               [&](int r) { return roomCounts[r].fresh != 0 && !log.rooms[r].excluded; });

@@ -44,8 +44,8 @@ template <typename Allowed>
 int searchByText(const Board& board, std::string_view text, Allowed allowed) {
   for (bool prefix : {true, false}) {
     for (int i = 1; i <= kMaxRooms; ++i) {
-      int room = roomAfter(board.thisRoom, i);
-      const RoomTabEntry& entry = board.roomTab[room];
+      int room = roomAfter(board.place.thisRoom, i);
+      const RoomTabEntry& entry = board.store.roomTab[room];
       if (!entry.flags.inUse || !knowsRoom(board, room) || !allowed(room)) continue;
       std::string_view name = entry.name.view();
       if (prefix ? startsWithText(name, text) : containsText(name, text)) return room;
@@ -59,7 +59,7 @@ int searchByText(const Board& board, std::string_view text, Allowed allowed) {
 template <typename Wanted>
 int firstInGotoOrder(const Board& board, Wanted wanted) {
   for (int i = 1; i < kMaxRooms; ++i) {
-    int room = roomAfter(board.thisRoom, i);
+    int room = roomAfter(board.place.thisRoom, i);
     if (wanted(room)) return room;
   }
   return -1;
@@ -72,13 +72,13 @@ const char* plural(int n, const char* one, const char* many) {
 // Marks the current room read, saving what Jump back puts back; with
 // `keepNew` (Bypass) the room keeps its new messages and nothing is saved.
 void markLeft(Board& board, bool keepNew) {
-  LogRoomEntry& entry = board.logBuf.rooms[board.thisRoom];
-  RoomCount& count = board.nav.roomCounts[board.thisRoom];
-  entry.gen = board.roomBuf.gen;
+  LogRoomEntry& entry = board.caller.logBuf.rooms[board.place.thisRoom];
+  RoomCount& count = board.place.nav.roomCounts[board.place.thisRoom];
+  entry.gen = board.place.roomBuf.gen;
   if (keepNew) return;
-  board.nav.savedRoom = board.thisRoom;
-  board.nav.savedVisitIndex = entry.visitIndex;
-  board.nav.savedNewCount = count.fresh;
+  board.place.nav.savedRoom = board.place.thisRoom;
+  board.place.nav.savedVisitIndex = entry.visitIndex;
+  board.place.nav.savedNewCount = count.fresh;
   entry.visitIndex = 0;
   entry.mailWaiting = false;
   count.fresh = 0;
@@ -86,16 +86,16 @@ void markLeft(Board& board, bool keepNew) {
 
 // The room Goto picks when no name is given.
 int nextRoomWithNews(Board& board) {
-  const LogRecord& log = board.logBuf;
+  const LogRecord& log = board.caller.logBuf;
   auto openForGoto = [&](int room) {
     return !log.rooms[room].excluded || log.rooms[room].mailWaiting;
   };
   int room = firstInGotoOrder(board, [&](int r) {
-    return roomAccessible(board, r) && board.nav.roomCounts[r].fresh != 0 && openForGoto(r) &&
+    return roomAccessible(board, r) && board.place.nav.roomCounts[r].fresh != 0 && openForGoto(r) &&
            knowsRoom(board, r);
   });
-  if (board.config.subHubs == 0) return room >= 0 ? room : kLobbySlot;
-  if (room < 0 && board.nav.thisHall != kMaintenanceHallSlot)
+  if (board.settings.config.subHubs == 0) return room >= 0 ? room : kLobbySlot;
+  if (room < 0 && board.place.nav.thisHall != kMaintenanceHallSlot)
     room = firstInGotoOrder(board, [&](int r) {
       return roomAccessible(board, r) && isWindow(board, r) && openForGoto(r) &&
              knowsRoom(board, r);
@@ -106,12 +106,12 @@ int nextRoomWithNews(Board& board) {
            knowsRoom(board, r);
   });
   if (room >= 0) return room;
-  if (isWindow(board, board.thisRoom)) return board.thisRoom;
+  if (isWindow(board, board.place.thisRoom)) return board.place.thisRoom;
   if (inThisHall(board, kLobbySlot)) return kLobbySlot;
   room = firstInGotoOrder(board, [&](int r) {
     return roomAccessible(board, r) && !log.rooms[r].excluded && knowsRoom(board, r);
   });
-  return room >= 0 ? room : board.thisRoom;
+  return room >= 0 ? room : board.place.thisRoom;
 }
 
 int gotoNamedRoom(Board& board, std::string_view name) {
@@ -126,10 +126,10 @@ int gotoNamedRoom(Board& board, std::string_view name) {
     return 0;
   }
   getRoom(board, room);
-  LogRoomEntry& entry = board.logBuf.rooms[room];
+  LogRoomEntry& entry = board.caller.logBuf.rooms[room];
   // Entering by name is how a hidden room becomes known.
-  if (entry.gen != board.roomBuf.gen) {
-    entry.gen = board.roomBuf.gen;
+  if (entry.gen != board.place.roomBuf.gen) {
+    entry.gen = board.place.roomBuf.gen;
     entry.visitIndex = 15;
   }
   roomStatus(board);
@@ -137,8 +137,8 @@ int gotoNamedRoom(Board& board, std::string_view name) {
 }
 
 void showDescriptionFile(Board& board) {
-  const RoomRecord& room = board.roomBuf;
-  auto dir = helpDirectory(board, board.config.roomPath.view());
+  const RoomRecord& room = board.place.roomBuf;
+  auto dir = helpDirectory(board, board.settings.config.roomPath.view());
   if (!dir) return;
   std::string name = room.descFile.str();
   if (!checkFileName(name)) return;
@@ -146,9 +146,9 @@ void showDescriptionFile(Board& board) {
     printText(board, "No room description %s\n \n ", name.c_str());
     return;
   }
-  if (!board.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top\n");
+  if (!board.caller.session.expert) printText(board, "\n <J>ump <N>ext <P>ause <S>top\n");
   typeLines(board, *dir, name);
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   printText(board, "\n ");
 }
 
@@ -156,7 +156,7 @@ void showDescriptionFile(Board& board) {
 
 int findRoom(const Board& board, std::string_view name) {
   for (int room = 0; room < kMaxRooms; ++room) {
-    const RoomTabEntry& entry = board.roomTab[room];
+    const RoomTabEntry& entry = board.store.roomTab[room];
     if (entry.flags.inUse && sameIgnoringCase(entry.name.view(), name)) return room;
   }
   return -1;
@@ -174,8 +174,8 @@ int findRoomAnywhere(const Board& board, std::string_view text) {
 
 void refreshRoomEntries(Board& board) {
   for (int room = 0; room < kMaxRooms; ++room) {
-    LogRoomEntry& entry = board.logBuf.rooms[room];
-    const RoomTabEntry& tab = board.roomTab[room];
+    LogRoomEntry& entry = board.caller.logBuf.rooms[room];
+    const RoomTabEntry& tab = board.store.roomTab[room];
     bool known = entry.gen == tab.gen;
     if (!known) entry.excluded = entry.mailWaiting = false;
     if (tab.flags.publicRoom) {
@@ -183,7 +183,7 @@ void refreshRoomEntries(Board& board) {
       entry.gen = tab.gen;
       entry.visitIndex = 1;
     } else {
-      if (known && (board.session.aide || room != kAideSlot)) continue;
+      if (known && (board.caller.session.aide || room != kAideSlot)) continue;
       entry.gen = previousGen(tab.gen);
       entry.visitIndex = 15;
     }
@@ -192,8 +192,8 @@ void refreshRoomEntries(Board& board) {
 
 void resetRoomEntries(Board& board) {
   for (int room = 0; room < kMaxRooms; ++room) {
-    LogRoomEntry& entry = board.logBuf.rooms[room];
-    const RoomTabEntry& tab = board.roomTab[room];
+    LogRoomEntry& entry = board.caller.logBuf.rooms[room];
+    const RoomTabEntry& tab = board.store.roomTab[room];
     entry = LogRoomEntry{};
     entry.gen = tab.flags.publicRoom ? tab.gen : previousGen(tab.gen);
     entry.visitIndex = 15;
@@ -201,9 +201,9 @@ void resetRoomEntries(Board& board) {
 }
 
 void leaveRoom(Board& board) {
-  board.nav.previousRoom = board.thisRoom;
-  markLeft(board, board.command.bypass);
-  board.command.bypass = false;
+  board.place.nav.previousRoom = board.place.thisRoom;
+  markLeft(board, board.caller.command.bypass);
+  board.caller.command.bypass = false;
 }
 
 int gotoRoom(Board& board, std::string_view name) {
@@ -211,8 +211,8 @@ int gotoRoom(Board& board, std::string_view name) {
   if (!name.empty()) return gotoNamedRoom(board, name);
   int room = nextRoomWithNews(board);
   getRoom(board, room);
-  printText(board, "%s ", board.roomBuf.name.c_str());
-  if (isWindow(board, room) && board.logBuf.autoNextHall) {
+  printText(board, "%s ", board.place.roomBuf.name.c_str());
+  if (isWindow(board, room) && board.caller.logBuf.autoNextHall) {
     printText(board, "AutoSkip to ");
     stepHall(board, true);
     newLine(board);
@@ -224,64 +224,65 @@ int gotoRoom(Board& board, std::string_view name) {
 }
 
 void stepRoom(Board& board, bool forward) {
-  board.nav.previousRoom = board.thisRoom;
-  if (board.flags.loggedIn) markLeft(board, false);
-  int room = board.thisRoom;
+  board.place.nav.previousRoom = board.place.thisRoom;
+  if (board.caller.flags.loggedIn) markLeft(board, false);
+  int room = board.place.thisRoom;
   do {
     room = roomAfter(room, forward ? 1 : -1);
-  } while (room != board.thisRoom &&
-           !(roomAccessible(board, room) && (knowsRoom(board, room) || board.logBuf.sysop)));
-  printText(board, "%s\n ", board.roomTab[room].name.c_str());
+  } while (room != board.place.thisRoom &&
+           !(roomAccessible(board, room) && (knowsRoom(board, room) || board.caller.logBuf.sysop)));
+  printText(board, "%s\n ", board.store.roomTab[room].name.c_str());
   getRoom(board, room);
   roomStatus(board);
 }
 
 void jumpBack(Board& board) {
-  int room = board.nav.previousRoom;
-  if (!roomAccessible(board, room) || room == board.thisRoom) return;
-  printText(board, "%s\n ", board.roomTab[room].name.c_str());
+  int room = board.place.nav.previousRoom;
+  if (!roomAccessible(board, room) || room == board.place.thisRoom) return;
+  printText(board, "%s\n ", board.store.roomTab[room].name.c_str());
   getRoom(board, room);
-  if (board.nav.savedRoom == room) {
-    board.logBuf.rooms[room].visitIndex = board.nav.savedVisitIndex;
-    board.nav.roomCounts[room].fresh = board.nav.savedNewCount;
+  if (board.place.nav.savedRoom == room) {
+    board.caller.logBuf.rooms[room].visitIndex = board.place.nav.savedVisitIndex;
+    board.place.nav.roomCounts[room].fresh = board.place.nav.savedNewCount;
   }
   roomStatus(board);
 }
 
 void roomStatus(Board& board) {
-  if (board.config.roomTell) showRoomDescription(board);
-  const RoomCount& count = board.nav.roomCounts[board.thisRoom];
-  bool loggedIn = board.flags.loggedIn != 0;
-  if (loggedIn && board.session.aide) printText(board, "%d total ", count.total);
-  if (board.session.aide) newLine(board);
-  printText(board, board.session.aide ? " %d %s " : "%d %s ", count.messages,
+  if (board.settings.config.roomTell) showRoomDescription(board);
+  const RoomCount& count = board.place.nav.roomCounts[board.place.thisRoom];
+  bool loggedIn = board.caller.flags.loggedIn != 0;
+  if (loggedIn && board.caller.session.aide) printText(board, "%d total ", count.total);
+  if (board.caller.session.aide) newLine(board);
+  printText(board, board.caller.session.aide ? " %d %s " : "%d %s ", count.messages,
             plural(count.messages, "message", "messages"));
   if (!loggedIn) return;
   if (count.fresh != 0) {
     newLine(board);
     printText(board, " %d new ", count.fresh);
   }
-  if (board.logBuf.rooms[board.thisRoom].mailWaiting) {
+  if (board.caller.logBuf.rooms[board.place.thisRoom].mailWaiting) {
     newLine(board);
     printText(board, " You have mail here. ");
   }
 }
 
 void showRoomDescription(Board& board) {
-  board.flags.outputState = kOutputNormal;
-  if (!board.session.roomDescriptions) return;
-  const RoomRecord& room = board.roomBuf;
+  board.caller.flags.outputState = kOutputNormal;
+  if (!board.caller.session.roomDescriptions) return;
+  const RoomRecord& room = board.place.roomBuf;
   if (!room.infoLine.empty()) {
     printText(board, "%s", room.infoLine.c_str());
     newLine(board);
     printText(board, " ");
   }
-  if (room.descFile.empty() || board.logBuf.rooms[board.thisRoom].visitIndex == 0) return;
+  if (room.descFile.empty() || board.caller.logBuf.rooms[board.place.thisRoom].visitIndex == 0)
+    return;
   showDescriptionFile(board);
 }
 
 int roomMessageCount(Board& board, int slot) {
-  return slot >= 0 && slot < kMaxRooms ? board.nav.roomCounts[slot].messages : 0;
+  return slot >= 0 && slot < kMaxRooms ? board.place.nav.roomCounts[slot].messages : 0;
 }
 
 }  // namespace varx

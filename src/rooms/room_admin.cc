@@ -12,14 +12,14 @@ namespace varx {
 int moveMessagesToDump(Board& board, const std::function<bool(const MsgTabEntry&)>& wanted) {
   int moved = 0;
   long last = lastSlot(board);
-  for (long s = 0; s <= last && s < static_cast<long>(board.msgTab.size()); ++s) {
-    const MsgTabEntry& entry = board.msgTab.entries[s];
+  for (long s = 0; s <= last && s < static_cast<long>(board.messages.msgTab.size()); ++s) {
+    const MsgTabEntry& entry = board.messages.msgTab.entries[s];
     if (entry.deleted() || entry.room == kDumpSlot || !wanted(entry)) continue;
-    setRoomAndAttribute(board, board.config.msgTabBase + static_cast<std::uint32_t>(s), kDumpSlot,
-                        255);
+    setRoomAndAttribute(board, board.settings.config.msgTabBase + static_cast<std::uint32_t>(s),
+                        kDumpSlot, 255);
     // A slot whose bytes in msg.dat no longer hold its message is left as
     // it was, and is not counted.
-    if (board.msgTab.entries[s].room == kDumpSlot) ++moved;
+    if (board.messages.msgTab.entries[s].room == kDumpSlot) ++moved;
   }
   return moved;
 }
@@ -34,7 +34,7 @@ void returnToRoom(Board& board, std::string_view name) {
 }
 
 void takeOutOfHalls(Board& board, int slot) {
-  for (HallRecord& hall : board.hallTable) hall.rooms[slot] = HallRoomEntry{};
+  for (HallRecord& hall : board.store.hallTable) hall.rooms[slot] = HallRoomEntry{};
 }
 
 void aideNotice(Board& board, const std::string& text) {
@@ -43,7 +43,7 @@ void aideNotice(Board& board, const std::string& text) {
 }
 
 const char* userName(const Board& board) {
-  return board.logBuf.name.c_str();
+  return board.caller.logBuf.name.c_str();
 }
 
 }  // namespace varx

@@ -22,7 +22,7 @@ constexpr int kNameLength = 30;
 
 int lowestFreeSlot(const Board& board) {
   for (int slot = 0; slot < kMaxRooms; ++slot)
-    if (!board.roomTab[slot].flags.inUse) return slot;
+    if (!board.store.roomTab[slot].flags.inUse) return slot;
   return -1;
 }
 
@@ -32,18 +32,18 @@ int lowestFreeSlot(const Board& board) {
 int freeSlot(Board& board) {
   int slot = lowestFreeSlot(board);
   if (slot >= 0) return slot;
-  MessageBuffer kept = board.msgBuf;
+  MessageBuffer kept = board.messages.msgBuf;
   purgeEmptyRooms(board);
-  board.msgBuf = std::move(kept);
+  board.messages.msgBuf = std::move(kept);
   return lowestFreeSlot(board);
 }
 
 // The room being left is read; leaving it by creating another is a visit.
 void markCurrentRoomRead(Board& board) {
-  LogRoomEntry& entry = board.logBuf.rooms[board.thisRoom];
-  entry.gen = board.roomBuf.gen;
+  LogRoomEntry& entry = board.caller.logBuf.rooms[board.place.thisRoom];
+  entry.gen = board.place.roomBuf.gen;
   entry.visitIndex = 0;
-  board.nav.roomCounts[board.thisRoom].fresh = 0;
+  board.place.nav.roomCounts[board.place.thisRoom].fresh = 0;
 }
 
 // The group of a group-only room: one the user belongs to.
@@ -56,7 +56,7 @@ bool askRoomGroup(Board& board, RoomRecord& room) {
   }
   room.flags.groupOnly = true;
   room.groupNumber = static_cast<std::uint8_t>(group);
-  room.groupGen = board.groupTable[group].gen;
+  room.groupGen = board.store.groupTable[group].gen;
   room.flags.readOnly = askYesNo(board, "Read-only", 0) == kYes;
   return true;
 }
@@ -72,7 +72,7 @@ bool askNewRoom(Board& board, bool groupOnly, RoomRecord& room) {
   room = RoomRecord{};
   room.flags.inUse = true;
   if (groupOnly && !askRoomGroup(board, room)) return false;
-  if (!board.session.expert) showBlurb(board, "newroom");
+  if (!board.caller.session.expert) showBlurb(board, "newroom");
   room.infoLine = askLine(board, "Description for new room", 80, false, Echo::kNormal, nullptr);
   room.flags.publicRoom = askYesNo(board, "Make room public", 1) == kYes;
   room.name = name;
@@ -85,38 +85,38 @@ bool askNewRoom(Board& board, bool groupOnly, RoomRecord& room) {
 void installRoom(Board& board, int slot, const RoomRecord& room) {
   // Whatever still names the slot belonged to its former room.
   moveRoomMessagesToDump(board, slot);
-  board.roomBuf = room;
-  board.roomBuf.gen = nextGen(board.roomTab[slot].gen);
-  board.thisRoom = slot;
+  board.place.roomBuf = room;
+  board.place.roomBuf.gen = nextGen(board.store.roomTab[slot].gen);
+  board.place.thisRoom = slot;
   noteRoom(board, slot);
-  if (board.roomTab[slot].name.view() != board.roomBuf.name.view())
+  if (board.store.roomTab[slot].name.view() != board.place.roomBuf.name.view())
     printText(board, "Room names changed roomTab = \"%s\", roomBuf = \"%s\"\n",
-              board.roomTab[slot].name.c_str(), board.roomBuf.name.c_str());
+              board.store.roomTab[slot].name.c_str(), board.place.roomBuf.name.c_str());
   putRoom(board, slot);
 
   takeOutOfHalls(board, slot);
-  board.hallTable[board.nav.thisHall].rooms[slot].inHall = true;
-  board.hallTable[kMaintenanceHallSlot].rooms[slot].inHall = true;
+  board.store.hallTable[board.place.nav.thisHall].rooms[slot].inHall = true;
+  board.store.hallTable[kMaintenanceHallSlot].rooms[slot].inHall = true;
   putHall(board);
 
   char text[96];
-  std::snprintf(text, sizeof text, "%s> created by %s", board.roomBuf.name.c_str(),
+  std::snprintf(text, sizeof text, "%s> created by %s", board.place.roomBuf.name.c_str(),
                 userName(board));
   trap(board, kTrapNewRoom, "%s", text);
   aideNotice(board, text);
 
   // The creator knows the room at once. The exclusion and mail marks of the
   // slot's former room are no concern of the new one.
-  LogRoomEntry& entry = board.logBuf.rooms[slot];
+  LogRoomEntry& entry = board.caller.logBuf.rooms[slot];
   entry = LogRoomEntry{};
-  entry.gen = board.roomBuf.gen;
+  entry.gen = board.place.roomBuf.gen;
 }
 
 }  // namespace
 
 void createRoom(Board& board, bool groupOnly) {
   markCurrentRoomRead(board);
-  std::string previous = board.roomBuf.name.str();
+  std::string previous = board.place.roomBuf.name.str();
   int slot = freeSlot(board);
   RoomRecord room;
   if (slot < 0) {

@@ -32,10 +32,10 @@ constexpr int kPathLength = 63;
 // detour; nothing for a drive that is not in the table. Relative paths are
 // taken from the home directory, as changeDir takes them.
 std::optional<std::string> plainPath(const Board& board, std::string_view path) {
-  std::optional<std::string> mapped = mapDosPath(path, board.drives);
+  std::optional<std::string> mapped = mapDosPath(path, board.settings.drives);
   if (!mapped) return std::nullopt;
   std::string full = *mapped;
-  if (full.empty() || full[0] != '/') full = joinPath(board.homeDir, full);
+  if (full.empty() || full[0] != '/') full = joinPath(board.settings.homeDir, full);
   std::vector<std::string_view> parts;
   std::string_view rest = full;
   while (!rest.empty()) {
@@ -80,10 +80,10 @@ void goHome(Board& board) {
 // A remote sysop named a protected directory: the account is held for
 // review and the call ends.
 void securityViolation(Board& board, const std::string& path) {
-  board.session.sysop = board.session.aide = false;
-  board.logBuf.unverified = true;
+  board.caller.session.sysop = board.caller.session.aide = false;
+  board.caller.logBuf.unverified = true;
   // Written at once, so the hold survives whatever happens to the call.
-  if (board.flags.loggedIn) putLogBuf(board);
+  if (board.caller.flags.loggedIn) putLogBuf(board);
   aideMessage(board, "Security violation on directory %s by %s\n User unverified.", path.c_str(),
               userName(board));
   postAideMessage(board);
@@ -102,17 +102,17 @@ std::string chooseDirectory(Board& board, const std::string& path) {
     return path;
   }
   printText(board, "%s does not exist! ", path.c_str());
-  if (askYesNo(board, "Create", 0) != kYes) return board.config.tempPath.str();
+  if (askYesNo(board, "Create", 0) != kYes) return board.settings.config.tempPath.str();
   if (!makeDirectory(board, path)) {
     printText(board, "mkdir() ERROR!");
-    return board.config.tempPath.str();
+    return board.settings.config.tempPath.str();
   }
   printText(board, " Now space %s", path.c_str());
   return path;
 }
 
 void askTransferLimits(Board& board) {
-  RoomFlags& f = board.roomBuf.flags;
+  RoomFlags& f = board.place.roomBuf.flags;
   int answer = askYesNo(board, "Download only", f.downloadOnly ? 1 : 0);
   if (answer != kNoAnswer) f.downloadOnly = answer == kYes;
   if (f.downloadOnly) {
@@ -125,7 +125,7 @@ void askTransferLimits(Board& board) {
 
 // The directory half of the entry; false after a security violation.
 bool makeDirectoryRoom(Board& board) {
-  RoomRecord& room = board.roomBuf;
+  RoomRecord& room = board.place.roomBuf;
   room.flags.directory = true;
   // Directory rooms hold files, not messages: never purge them as empty.
   room.flags.permanent = true;
@@ -143,7 +143,7 @@ bool makeDirectoryRoom(Board& board) {
   newLine(board);
   printText(board, "Checking pathname \"%s\"", path.c_str());
   newLine(board);
-  if (!board.flags.localSession && isProtectedDirectory(board, path)) {
+  if (!board.caller.flags.localSession && isProtectedDirectory(board, path)) {
     securityViolation(board, path);
     return false;
   }
@@ -167,7 +167,7 @@ bool isProtectedDirectory(Board& board, const std::string& path) {
 }
 
 bool editDirectoryEntry(Board& board) {
-  RoomFlags& f = board.roomBuf.flags;
+  RoomFlags& f = board.place.roomBuf.flags;
   int answer = askYesNo(board, "Directory room", f.directory ? 1 : 0);
   bool ok = true;
   if (answer == kYes) {

@@ -67,7 +67,7 @@ void askFlag(Board& board, const char* prompt, bool& flag) {
 // A remote caller without carrier, or a board on its way down: either way
 // no key will come.
 bool sessionGone(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return f.exitRequest || f.carrierLost || (!f.localSession && !f.onLine);
 }
 
@@ -75,9 +75,9 @@ class RoomEditor {
  public:
   explicit RoomEditor(Board& board)
       : board_(board),
-        room_(board.roomBuf),
-        oldName_(board.roomBuf.name.str()),
-        entryBefore_(board.logBuf.rooms[board.thisRoom]) {}
+        room_(board.place.roomBuf),
+        oldName_(board.place.roomBuf.name.str()),
+        entryBefore_(board.caller.logBuf.rooms[board.place.thisRoom]) {}
 
   // Shows the room and the menu prompt; the room's text as shown.
   void showMenu() {
@@ -92,7 +92,7 @@ class RoomEditor {
   Outcome act(std::uint8_t key) {
     const char* echo = echoOf(key);
     if (echo == nullptr) {
-      printText(board_, "%s", board_.session.expert ? " ?\n " : " '?' for menu.\n ");
+      printText(board_, "%s", board_.caller.session.expert ? " ?\n " : " '?' for menu.\n ");
       return Outcome::kGoOn;
     }
     printText(board_, "%s", echo);
@@ -154,8 +154,8 @@ class RoomEditor {
   // Reads the room again as room.dat holds it; the editor's own entry for
   // it goes back to what it was, as a hidden room's new gen goes too.
   Outcome discard() {
-    getRoom(board_, board_.thisRoom);
-    board_.logBuf.rooms[board_.thisRoom] = entryBefore_;
+    getRoom(board_, board_.place.thisRoom);
+    board_.caller.logBuf.rooms[board_.place.thisRoom] = entryBefore_;
     return Outcome::kDiscarded;
   }
 
@@ -166,7 +166,7 @@ class RoomEditor {
   }
 
   bool sysop(const char* refusal) {
-    if (board_.session.sysop) return true;
+    if (board_.caller.session.sysop) return true;
     refuse(refusal);
     return false;
   }
@@ -174,13 +174,13 @@ class RoomEditor {
   // Group and hidden: rooms from Dump> on; Mail> and Aide) for the sysop;
   // never Lobby>.
   bool mayChangeAccess() const {
-    int slot = board_.thisRoom;
+    int slot = board_.place.thisRoom;
     if (slot == kLobbySlot) return false;
-    return (slot != kMailSlot && slot != kAideSlot) || board_.session.sysop;
+    return (slot != kMailSlot && slot != kAideSlot) || board_.caller.session.sysop;
   }
 
   void application() {
-    if (!board_.session.sysop || !board_.flags.localSession) {
+    if (!board_.caller.session.sysop || !board_.caller.flags.localSession) {
       refuse("Must be Sysop at console to enter application.");
       return;
     }
@@ -200,7 +200,7 @@ class RoomEditor {
     std::string name = askString(board_, "New room name", kNameLength, Echo::kNormal);
     if (name.empty()) return;
     int other = findRoom(board_, name);
-    if (other >= 0 && other != board_.thisRoom) {
+    if (other >= 0 && other != board_.place.thisRoom) {
       printText(board_, "A \"%s\" room already exists.\n", name.c_str());
       return;
     }
@@ -208,7 +208,7 @@ class RoomEditor {
   }
 
   void descriptionFile() {
-    if (!board_.session.sysop || !board_.config.roomTell) {
+    if (!board_.caller.session.sysop || !board_.settings.config.roomTell) {
       refuse("Must be Sysop and have Room descriptions configured.");
       return;
     }
@@ -222,8 +222,9 @@ class RoomEditor {
 
   void group() {
     if (!mayChangeAccess()) {
-      refuse(board_.thisRoom == kLobbySlot ? "Lobby> can never be group only"
-                                           : "Must be Sysop to change group for Mail> or Aide)");
+      refuse(board_.place.thisRoom == kLobbySlot
+                 ? "Lobby> can never be group only"
+                 : "Must be Sysop to change group for Mail> or Aide)");
       return;
     }
     if (askYesNo(board_, "Change Group", 0) != kYes) return;
@@ -234,7 +235,7 @@ class RoomEditor {
     if (found >= 0) {
       f.groupOnly = true;
       room_.groupNumber = static_cast<std::uint8_t>(found);
-      room_.groupGen = board_.groupTable[found].gen;
+      room_.groupGen = board_.store.groupTable[found].gen;
       return;
     }
     // Without a group the room can be neither read-only nor download-only.
@@ -255,12 +256,12 @@ class RoomEditor {
     if (wasPublic && !f.publicRoom) {
       // A new gen makes everybody forget the room; the editor keeps it.
       room_.gen = nextGen(room_.gen);
-      board_.logBuf.rooms[board_.thisRoom].gen = room_.gen;
+      board_.caller.logBuf.rooms[board_.place.thisRoom].gen = room_.gen;
     }
   }
 
   void permanent() {
-    if (board_.thisRoom <= kDumpSlot) {
+    if (board_.place.thisRoom <= kDumpSlot) {
       refuse("Lobby> Mail> Aide) or Dump> always Permanent.");
     } else if (room_.flags.directory) {
       room_.flags.permanent = true;
@@ -272,7 +273,7 @@ class RoomEditor {
 
   Outcome save() {
     if (askYesNo(board_, "Save changes", 1) != kYes) return discard();
-    int slot = board_.thisRoom;
+    int slot = board_.place.thisRoom;
     noteRoom(board_, slot);
     putRoom(board_, slot);
     char line[160];
@@ -293,7 +294,7 @@ class RoomEditor {
 }  // namespace
 
 int editRoom(Board& board) {
-  if (!board.roomBuf.flags.directory) board.roomBuf.dirPath = "";
+  if (!board.place.roomBuf.flags.directory) board.place.roomBuf.dirPath = "";
   RoomEditor editor(board);
   for (;;) {
     if (sessionGone(board)) {

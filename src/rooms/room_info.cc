@@ -5,11 +5,11 @@
 namespace varx {
 
 std::string roomInfoText(Board& board) {
-  const RoomRecord& room = board.roomBuf;
+  const RoomRecord& room = board.place.roomBuf;
   const RoomFlags& f = room.flags;
   std::string text = " Room " + room.name.str();
   if (f.groupOnly && room.groupNumber < kMaxGroups)
-    text += ", owned by group " + board.groupTable[room.groupNumber].name.str();
+    text += ", owned by group " + board.store.groupTable[room.groupNumber].name.str();
   const std::pair<bool, const char*> attributes[] = {
       {!f.publicRoom, ", hidden"},         {f.moderated, ", moderated"},
       {f.anonymous, ", anonymous"},        {f.readOnly, ", read-only"},
@@ -19,10 +19,10 @@ std::string roomInfoText(Board& board) {
   };
   for (const auto& [on, words] : attributes)
     if (on) text += words;
-  if (board.session.aide && f.directory)
+  if (board.caller.session.aide && f.directory)
     text += "\n Directory room:  path is " + room.dirPath.str();
-  if (board.session.sysop && f.application) text += "\n Application is " + room.applic.str();
-  if (board.session.sysop && board.config.roomTell && !room.descFile.empty())
+  if (board.caller.session.sysop && f.application) text += "\n Application is " + room.applic.str();
+  if (board.caller.session.sysop && board.settings.config.roomTell && !room.descFile.empty())
     text += "\n Room description file is " + room.descFile.str();
   if (!room.infoLine.empty()) text += "\n Room Info-line is: " + room.infoLine.str();
   return text;

@@ -26,15 +26,15 @@ bool isFixedRoom(int slot) {
 std::array<bool, kMaxRooms> roomsWithMessages(const Board& board) {
   std::array<bool, kMaxRooms> held{};
   long last = lastSlot(board);
-  for (long s = 0; s <= last && s < static_cast<long>(board.msgTab.size()); ++s) {
-    const MsgTabEntry& entry = board.msgTab.entries[s];
+  for (long s = 0; s <= last && s < static_cast<long>(board.messages.msgTab.size()); ++s) {
+    const MsgTabEntry& entry = board.messages.msgTab.entries[s];
     if (!entry.deleted() && entry.room < kMaxRooms) held[entry.room] = true;
   }
   return held;
 }
 
 void appendToMessageText(Board& board, std::string_view text) {
-  std::string& out = board.msgBuf.text;
+  std::string& out = board.messages.msgBuf.text;
   std::size_t room =
       MessageBuffer::kTextArea - 1 - std::min(out.size(), MessageBuffer::kTextArea - 1);
   out.append(text.substr(0, room));
@@ -43,10 +43,10 @@ void appendToMessageText(Board& board, std::string_view text) {
 }  // namespace
 
 void killRoom(Board& board) {
-  int slot = board.thisRoom;
+  int slot = board.place.thisRoom;
   if (isFixedRoom(slot)) {
     newLine(board);
-    const auto& t = board.roomTab;
+    const auto& t = board.store.roomTab;
     printText(board, " Cannot kill %s>, %s>, %s), or %s>", t[kLobbySlot].name.c_str(),
               t[kMailSlot].name.c_str(), t[kAideSlot].name.c_str(), t[kDumpSlot].name.c_str());
     return;
@@ -59,12 +59,13 @@ void killRoom(Board& board) {
   putHall(board);
 
   char text[128];
-  std::snprintf(text, sizeof text, "%s> killed by %s", board.roomBuf.name.c_str(), userName(board));
+  std::snprintf(text, sizeof text, "%s> killed by %s", board.place.roomBuf.name.c_str(),
+                userName(board));
   trap(board, kTrapAide, "%s", text);
   aideNotice(board, text);
 
   // The gen stays: the next room made in this slot raises it.
-  board.roomBuf.flags.inUse = false;
+  board.place.roomBuf.flags.inUse = false;
   putRoom(board, slot);
   noteRoom(board, slot);
   getRoom(board, kLobbySlot);
@@ -73,17 +74,17 @@ void killRoom(Board& board) {
 void purgeEmptyRooms(Board& board) {
   std::array<bool, kMaxRooms> held = roomsWithMessages(board);
   for (int slot = 0; slot < kMaxRooms; ++slot) {
-    const RoomFlags& tab = board.roomTab[slot].flags;
+    const RoomFlags& tab = board.store.roomTab[slot].flags;
     if (isFixedRoom(slot) || !tab.inUse || tab.permanent || held[slot]) continue;
     getRoom(board, slot);
-    RoomFlags& f = board.roomBuf.flags;
+    RoomFlags& f = board.place.roomBuf.flags;
     // The whole first flag byte goes, with moderation and upload-only.
     bool application = f.application, anonymous = f.anonymous;
     f = RoomFlags{};
     f.application = application;
     f.anonymous = anonymous;
     putRoom(board, slot);
-    appendToMessageText(board, board.roomBuf.name.view());
+    appendToMessageText(board, board.place.roomBuf.name.view());
     appendToMessageText(board, "> ");
     noteRoom(board, slot);
   }
@@ -94,12 +95,12 @@ void zapEmptyRooms(Board& board) {
   char heading[128];
   std::snprintf(heading, sizeof heading,
                 "The following empty rooms deleted by %s: ", userName(board));
-  board.msgBuf.text = heading;
+  board.messages.msgBuf.text = heading;
   trap(board, kTrapAide, "%s", heading);
-  std::string current = board.roomBuf.name.str();
+  std::string current = board.place.roomBuf.name.str();
   purgeEmptyRooms(board);
   returnToRoom(board, current);
-  std::string report = board.msgBuf.text;
+  std::string report = board.messages.msgBuf.text;
   aideNotice(board, report);
 }
 

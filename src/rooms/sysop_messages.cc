@@ -31,8 +31,8 @@ void deleteAllFrom(Board& board) {
 
 void readByNumber(Board& board) {
   newLine(board);
-  long first = board.config.msgTabBase;
-  long last = board.config.newestMessage;
+  long first = board.settings.config.msgTabBase;
+  long last = board.settings.config.newestMessage;
   long number = askNumber(board, "message number to read", first, last, first);
   ShownMessage shown{};
   if (number >= first && number <= last)

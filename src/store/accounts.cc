@@ -9,8 +9,8 @@
 namespace varx {
 
 void copySessionFromLog(Board& board) {
-  const LogRecord& log = board.logBuf;
-  SessionSettings& s = board.session;
+  const LogRecord& log = board.caller.logBuf;
+  SessionSettings& s = board.caller.session;
   s.screenWidth = log.width;
   s.nulls = log.nulls;
   s.upperCase = log.upperCase;
@@ -30,8 +30,8 @@ void copySessionFromLog(Board& board) {
 }
 
 void copySessionToLog(Board& board) {
-  LogRecord& log = board.logBuf;
-  const SessionSettings& s = board.session;
+  LogRecord& log = board.caller.logBuf;
+  const SessionSettings& s = board.caller.session;
   log.width = s.screenWidth;
   log.nulls = s.nulls;
   log.upperCase = s.upperCase;
@@ -52,15 +52,15 @@ void copySessionToLog(Board& board) {
 
 void putLogBuf(Board& board) {
   copySessionToLog(board);
-  putLog(board, board.logBuf, board.thisLog);
+  putLog(board, board.caller.logBuf, board.caller.thisLog);
 }
 
 int findUserPosition(Board& board, std::string_view name) {
   std::uint16_t hash = nameHash(name);
   if (hash == 0) return -1;
   LogRecord account;
-  for (std::size_t i = 0; i < board.logTab.size(); ++i) {
-    const LogTabEntry& entry = board.logTab[i];
+  for (std::size_t i = 0; i < board.store.logTab.size(); ++i) {
+    const LogTabEntry& entry = board.store.logTab[i];
     if (entry.nameHash != hash) continue;
     getLog(board, account, entry.slot);
     if (account.inUse && sameIgnoringCase(account.name.view(), name)) return static_cast<int>(i);
@@ -71,7 +71,7 @@ int findUserPosition(Board& board, std::string_view name) {
 int findUser(Board& board, std::string_view name, LogRecord& into) {
   int position = findUserPosition(board, name);
   if (position < 0) return -1;
-  int slot = board.logTab[position].slot;
+  int slot = board.store.logTab[position].slot;
   getLog(board, into, slot);
   return slot;
 }

@@ -46,12 +46,13 @@ void settingsWarning(Board& board, const char* format, ...) {
   toStandardError(text);
   std::string kept = text;
   while (!kept.empty() && (kept.back() == '\n' || kept.back() == ' ')) kept.pop_back();
-  board.settingsReport.warnings.push_back(kept);
+  board.settings.settingsReport.warnings.push_back(kept);
 }
 
 void settingsFatal(Board& board, std::string_view message) {
   toStandardError(std::string(message) + "\n");
-  if (board.settingsReport.fatal != nullptr) board.settingsReport.fatal(board, message);
+  if (board.settings.settingsReport.fatal != nullptr)
+    board.settings.settingsReport.fatal(board, message);
 }
 
 void showConfigurationAbort(Board& board, std::string_view message) {
@@ -337,7 +338,7 @@ void storeText(ConfigRecord& config, const Field& field, std::string_view text) 
 }
 
 void applyTrapWords(Board& board, const std::vector<std::string>& words) {
-  std::array<std::uint8_t, 16>& trap = board.config.trap;
+  std::array<std::uint8_t, 16>& trap = board.settings.config.trap;
   for (std::size_t i = 1; i < words.size(); ++i) {
     std::string_view word = words[i];
     bool on = true;
@@ -356,7 +357,7 @@ void applyTrapWords(Board& board, const std::vector<std::string>& words) {
 }
 
 void applyUserWords(Board& board, const std::vector<std::string>& words) {
-  std::array<std::uint8_t, 5>& user = board.config.user;
+  std::array<std::uint8_t, 5>& user = board.settings.config.user;
   user.fill(0);
   for (std::size_t i = 1; i < words.size(); ++i) {
     int option = findName(kUserNames, words[i]);
@@ -371,7 +372,7 @@ void applyUserWords(Board& board, const std::vector<std::string>& words) {
 // Applies one keyword line; false when it aborts the configuration.
 bool applyKeyword(Board& board, const Keyword& keyword, const std::vector<std::string>& words,
                   bool tablesBeingBuilt) {
-  ConfigRecord& config = board.config;
+  ConfigRecord& config = board.settings.config;
   std::string_view value = words.size() > 1 ? std::string_view(words[1]) : std::string_view("");
   if (keyword.tablesOnly && !tablesBeingBuilt) return true;
   switch (keyword.kind) {
@@ -474,8 +475,8 @@ SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt) {
     return SettingsResult::kAbort;
   }
 
-  if (board.config.creditName.empty()) board.config.creditName = "credit";
-  if (board.config.sysop.empty()) board.config.sysop = "Sysop";
+  if (board.settings.config.creditName.empty()) board.settings.config.creditName = "credit";
+  if (board.settings.config.sysop.empty()) board.settings.config.sysop = "Sysop";
   return SettingsResult::kOk;
 }
 

@@ -28,7 +28,7 @@ enum class SettingsResult { kOk, kAbort, kMissing };
 inline constexpr int kConfigAbortStatus = 7;
 inline constexpr int kConfigMissingStatus = 3;
 
-// Reads config.vrx from the current directory into board.config. #MAXLOGTAB,
+// Reads config.vrx from the current directory into board.settings.config. #MAXLOGTAB,
 // #MAXTEXT and #MESSAGE_ROOM are taken only when `tablesBeingBuilt`: on a
 // running system the tables they size are already allocated.
 SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt);

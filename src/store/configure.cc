@@ -13,7 +13,7 @@ void configurationAbort(Board& board, std::string_view message) {
 }
 
 void endBoard(Board& board, int status) {
-  board.console.refresh();
+  board.devices.console.refresh();
   std::exit(status);
 }
 

@@ -15,15 +15,15 @@ namespace varx {
 RecordFile& dataFile(Board& board, DataFileId id) {
   switch (id) {
     case kGroupFile:
-      return board.dataFiles.group;
+      return board.store.dataFiles.group;
     case kHallFile:
-      return board.dataFiles.hall;
+      return board.store.dataFiles.hall;
     case kLogFile:
-      return board.dataFiles.log;
+      return board.store.dataFiles.log;
     case kMsgFile:
-      return board.msgFile.file;
+      return board.messages.msgFile.file;
     default:
-      return board.dataFiles.room;
+      return board.store.dataFiles.room;
   }
 }
 
@@ -34,7 +34,7 @@ const char* dataFileName(DataFileId id) {
 }
 
 std::string homeDirectory(const Board& board) {
-  return settingPath(board, board.config.homePath.view());
+  return settingPath(board, board.settings.config.homePath.view());
 }
 
 std::string fileIn(const std::string& dir, std::string_view name) {
@@ -75,7 +75,7 @@ void writeHallAndGroupTables(Board& board) {
 }
 
 void readSideSettingFiles(Board& board) {
-  if (board.config.accounting) {
+  if (board.settings.config.accounting) {
     auto byName = [&board](std::string_view name) { return findGroup(board, name); };
     stopOnSettingsFailure(board, readGrpdataFile(board, byName), 1);
   }

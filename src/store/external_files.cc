@@ -36,7 +36,7 @@ char keyLetter(const FixedString<31>& name) {
 }
 
 const char* readProtocol(Board& board, const Words& words) {
-  ExternalSettings& external = board.external;
+  ExternalSettings& external = board.settings.external;
   std::string_view name = word(words, 1), netConsole = word(words, 2), batch = word(words, 3);
   std::string_view receive = word(words, 5), send = word(words, 6);
   long long block = settingNumber(word(words, 4));
@@ -60,7 +60,7 @@ const char* readProtocol(Board& board, const Words& words) {
 }
 
 const char* readEditor(Board& board, const Words& words) {
-  ExternalSettings& external = board.external;
+  ExternalSettings& external = board.settings.external;
   std::string_view name = word(words, 1), local = word(words, 2), command = word(words, 3);
   if (name.size() > 19) return "Editor name over 20 characters";
   if (command.size() > 29) return "Command line over 30 characters";
@@ -78,12 +78,12 @@ const char* readEditor(Board& board, const Words& words) {
 const char* readDefaultGroup(Board& board, const Words& words) {
   std::string_view name = word(words, 1);
   if (name.size() > 19) return "Default group name over 20 characters";
-  board.external.defaultGroup = name;
+  board.settings.external.defaultGroup = name;
   return nullptr;
 }
 
 const char* readExternalCommand(Board& board, const Words& words) {
-  ExternalSettings& external = board.external;
+  ExternalSettings& external = board.settings.external;
   if (external.commands.size() >= kMaxExternalCommands) return "Too many #EXTERNAL commands";
   if (words.size() < 4) return "Too few arguments for #EXTERNAL command";
   std::string_view name = words[1], local = words[2], command = words[3];
@@ -110,7 +110,7 @@ const char* readWholeNumber(Board& board, const Words& words, const WholeNumber&
   if (words.size() != 2) return setting.wrongCount;
   if (!std::isdigit(static_cast<unsigned char>(words[1][0]))) return setting.notNumber;
   long long value = settingNumber(words[1]);
-  board.config.*setting.field = static_cast<std::uint16_t>(value > 65535 ? 65535 : value);
+  board.settings.config.*setting.field = static_cast<std::uint16_t>(value > 65535 ? 65535 : value);
   return nullptr;
 }
 
@@ -128,7 +128,7 @@ const char* readBellValue(Board& board, const Words& words, const BellValue& set
   if (words.size() != 2) return setting.wrongCount;
   long long value = settingNumber(words[1]);
   if (value < setting.minimum || value > setting.maximum) return setting.outOfRange;
-  board.external.chatBell.*setting.field = static_cast<std::int16_t>(value);
+  board.settings.external.chatBell.*setting.field = static_cast<std::int16_t>(value);
   return nullptr;
 }
 
@@ -243,11 +243,11 @@ void readGrpdataLine(Board& board, const Words& words, const GroupLookup& findGr
       current = -1;
       return;
     }
-    board.accounts[current].active = true;
+    board.settings.accounts[current].active = true;
     return;
   }
   if (current < 0) return;
-  AccountRecord& record = board.accounts[current];
+  AccountRecord& record = board.settings.accounts[current];
   if (sameIgnoringCase(keyword, "#DAYS")) {
     readDays(board, record, words);
   } else if (sameIgnoringCase(keyword, "#HOURS")) {
@@ -264,7 +264,7 @@ void readGrpdataLine(Board& board, const Words& words, const GroupLookup& findGr
 }  // namespace
 
 SettingsResult readExternalFile(Board& board) {
-  ExternalSettings& external = board.external;
+  ExternalSettings& external = board.settings.external;
   external.protocols.clear();
   external.protocolKeys.clear();
   external.editors.clear();
@@ -273,7 +273,7 @@ SettingsResult readExternalFile(Board& board) {
   external.defaultGroup = "";
   external.chatBell.type = 0;
 
-  std::optional<std::string> path = findSettingFile(board.homeDir, "external.vrx");
+  std::optional<std::string> path = findSettingFile(board.settings.homeDir, "external.vrx");
   std::optional<std::vector<SettingLine>> lines;
   if (path) lines = readSettingLines(*path, 119);
   if (!lines) {
@@ -290,8 +290,8 @@ SettingsResult readExternalFile(Board& board) {
 }
 
 SettingsResult readGrpdataFile(Board& board, const GroupLookup& findGroup) {
-  board.accounts.fill(AccountRecord{});
-  std::optional<std::string> path = findSettingFile(board.homeDir, "grpdata.vrx");
+  board.settings.accounts.fill(AccountRecord{});
+  std::optional<std::string> path = findSettingFile(board.settings.homeDir, "grpdata.vrx");
   std::optional<std::vector<SettingLine>> lines;
   if (path) lines = readSettingLines(*path, 89);
   if (!lines) {

@@ -21,14 +21,14 @@ class Board;
 ChatBellSettings chatBellInUse(const ChatBellSettings& read);
 
 // Reads external.vrx from the home directory into board.external (and
-// #ADCHANCE, #ADTIME into board.config). Every error aborts the
+// #ADCHANCE, #ADTIME into board.settings.config). Every error aborts the
 // configuration; a missing file is kMissing (exit status 1).
 SettingsResult readExternalFile(Board& board);
 
 // The group slot of a group name (any case), or -1.
 using GroupLookup = std::function<int(std::string_view name)>;
 
-// Reads grpdata.vrx from the home directory into board.accounts. Only warns;
+// Reads grpdata.vrx from the home directory into board.settings.accounts. Only warns;
 // a missing file is kMissing (exit status 1).
 SettingsResult readGrpdataFile(Board& board, const GroupLookup& findGroup);
 

@@ -20,10 +20,10 @@ namespace varx {
 namespace {
 // Waits up to `ms` for the line's transmit queue to empty.
 void drainLine(Board& board, int ms) {
-  board.line.flush();
-  for (int waited = 0; waited < ms && !board.line.sent(); waited += 100) {
-    board.clock.sleep(100);
-    board.line.flush();
+  board.devices.line.flush();
+  for (int waited = 0; waited < ms && !board.devices.line.sent(); waited += 100) {
+    board.devices.clock.sleep(100);
+    board.devices.line.flush();
   }
 }
 }  // namespace
@@ -34,30 +34,30 @@ void fatalError(Board& board, std::string_view message) {
   board.crashing = true;
 
   drainLine(board, 8000);
-  board.line.setDtr(false);
-  board.clock.sleep(500);
-  board.line.setDtr(true);
-  board.clock.sleep(500);
+  board.devices.line.setDtr(false);
+  board.devices.clock.sleep(500);
+  board.devices.line.setDtr(true);
+  board.devices.clock.sleep(500);
 
   closeTrapFile(board);
   closeDataFiles(board);
   writeWholeFile("crash.vrx", message);
   saveTables(board);
 
-  board.output.consoleAttr = 7;
-  board.console.screen().clear(7);
+  board.io.output.consoleAttr = 7;
+  board.devices.console.screen().clear(7);
   consolePrint(board, "F\na\nt\na\nl\n \nS\ny\ns\nt\ne\nm\n \nC\nr\na\ns\nh\n");
   std::string crashText(message);
   consolePrint(board, " %s\n", crashText.c_str());
-  board.console.refresh();
+  board.devices.console.refresh();
   // Without a terminal the crash screen is seen by nobody: say it in the
   // service's log as well.
   if (!::isatty(STDERR_FILENO)) std::fprintf(stderr, "Fatal System Crash: %s\n", crashText.c_str());
 
-  board.line.setDtr(false);
+  board.devices.line.setDtr(false);
   drainLine(board, 6000);
-  board.line.close();
-  board.speaker.off();
+  board.devices.line.close();
+  board.devices.speaker.off();
   std::exit(1);
 }
 

@@ -14,13 +14,13 @@ constexpr unsigned char kFull = 219;   // full block
 ProgressBar::ProgressBar(Board& board, long total) : board_(board), total_(total) {
   for (int i = 0; i < kWidth; ++i) consolePrint(board_, "%c", kEmpty);
   consolePrint(board_, "\r");
-  board_.console.refresh();
+  board_.devices.console.refresh();
 }
 
 // The bar keeps its line; what follows starts on the next.
 ProgressBar::~ProgressBar() {
   consolePrint(board_, "\n");
-  board_.console.refresh();
+  board_.devices.console.refresh();
 }
 
 void ProgressBar::advance(long done) {
@@ -32,7 +32,7 @@ void ProgressBar::advance(long done) {
     consolePrint(board_, "%c", kFull);
     ++shown_;
   }
-  board_.console.refresh();
+  board_.devices.console.refresh();
 }
 
 }  // namespace varx

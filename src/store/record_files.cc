@@ -46,53 +46,55 @@ bool writeTable(RecordFile& file, const std::array<Record, N>& table) {
 
 void getRoom(Board& board, int slot) {
   RoomRecord::Bytes bytes;
-  if (!readRecord(board.dataFiles.room, slot, kMaxRooms, bytes))
+  if (!readRecord(board.store.dataFiles.room, slot, kMaxRooms, bytes))
     fatalError(board, "getRoom(): read failed error or EOF!");
-  board.roomBuf = RoomRecord::decode(bytes);
-  board.thisRoom = slot;
+  board.place.roomBuf = RoomRecord::decode(bytes);
+  board.place.thisRoom = slot;
 }
 
 void putRoom(Board& board, int slot) {
-  if (!writeRecord(board.dataFiles.room, slot, kMaxRooms, encodeRecord(board.roomBuf)))
+  if (!writeRecord(board.store.dataFiles.room, slot, kMaxRooms, encodeRecord(board.place.roomBuf)))
     fatalError(board, "putRoom() crash! 0 returned.");
 }
 
 void getLog(Board& board, LogRecord& buffer, int slot) {
   LogRecord::Bytes bytes;
-  if (!readRecord(board.dataFiles.log, slot, board.config.maxLogTab, bytes))
+  if (!readRecord(board.store.dataFiles.log, slot, board.settings.config.maxLogTab, bytes))
     fatalError(board, "getLog-read fail EOF detected!");
   buffer = LogRecord::decode(bytes);
-  if (&buffer == &board.logBuf) board.thisLog = slot;
+  if (&buffer == &board.caller.logBuf) board.caller.thisLog = slot;
 }
 
 void putLog(Board& board, const LogRecord& buffer, int slot) {
-  if (!writeRecord(board.dataFiles.log, slot, board.config.maxLogTab, encodeRecord(buffer)))
+  if (!writeRecord(board.store.dataFiles.log, slot, board.settings.config.maxLogTab,
+                   encodeRecord(buffer)))
     fatalError(board, "putLog-write fail");
 }
 
 void getHall(Board& board) {
-  if (!readTable(board.dataFiles.hall, board.hallTable))
+  if (!readTable(board.store.dataFiles.hall, board.store.hallTable))
     fatalError(board, "getHall-read fail EOF detected!");
 }
 
 void putHall(Board& board) {
-  if (!writeTable(board.dataFiles.hall, board.hallTable)) fatalError(board, "putHall-write fail");
+  if (!writeTable(board.store.dataFiles.hall, board.store.hallTable))
+    fatalError(board, "putHall-write fail");
 }
 
 void getGroup(Board& board) {
-  if (!readTable(board.dataFiles.group, board.groupTable))
+  if (!readTable(board.store.dataFiles.group, board.store.groupTable))
     fatalError(board, "getGroup-read fail EOF detected!");
 }
 
 void putGroup(Board& board) {
-  if (!writeTable(board.dataFiles.group, board.groupTable))
+  if (!writeTable(board.store.dataFiles.group, board.store.groupTable))
     fatalError(board, "putGroup-write fail");
 }
 
 void noteRoom(Board& board, int slot) {
   if (slot < 0 || slot >= kMaxRooms) return;
-  const RoomRecord& room = board.roomBuf;
-  RoomTabEntry& entry = board.roomTab[slot];
+  const RoomRecord& room = board.place.roomBuf;
+  RoomTabEntry& entry = board.store.roomTab[slot];
   entry.gen = room.gen;
   entry.groupNumber = room.groupNumber;
   entry.groupGen = room.groupGen;
@@ -115,7 +117,7 @@ LogTabEntry logTabEntryFor(const LogRecord& record, int slot) {
 }
 
 void sortLogTab(Board& board) {
-  std::stable_sort(board.logTab.begin(), board.logTab.end(), logTabBefore);
+  std::stable_sort(board.store.logTab.begin(), board.store.logTab.end(), logTabBefore);
 }
 
 }  // namespace varx

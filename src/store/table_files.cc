@@ -51,8 +51,8 @@ bool consistent(const ConfigRecord& c) {
 }
 
 bool indexesMatchSettings(const Board& board) {
-  return board.tablesReady && board.logTab.size() == board.config.maxLogTab &&
-         board.msgTab.size() >= board.config.nMessages;
+  return board.store.tablesReady && board.store.logTab.size() == board.settings.config.maxLogTab &&
+         board.messages.msgTab.size() >= board.settings.config.nMessages;
 }
 
 // A table file that must be whole: exactly `size` bytes.
@@ -76,15 +76,15 @@ std::optional<ConfigRecord> loadEtcTab() {
 }
 
 bool loadLogTab(Board& board, const std::string& dir) {
-  auto bytes = readExactly(fileIn(dir, kLogTab), board.logTab.size() * LogTabEntry::kSize);
+  auto bytes = readExactly(fileIn(dir, kLogTab), board.store.logTab.size() * LogTabEntry::kSize);
   if (!bytes) return false;
-  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span(board.logTab));
+  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span(board.store.logTab));
   return true;
 }
 
 bool loadMsgTab(Board& board, const std::string& dir) {
   RecordFile file;
-  std::size_t entries = board.config.nMessages;
+  std::size_t entries = board.settings.config.nMessages;
   if (!file.openRead(fileIn(dir, kMsgTab)) ||
       file.size() != static_cast<std::int64_t>(entries * MsgTabEntry::kSize))
     return false;
@@ -94,7 +94,7 @@ bool loadMsgTab(Board& board, const std::string& dir) {
     block.resize(count * MsgTabEntry::kSize);
     if (!file.readAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), block)) return false;
     decodeEntries(std::span<const std::uint8_t>(block),
-                  std::span(board.msgTab.entries).subspan(first, count));
+                  std::span(board.messages.msgTab.entries).subspan(first, count));
   }
   return true;
 }
@@ -102,7 +102,8 @@ bool loadMsgTab(Board& board, const std::string& dir) {
 bool loadRoomTab(Board& board, const std::string& dir) {
   auto bytes = readExactly(fileIn(dir, kRoomTab), kMaxRooms * RoomTabEntry::kSize);
   if (!bytes) return false;
-  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span<RoomTabEntry>(board.roomTab));
+  decodeEntries(std::span<const std::uint8_t>(*bytes),
+                std::span<RoomTabEntry>(board.store.roomTab));
   return true;
 }
 
@@ -117,10 +118,10 @@ void saveOrCrash(Board& board, const std::string& path, std::span<const std::uin
 void saveMsgTab(Board& board, const std::string& path) {
   RecordFile file;
   if (!file.create(path)) return;
-  std::size_t entries = board.config.nMessages;
+  std::size_t entries = board.settings.config.nMessages;
   for (std::size_t first = 0; first < entries; first += kMsgTabBlock) {
     std::size_t count = std::min(kMsgTabBlock, entries - first);
-    std::span<const MsgTabEntry> block(board.msgTab.entries.data() + first, count);
+    std::span<const MsgTabEntry> block(board.messages.msgTab.entries.data() + first, count);
     if (!file.writeAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), encodeEntries(block)))
       return;
   }
@@ -138,42 +139,44 @@ const char* buildTime() {
 bool loadTables(Board& board) {
   auto config = loadEtcTab();
   if (!config) return false;
-  board.config = *config;
-  board.logTab.assign(board.config.maxLogTab, LogTabEntry{});
-  board.msgTab.allocate(board.config.nMessages);
+  board.settings.config = *config;
+  board.store.logTab.assign(board.settings.config.maxLogTab, LogTabEntry{});
+  board.messages.msgTab.allocate(board.settings.config.nMessages);
   std::string dir = homeDirectory(board);
   if (!loadLogTab(board, dir) || !loadMsgTab(board, dir) || !loadRoomTab(board, dir)) {
-    board.config = ConfigRecord{};
-    board.logTab.clear();
-    board.msgTab.entries.clear();
-    board.roomTab.fill(RoomTabEntry{});
+    board.settings.config = ConfigRecord{};
+    board.store.logTab.clear();
+    board.messages.msgTab.entries.clear();
+    board.store.roomTab.fill(RoomTabEntry{});
     return false;
   }
-  board.tablesReady = true;
+  board.store.tablesReady = true;
   return true;
 }
 
 void saveTables(Board& board) {
   if (!indexesMatchSettings(board)) return;
   std::string dir = homeDirectory(board);
-  ConfigRecord& config = board.config;
+  ConfigRecord& config = board.settings.config;
   config.buildDate = buildDate();
   config.buildTime = buildTime();
 
   // A fatal error on the way must not come back here to save again.
-  board.tablesReady = false;
+  board.store.tablesReady = false;
   // etc.tab comes last: while it is missing the others count for nothing, so
   // a stop in the middle of saving leaves no half-saved set that loads.
   saveOrCrash(board, fileIn(dir, kLogTab),
-              encodeEntries(std::span<const LogTabEntry>(board.logTab)), "Can't make Log.tab");
+              encodeEntries(std::span<const LogTabEntry>(board.store.logTab)),
+              "Can't make Log.tab");
   saveMsgTab(board, fileIn(dir, kMsgTab));
   saveOrCrash(board, fileIn(dir, kRoomTab),
-              encodeEntries(std::span<const RoomTabEntry>(board.roomTab)), "Can't make Room.tab");
+              encodeEntries(std::span<const RoomTabEntry>(board.store.roomTab)),
+              "Can't make Room.tab");
   saveCronTable(board);
   ConfigRecord::Bytes etc{};
   config.encode(etc);
   saveOrCrash(board, fileIn(dir, kEtcTab), etc, "Can't make Etc.tab");
-  board.tablesReady = true;
+  board.store.tablesReady = true;
 }
 
 }  // namespace varx

@@ -21,13 +21,14 @@ constexpr std::size_t kLoginField = 30;
 constexpr const char* kStoredPasswordMask = "(hidden)";
 
 bool callerPresent(const Board& board) {
-  return !board.flags.exitRequest && (board.flags.onLine || board.flags.localSession);
+  return !board.caller.flags.exitRequest &&
+         (board.caller.flags.onLine || board.caller.flags.localSession);
 }
 
 // A new password must not open another account first: its hash must be
 // free, unless it is the user's own password again.
 bool acceptablePassword(const Board& board, std::string_view password) {
-  if (checkPassword(board.logBuf, password)) return true;
+  if (checkPassword(board.caller.logBuf, password)) return true;
   return password.size() >= 2 && !passwordHashTaken(board, password);
 }
 
@@ -46,11 +47,11 @@ std::optional<std::string> askNewPassword(Board& board, std::optional<std::strin
 }  // namespace
 
 void changePassword(Board& board) {
-  if (!board.flags.loggedIn) {
+  if (!board.caller.flags.loggedIn) {
     printText(board, "\n --Must be logged in.\n ");
     return;
   }
-  LogRecord& log = board.logBuf;
+  LogRecord& log = board.caller.logBuf;
   showLogin(board, log.name.view(), log.initials.view(), kStoredPasswordMask);
   if (askYesNo(board, "Change", 0) != kYes) return;
   std::string answer = askString(board, "your new initials", 40, Echo::kSecret);
@@ -66,11 +67,11 @@ void changePassword(Board& board) {
   std::optional<std::string> password = askNewPassword(board, given);
   if (!password) return;
   log.initials = initials;
-  if (!setPassword(log, *password, board.loginState.boardSalt)) fatalError(board, "low mem");
+  if (!setPassword(log, *password, board.caller.loginState.boardSalt)) fatalError(board, "low mem");
   // logTab and the record change together, so the new login always works.
-  if (!board.logTab.empty()) {
-    board.logTab[0].initialsHash = nameHash(log.initials.view());
-    board.logTab[0].passwordHash = passwordNameHash(log);
+  if (!board.store.logTab.empty()) {
+    board.store.logTab[0].initialsHash = nameHash(log.initials.view());
+    board.store.logTab[0].passwordHash = passwordNameHash(log);
   }
   putLogBuf(board);
   showLogin(board, log.name.view(), log.initials.view(), *password);
@@ -81,15 +82,15 @@ void setForwarding(Board& board) {
   std::string name = askString(board, "forwarding name", kLoginField, Echo::kNormal);
   if (name.empty()) {
     printText(board, " Private mail now routed to you");
-    board.logBuf.forwardTo = "";
-  } else if (findUser(board, name, board.logScratch) < 0) {
+    board.caller.logBuf.forwardTo = "";
+  } else if (findUser(board, name, board.caller.logScratch) < 0) {
     printText(board, "No '%s' known.", name.c_str());
     return;
   } else {
-    printText(board, " Private mail now routed to %s", board.logScratch.name.c_str());
-    board.logBuf.forwardTo = board.logScratch.name.view();
+    printText(board, " Private mail now routed to %s", board.caller.logScratch.name.c_str());
+    board.caller.logBuf.forwardTo = board.caller.logScratch.name.view();
   }
-  if (board.flags.loggedIn) putLogBuf(board);
+  if (board.caller.flags.loggedIn) putLogBuf(board);
 }
 
 void killAccount(Board& board) {
@@ -99,13 +100,13 @@ void killAccount(Board& board) {
     printText(board, "No '%s' known. \n ", name.c_str());
     return;
   }
-  LogTabEntry& entry = board.logTab[position];
-  if (board.flags.loggedIn && entry.slot == board.thisLog) {
+  LogTabEntry& entry = board.store.logTab[position];
+  if (board.caller.flags.loggedIn && entry.slot == board.caller.thisLog) {
     printText(board, "Cannot kill your own account, log out first.\n");
     return;
   }
   if (askYesNo(board, "Confirm", 0) != kYes) return;
-  LogRecord& account = board.logScratch;
+  LogRecord& account = board.caller.logScratch;
   getLog(board, account, entry.slot);
   printText(board, "'%s' terminated.\n ", account.name.c_str());
   trap(board, kTrapSysop, "User %s terminated", account.name.c_str());
@@ -113,13 +114,13 @@ void killAccount(Board& board) {
 }
 
 void freeAccount(Board& board, std::size_t position, LogRecord& account) {
-  LogTabEntry& entry = board.logTab[position];
+  LogTabEntry& entry = board.store.logTab[position];
   entry.passwordHash = entry.initialsHash = entry.nameHash = 0;
   entry.permanent = false;
   account.name.raw()[0] = 0;
   account.initials.raw()[0] = 0;
   // Nothing of the secret stays behind in the freed slot.
-  setPassword(account, "", board.loginState.boardSalt);
+  setPassword(account, "", board.caller.loginState.boardSalt);
   account.inUse = account.permanent = false;
   putLog(board, account, entry.slot);
 }

@@ -42,7 +42,7 @@ const char* yesNo(bool yes) {
 }
 
 bool callerPresent(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
 }
 
@@ -106,7 +106,7 @@ void showScreen(Board& board, const LogRecord& account) {
   screenLine(board, "s<U>rname............ %s", account.surname.c_str());
   flagLine(board, account, kLockedKey);
   for (const FlagKey& key : kPrivilegeKeys) flagLine(board, account, key);
-  if (board.config.accounting) {
+  if (board.settings.config.accounting) {
     newLine(board);
     printHighlight(board, "m<I>nutes............ ");
     if (account.noAccounting)
@@ -188,7 +188,7 @@ void changeName(Board& board, Edit& edit) {
 
 void changeAccounting(Board& board, Edit& edit) {
   echoLine(board, "mInutes");
-  if (!board.config.accounting) {
+  if (!board.settings.config.accounting) {
     echoLine(board, "Accounting turned off for system.");
     return;
   }
@@ -196,8 +196,8 @@ void changeAccounting(Board& board, Edit& edit) {
   account.noAccounting =
       askYesNo(board, "Disable user's accounting", account.noAccounting ? 1 : 0) == kYes;
   if (account.noAccounting) return;
-  std::string prompt = board.config.creditName.str() + "s left";
-  long balance = askNumber(board, prompt, 0, static_cast<long>(board.config.maxBalance),
+  std::string prompt = board.settings.config.creditName.str() + "s left";
+  long balance = askNumber(board, prompt, 0, static_cast<long>(board.settings.config.maxBalance),
                            std::lround(account.balance));
   account.balance = static_cast<float>(balance);
 }
@@ -213,7 +213,7 @@ void changePassword(Board& board, Edit& edit) {
     printText(board, "\n Poor password\n ");
     return;
   }
-  if (!setPassword(edit.account, password, board.loginState.boardSalt))
+  if (!setPassword(edit.account, password, board.caller.loginState.boardSalt))
     fatalError(board, "low mem");
   edit.passwordChanged = true;
 }
@@ -268,16 +268,16 @@ bool editKeys(Board& board, Edit& edit) {
   for (;;) {
     // The screen, the question and the echoes are sent whole: keys typed
     // meanwhile wait for "Change: ", and paging starts afresh after them.
-    board.flags.outputState = kOutputUninterruptible;
+    board.caller.flags.outputState = kOutputUninterruptible;
     if (screenDue) showScreen(board, edit.account);
-    screenDue = !board.session.expert;
+    screenDue = !board.caller.session.expert;
     if (!callerPresent(board)) return false;
     newLine(board);
     printText(board, "Change: ");
-    EchoMode echo = board.session.echoMode;
-    board.session.echoMode = EchoMode::kSilent;
+    EchoMode echo = board.caller.session.echoMode;
+    board.caller.session.echoMode = EchoMode::kSilent;
     std::uint8_t key = waitKey(board);
-    board.session.echoMode = echo;
+    board.caller.session.echoMode = echo;
     if (!callerPresent(board)) return false;
     key = static_cast<std::uint8_t>(std::toupper(key));
     if (!handleKey(board, edit, key, screenDue)) return true;
@@ -290,13 +290,13 @@ std::string changeSummary(const Board& board, const LogRecord& account, std::str
   if (account.sysop) text += " Sysop Priv:";
   if (account.aide) text += " Aide Priv:";
   if (account.node) text += " Node status:";
-  if (board.config.accounting) {
+  if (board.settings.config.accounting) {
     char balance[96];
     if (account.noAccounting)
       std::snprintf(balance, sizeof balance, " No Accounting:");
     else
       std::snprintf(balance, sizeof balance, " %.0f %s:", static_cast<double>(account.balance),
-                    board.config.creditName.c_str());
+                    board.settings.config.creditName.c_str());
     text += balance;
   }
   if (account.permanent) text += " Permanent Log Entry:";
@@ -311,15 +311,15 @@ std::string changeSummary(const Board& board, const LogRecord& account, std::str
 // for the session's sysop status, which the sysop menu sets again when it
 // ends. Time spent exempt from accounting is not charged afterwards.
 void takeOwnAccount(Board& board, const LogRecord& account) {
-  bool sessionSysop = board.session.sysop;
-  bool wasExempt = board.logBuf.noAccounting;
-  board.logBuf = account;
-  if (board.config.accounting) {
-    board.logBuf.noAccounting = wasExempt;
+  bool sessionSysop = board.caller.session.sysop;
+  bool wasExempt = board.caller.logBuf.noAccounting;
+  board.caller.logBuf = account;
+  if (board.settings.config.accounting) {
+    board.caller.logBuf.noAccounting = wasExempt;
     setNoAccounting(board, account.noAccounting);
   }
   copySessionFromLog(board);
-  board.session.sysop = sessionSysop;
+  board.caller.session.sysop = sessionSysop;
 }
 
 void save(Board& board, Edit& edit, std::string_view typed) {
@@ -327,10 +327,10 @@ void save(Board& board, Edit& edit, std::string_view typed) {
   trap(board, kTrapSysop, "%s", changeSummary(board, account, typed).c_str());
   if (edit.passwordChanged)
     trap(board, kTrapPassword, "Password of %s changed by %s", account.name.c_str(),
-         board.logBuf.name.c_str());
+         board.caller.logBuf.name.c_str());
   if (edit.own) takeOwnAccount(board, account);
   putLog(board, account, edit.slot);
-  LogTabEntry& entry = board.logTab[edit.position];
+  LogTabEntry& entry = board.store.logTab[edit.position];
   entry.permanent = account.permanent;
   entry.nameHash = nameHash(account.name.view());
   if (edit.passwordChanged) entry.passwordHash = passwordNameHash(account);
@@ -344,15 +344,15 @@ void editAccount(Board& board, std::string_view name) {
     printText(board, "No '%.*s' known. \n ", static_cast<int>(name.size()), name.data());
     return;
   }
-  Edit edit{board.logScratch, position, board.logTab[position].slot, false};
+  Edit edit{board.caller.logScratch, position, board.store.logTab[position].slot, false};
   getLog(board, edit.account, edit.slot);
   edit.own = isOwnAccount(board, edit.slot);
   if (edit.own) {
     sessionIntoLogBuf(board);
-    edit.account = board.logBuf;
+    edit.account = board.caller.logBuf;
   }
   bool quit = editKeys(board, edit);
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
   if (!quit) return;
   if (askYesNo(board, "Save changes", 0) != kYes) return;
   save(board, edit, name);

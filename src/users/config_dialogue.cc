@@ -24,7 +24,7 @@ const char* yesNo(bool yes) {
 }
 
 bool callerPresent(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
 }
 
@@ -34,8 +34,8 @@ void menuLine(Board& board, const char* format, const char* value) {
 }
 
 void showMenu(Board& board) {
-  const SessionSettings& s = board.session;
-  const LogRecord& log = board.logBuf;
+  const SessionSettings& s = board.caller.session;
+  const LogRecord& log = board.caller.logBuf;
   newLine(board);
   char number[8];
   std::snprintf(number, sizeof number, "%d", s.screenWidth);
@@ -69,12 +69,12 @@ void toggle(Board& board, bool& flag, const char* echo, bool shownInverted, bool
 }
 
 void setScreenLines(Board& board, std::uint8_t lines) {
-  board.session.screenLines = lines;
-  board.logBuf.screenLines = lines;
+  board.caller.session.screenLines = lines;
+  board.caller.logBuf.screenLines = lines;
 }
 
 void changePaging(Board& board) {
-  if (board.session.screenLines != 0) {
+  if (board.caller.session.screenLines != 0) {
     printText(board, "Pause on full screen off");
     newLine(board);
     setScreenLines(board, 0);
@@ -83,37 +83,38 @@ void changePaging(Board& board) {
   printText(board, "Pause on full screen");
   newLine(board);
   // The caller's window offers its own height.
-  int offered = callWindow(board.line.callFacts()).lines;
+  int offered = callWindow(board.devices.line.callFacts()).lines;
   long lines =
       askNumber(board, "Lines per screen", 10, 80, offered != 0 ? std::clamp(offered, 10, 80) : 21);
   setScreenLines(board, static_cast<std::uint8_t>(lines));
 }
 
 void changeNulls(Board& board) {
-  if (board.session.nulls != 0) {
+  if (board.caller.session.nulls != 0) {
     printText(board, "Nulls off");
     newLine(board);
-    board.session.nulls = 0;
+    board.caller.session.nulls = 0;
     return;
   }
   printText(board, "Nulls");
   newLine(board);
-  board.session.nulls = static_cast<std::uint8_t>(askNumber(board, "number of Nulls", 0, 255, 5));
+  board.caller.session.nulls =
+      static_cast<std::uint8_t>(askNumber(board, "number of Nulls", 0, 255, 5));
 }
 
 void changeWidth(Board& board) {
   printText(board, "Screen Width");
   newLine(board);
-  long width = askNumber(board, "Screen width", 10, 255, board.session.screenWidth);
+  long width = askNumber(board, "Screen width", 10, 255, board.caller.session.screenWidth);
   // Carrier lost during the question leaves a value below the range.
-  if (width < 10) width = board.config.width;
-  board.session.screenWidth = static_cast<std::uint8_t>(width);
+  if (width < 10) width = board.settings.config.width;
+  board.caller.session.screenWidth = static_cast<std::uint8_t>(width);
 }
 
 // Handles one key; false for Q.
 bool handleKey(Board& board, std::uint8_t key, bool& menuDue) {
-  SessionSettings& s = board.session;
-  LogRecord& log = board.logBuf;
+  SessionSettings& s = board.caller.session;
+  LogRecord& log = board.caller.logBuf;
   switch (key) {
     case kEnter:
     case '\r':
@@ -185,17 +186,17 @@ void dialogueKeys(Board& board, bool askFirst) {
   for (;;) {
     // The menu, the question and the echoes are sent whole: keys typed
     // meanwhile wait for "Change: ", and paging starts afresh after them.
-    board.flags.outputState = kOutputUninterruptible;
+    board.caller.flags.outputState = kOutputUninterruptible;
     if (menuDue) showMenu(board);
-    menuDue = !board.session.expert;
+    menuDue = !board.caller.session.expert;
     if (askFirst && !handled && askYesNo(board, "Is this OK", 1) == kYes) return;
     if (!callerPresent(board)) return;
     newLine(board);
     printText(board, "Change: ");
-    EchoMode echo = board.session.echoMode;
-    board.session.echoMode = EchoMode::kSilent;
+    EchoMode echo = board.caller.session.echoMode;
+    board.caller.session.echoMode = EchoMode::kSilent;
     std::uint8_t key = waitKey(board);
-    board.session.echoMode = echo;
+    board.caller.session.echoMode = echo;
     if (!callerPresent(board)) return;
     handled = true;
     key = static_cast<std::uint8_t>(std::toupper(key));
@@ -207,7 +208,7 @@ void dialogueKeys(Board& board, bool askFirst) {
 
 void configDialogue(Board& board, bool askFirst) {
   dialogueKeys(board, askFirst);
-  board.flags.outputState = kOutputNormal;
+  board.caller.flags.outputState = kOutputNormal;
 }
 
 }  // namespace varx

@@ -36,9 +36,9 @@ const char* plural(long n, const char* one, const char* many) {
 // Every mark ages by one call; a mark above the newest message means the
 // message file was rebuilt since, and all marks start again.
 void ageVisitMarks(Board& board) {
-  LogRecord& log = board.logBuf;
-  std::uint32_t newest = board.config.newestMessage;
-  std::uint32_t oldest = board.config.oldestMessage;
+  LogRecord& log = board.caller.logBuf;
+  std::uint32_t newest = board.settings.config.newestMessage;
+  std::uint32_t oldest = board.settings.config.oldestMessage;
   bool destroyed = false;
   for (int i = 1; i < kMaxVisits; ++i) destroyed |= log.visit[i] > newest;
   if (destroyed) {
@@ -63,38 +63,38 @@ void ageVisitMarks(Board& board) {
 // match the group's next incarnation.
 void settleGroupEntries(Board& board) {
   for (int g = 0; g < kMaxGroups; ++g) {
-    std::uint8_t gen = board.groupTable[g].gen;
-    if (board.logBuf.groupGen[g] != gen) board.logBuf.groupGen[g] = previousGen(gen);
+    std::uint8_t gen = board.store.groupTable[g].gen;
+    if (board.caller.logBuf.groupGen[g] != gen) board.caller.logBuf.groupGen[g] = previousGen(gen);
   }
 }
 
 // logBuf as it is while nobody is logged in: no name, no group, the public
 // rooms known and nothing new. It is never written.
 void resetLogBuf(Board& board) {
-  LogRecord& log = board.logBuf;
+  LogRecord& log = board.caller.logBuf;
   log = LogRecord{};
-  for (int g = 0; g < kMaxGroups; ++g) log.groupGen[g] = previousGen(board.groupTable[g].gen);
+  for (int g = 0; g < kMaxGroups; ++g) log.groupGen[g] = previousGen(board.store.groupTable[g].gen);
   resetRoomEntries(board);
-  log.visit.fill(board.config.newestMessage);
+  log.visit.fill(board.settings.config.newestMessage);
   log.termType = "TTY";
 }
 
 std::string printerPath(Board& board) {
-  std::string_view setting = board.config.printer.view();
-  std::string path = mapDosPath(setting, board.drives).value_or(std::string(setting));
+  std::string_view setting = board.settings.config.printer.view();
+  std::string path = mapDosPath(setting, board.settings.drives).value_or(std::string(setting));
   if (path.empty() || path[0] != '/') path = joinPath(homeDirectory(board), path);
   return findExisting(path).value_or(path);
 }
 
 void startCapture(Board& board) {
-  OutputLayerState& out = board.output;
-  if (out.printerOn || board.config.printer.empty()) return;
+  OutputLayerState& out = board.io.output;
+  if (out.printerOn || board.settings.config.printer.empty()) return;
   out.printerFile = std::fopen(printerPath(board).c_str(), "a");
   out.printerOn = out.printerFile != nullptr;
 }
 
 void stopCapture(Board& board) {
-  OutputLayerState& out = board.output;
+  OutputLayerState& out = board.io.output;
   if (!out.printerOn) return;
   out.printerOn = false;
   if (out.printerFile != nullptr) std::fclose(out.printerFile);
@@ -103,26 +103,26 @@ void stopCapture(Board& board) {
 
 // The start of every login: nothing while the call is ending.
 bool beginLogin(Board& board) {
-  if (board.flags.carrierLost || board.flags.exitRequest) return false;
+  if (board.caller.flags.carrierLost || board.caller.flags.exitRequest) return false;
   clearLineCounts(board);
-  board.loginState.stats = LoginStats{};
+  board.caller.loginState.stats = LoginStats{};
   return true;
 }
 
 // The login of the account at logTab `position`, already in logBuf.
 // `typed` is the password the caller gave, empty for a login by name.
 void enterAccount(Board& board, int position, std::string_view typed) {
-  LogRecord& log = board.logBuf;
-  board.flags.loggedIn = 1;
+  LogRecord& log = board.caller.logBuf;
+  board.caller.flags.loggedIn = 1;
   // An aborted message kept for Enter Old-message ends with the session.
   discardAbortedText(board);
   // An older record (the password as typed, or its hash beside the plain
   // nameHash) gets the hash and the salted lookup value from now on; should
   // hashing fail, the next login tries again.
   if (!typed.empty() && passwordForm(log) != kPasswordKeyed)
-    setPassword(log, typed, board.loginState.boardSalt);
+    setPassword(log, typed, board.caller.loginState.boardSalt);
   copySessionFromLog(board);
-  board.loginState.stats.balanceAtLogin = log.balance;
+  board.caller.loginState.stats.balanceAtLogin = log.balance;
   settleGroupEntries(board);
   refreshRoomEntries(board);
   ageVisitMarks(board);
@@ -132,17 +132,17 @@ void enterAccount(Board& board, int position, std::string_view typed) {
   else
     trap(board, kTrapLogin, "Login %s", log.name.c_str());
   // A refusal has logged the caller out and hung up already.
-  if (board.config.accounting && !log.noAccounting && !accountingLogin(board)) return;
-  if (log.unverified && !board.flags.localSession) {
+  if (board.settings.config.accounting && !log.noAccounting && !accountingLogin(board)) return;
+  if (log.unverified && !board.caller.flags.localSession) {
     showBlurb(board, "verified");
     endCall(board);
     return;
   }
-  if (board.config.loginStats && !log.node) welcomeBack(board);
+  if (board.settings.config.loginStats && !log.node) welcomeBack(board);
   if (!log.node) showBlurb(board, "bulletin");
   enterDefaultHall(board);
   if (log.node) {
-    board.loginState.stats.loginTime = board.clock.now();
+    board.caller.loginState.stats.loginTime = board.devices.clock.now();
     return;
   }
   showLoginNews(board);
@@ -150,9 +150,10 @@ void enterAccount(Board& board, int position, std::string_view typed) {
 }
 
 void logoutReport(Board& board) {
-  const LoginStats& stats = board.loginState.stats;
+  const LoginStats& stats = board.caller.loginState.stats;
   newLine(board);
-  printText(board, " You were caller %lu", static_cast<unsigned long>(board.config.callCount));
+  printText(board, " You were caller %lu",
+            static_cast<unsigned long>(board.settings.config.callCount));
   newLine(board);
   printText(board, " You were logged in for: ");
   showElapsed(board, stats.loginTime);
@@ -160,50 +161,50 @@ void logoutReport(Board& board) {
   printText(board, " You entered %d messages", stats.messagesEntered);
   newLine(board);
   printText(board, " and read %d.", stats.messagesRead);
-  if (!board.config.accounting || board.logBuf.noAccounting) return;
-  const char* credit = board.config.creditName.c_str();
-  float used = stats.balanceAtLogin - board.logBuf.balance;
+  if (!board.settings.config.accounting || board.caller.logBuf.noAccounting) return;
+  const char* credit = board.settings.config.creditName.c_str();
+  float used = stats.balanceAtLogin - board.caller.logBuf.balance;
   newLine(board);
   printText(board, " %.1f %s%s used this call", used, credit, used == 1 ? "" : "s");
-  float balance = board.logBuf.balance;
+  float balance = board.caller.logBuf.balance;
   newLine(board);
   printText(board, " Your balance is %.0f %s%s", balance, credit, balance == 1 ? "" : "s");
 }
 
 void showLogoutBlurb(Board& board) {
-  std::uint8_t lines = board.session.screenLines;
-  board.session.screenLines = 0;
+  std::uint8_t lines = board.caller.session.screenLines;
+  board.caller.session.screenLines = 0;
   showBlurb(board, "logout");
-  board.session.screenLines = lines;
+  board.caller.session.screenLines = lines;
 }
 
 void hangUpAfterLogout(Board& board) {
-  if (board.commandLine.shellMode) {
-    board.flags.exitRequest = 1;
-  } else if (!board.flags.localSession) {
+  if (board.settings.commandLine.shellMode) {
+    board.caller.flags.exitRequest = 1;
+  } else if (!board.caller.flags.localSession) {
     cycleDtr(board);
     carrierWatch(board);
   } else {
-    board.flags.localSession = 0;
-    if (!board.line.carrier()) modemReset(board);
+    board.caller.flags.localSession = 0;
+    if (!board.devices.line.carrier()) modemReset(board);
   }
 }
 
 // The logged-in user's record at logout: the call is over.
 void closeAccount(Board& board, bool connected) {
-  LogRecord& log = board.logBuf;
+  LogRecord& log = board.caller.logBuf;
   if (connected) {
-    LogRoomEntry& entry = log.rooms[board.thisRoom];
-    entry.gen = board.roomBuf.gen;
+    LogRoomEntry& entry = log.rooms[board.place.thisRoom];
+    entry.gen = board.place.roomBuf.gen;
     entry.visitIndex = 0;
     entry.mailWaiting = false;
   }
-  log.callNumber = board.config.callCount;
-  log.lastCall = static_cast<std::int32_t>(board.loginState.stats.loginTime);
-  log.visit[0] = board.config.newestMessage;
-  if (!board.logTab.empty()) board.logTab[0].callNumber = log.callNumber;
+  log.callNumber = board.settings.config.callCount;
+  log.lastCall = static_cast<std::int32_t>(board.caller.loginState.stats.loginTime);
+  log.visit[0] = board.settings.config.newestMessage;
+  if (!board.store.logTab.empty()) board.store.logTab[0].callNumber = log.callNumber;
   putLogBuf(board);
-  board.flags.loggedIn = 0;
+  board.caller.flags.loggedIn = 0;
   if (log.node)
     trap(board, kTrapNetwork, "NetLogout %s", log.name.c_str());
   else
@@ -213,7 +214,7 @@ void closeAccount(Board& board, bool connected) {
 }
 
 void trapCallTotals(Board& board, bool node, float balance) {
-  const LoginStats& stats = board.loginState.stats;
+  const LoginStats& stats = board.caller.loginState.stats;
   TrapCategory category = node ? kTrapNetwork : kTrapAccount;
   trap(board, category, "  ----- %4d messages entered", stats.messagesEntered);
   trap(board, category, "  ----- %4d messages read", stats.messagesRead);
@@ -227,8 +228,8 @@ void trapCallTotals(Board& board, bool node, float balance) {
 }  // namespace
 
 void setNobodyLoggedIn(Board& board) {
-  const ConfigRecord& config = board.config;
-  SessionSettings& s = board.session;
+  const ConfigRecord& config = board.settings.config;
+  SessionSettings& s = board.caller.session;
   s.screenWidth = config.width;
   s.nulls = config.nulls;
   s.upperCase = config.upperCase;
@@ -241,14 +242,14 @@ void setNobodyLoggedIn(Board& board) {
   s.ansi = false;
   s.haveSound = false;
   // The caller's window size is theirs again once nobody is logged in.
-  board.modem.windowTaken = false;
-  if (board.flags.loggedIn) return;
+  board.devices.modem.windowTaken = false;
+  if (board.caller.flags.loggedIn) return;
   resetLogBuf(board);
   countMessages(board);
 }
 
 void setNewCallerPaging(Board& board) {
-  board.session.screenLines = 23;
+  board.caller.session.screenLines = 23;
 }
 
 namespace {
@@ -256,19 +257,19 @@ namespace {
 // A failed login goes to the trap log with the caller's address (never the
 // password), and counts against that address at the line.
 void noteFailedLogin(Board& board) {
-  if (board.flags.localSession || !board.flags.onLine) {
+  if (board.caller.flags.localSession || !board.caller.flags.onLine) {
     trap(board, kTrapLogin, "Login failed at the console");
     return;
   }
-  board.line.noteFailedLogin();
-  std::string address = hostOfPeer(board.line.callFacts().peer);
+  board.devices.line.noteFailedLogin();
+  std::string address = hostOfPeer(board.devices.line.callFacts().peer);
   trap(board, kTrapLogin, "Login failed from %s", address.empty() ? "the line" : address.c_str());
 }
 
 // The first logTab position whose lookup value is `hash`, or -1.
 int firstWithHash(const Board& board, std::uint16_t hash) {
-  for (std::size_t i = 0; i < board.logTab.size(); ++i)
-    if (board.logTab[i].passwordHash == hash) return static_cast<int>(i);
+  for (std::size_t i = 0; i < board.store.logTab.size(); ++i)
+    if (board.store.logTab[i].passwordHash == hash) return static_cast<int>(i);
   return -1;
 }
 
@@ -280,7 +281,7 @@ int candidateFor(const Board& board, std::string_view initials, std::uint16_t ke
   std::uint16_t initialsHash = nameHash(initials);
   for (std::uint16_t hash : {keyed, plain}) {
     int position = hash == 0 ? -1 : firstWithHash(board, hash);
-    if (position >= 0 && board.logTab[position].initialsHash == initialsHash) return position;
+    if (position >= 0 && board.store.logTab[position].initialsHash == initialsHash) return position;
   }
   return -1;
 }
@@ -288,7 +289,7 @@ int candidateFor(const Board& board, std::string_view initials, std::uint16_t ke
 }  // namespace
 
 bool passwordHashTaken(const Board& board, std::string_view password) {
-  std::uint16_t keyed = lookupHash(password, board.loginState.boardSalt);
+  std::uint16_t keyed = lookupHash(password, board.caller.loginState.boardSalt);
   return firstWithHash(board, keyed) >= 0 || firstWithHash(board, nameHash(password)) >= 0;
 }
 
@@ -296,20 +297,20 @@ bool passwordHashTaken(const Board& board, std::string_view password) {
 // one full check, also where no account's hash was to be checked.
 int checkLogin(Board& board, std::string_view initials, std::string_view password) {
   if (password.size() < 2) return -1;
-  std::uint16_t keyed = lookupHash(password, board.loginState.boardSalt);
+  std::uint16_t keyed = lookupHash(password, board.caller.loginState.boardSalt);
   int position = candidateFor(board, initials, keyed, nameHash(password));
   if (position < 0) {
     spendCheckTime(password);
     return -1;
   }
-  const LogTabEntry& entry = board.logTab[position];
-  getLog(board, board.logScratch, entry.slot);
-  const LogRecord& account = board.logScratch;
+  const LogTabEntry& entry = board.store.logTab[position];
+  getLog(board, board.caller.logScratch, entry.slot);
+  const LogRecord& account = board.caller.logScratch;
   bool passwordGood = checkPassword(account, password);
   if (passwordForm(account) == kPasswordPlain) spendCheckTime(password);
   if (!passwordGood || !sameIgnoringCase(account.initials.view(), initials)) return -1;
-  board.logBuf = account;
-  board.thisLog = entry.slot;
+  board.caller.logBuf = account;
+  board.caller.thisLog = entry.slot;
   return position;
 }
 
@@ -328,10 +329,10 @@ void showLogin(Board& board, std::string_view name, std::string_view initials,
                std::string_view password) {
   auto secret = [&board](std::string_view text) {
     // Echo mode 1: only the side the user sits at.
-    EchoMode echo = board.session.echoMode;
-    board.session.echoMode = EchoMode::kTypingSide;
+    EchoMode echo = board.caller.session.echoMode;
+    board.caller.session.echoMode = EchoMode::kTypingSide;
     printText(board, "%.*s", static_cast<int>(text.size()), text.data());
-    board.session.echoMode = echo;
+    board.caller.session.echoMode = echo;
   };
   printText(board, "\n nm: %.*s", static_cast<int>(name.size()), name.data());
   printText(board, "\n in: ");
@@ -359,30 +360,30 @@ void login(Board& board, std::string_view initials, std::string_view password) {
 }
 
 void loginByName(Board& board, std::string_view name) {
-  if (board.flags.loggedIn || !beginLogin(board)) return;
+  if (board.caller.flags.loggedIn || !beginLogin(board)) return;
   int position = findUserPosition(board, name);
   if (position < 0) return;
-  getLog(board, board.logBuf, board.logTab[position].slot);
+  getLog(board, board.caller.logBuf, board.store.logTab[position].slot);
   enterAccount(board, position, "");
 }
 
 void showLoginNews(Board& board) {
   countMessages(board);
   showMessages(board, ReadOptions{});
-  knownRooms(board, board.session.expert ? kKnownNew : kKnownAll, false, false);
+  knownRooms(board, board.caller.session.expert ? kKnownNew : kKnownAll, false, false);
 }
 
 void finishLogin(Board& board) {
-  board.loginState.stats.loginTime = board.clock.now();
-  ++board.config.callCount;
+  board.caller.loginState.stats.loginTime = board.devices.clock.now();
+  ++board.settings.config.callCount;
   putLogBuf(board);
-  if (board.logBuf.trapToFile) startCapture(board);
+  if (board.caller.logBuf.trapToFile) startCapture(board);
 }
 
 void welcomeBack(Board& board) {
-  const LogRecord& log = board.logBuf;
-  const ConfigRecord& config = board.config;
-  if (!board.session.expert) printText(board, " \n \n <J>ump <N>ext <P>ause <S>top");
+  const LogRecord& log = board.caller.logBuf;
+  const ConfigRecord& config = board.settings.config;
+  if (!board.caller.session.expert) printText(board, " \n \n <J>ump <N>ext <P>ause <S>top");
   newLine(board);
   printText(board, "Welcome back, ");
   if (config.surnames && !log.title.empty()) printText(board, "[%s] ", log.title.c_str());
@@ -398,7 +399,7 @@ void welcomeBack(Board& board) {
     newLine(board);
     printText(board, "You are caller %lu", static_cast<unsigned long>(config.callCount + 1));
     newLine(board);
-    int people = board.loginState.calledSince;
+    int people = board.caller.loginState.calledSince;
     long calls = static_cast<long>(config.callCount - log.callNumber);
     printText(board, "%d %s made ", people, plural(people, "person has", "people have"));
     printText(board, "%ld %s and left", calls, plural(calls, "call", "calls"));
@@ -419,57 +420,57 @@ void welcomeBack(Board& board) {
 }
 
 void moveToTop(Board& board, int position) {
-  if (position < 0 || position >= static_cast<int>(board.logTab.size())) return;
-  LogTabEntry entry = board.logTab[position];
-  for (int i = position; i > 0; --i) board.logTab[i] = board.logTab[i - 1];
-  const LogRecord& log = board.logBuf;
+  if (position < 0 || position >= static_cast<int>(board.store.logTab.size())) return;
+  LogTabEntry entry = board.store.logTab[position];
+  for (int i = position; i > 0; --i) board.store.logTab[i] = board.store.logTab[i - 1];
+  const LogRecord& log = board.caller.logBuf;
   entry.passwordHash = passwordNameHash(log);
   entry.initialsHash = nameHash(log.initials.view());
   entry.nameHash = nameHash(log.name.view());
   entry.callNumber = log.callNumber;
   entry.permanent = log.permanent;
-  board.logTab[0] = entry;
-  board.loginState.calledSince = position;
+  board.store.logTab[0] = entry;
+  board.caller.loginState.calledSince = position;
 }
 
 void endCall(Board& board) {
   modemReset(board);
-  board.flags.carrierLost = 1;
-  if (board.commandLine.shellMode) board.flags.exitRequest = 1;
+  board.caller.flags.carrierLost = 1;
+  if (board.settings.commandLine.shellMode) board.caller.flags.exitRequest = 1;
 }
 
 void logout(Board& board, bool hangUp, int level) {
-  SessionFlags& flags = board.flags;
-  board.sysopConsole.callerWantsChat = false;
-  bool connected = !flags.exitRequest && (board.line.carrier() || flags.localSession);
-  if (hangUp || !connected) board.loginState.loginEnabled = false;
-  if (flags.loggedIn && board.config.accounting && !board.logBuf.noAccounting)
+  SessionFlags& flags = board.caller.flags;
+  board.devices.sysopConsole.callerWantsChat = false;
+  bool connected = !flags.exitRequest && (board.devices.line.carrier() || flags.localSession);
+  if (hangUp || !connected) board.caller.loginState.loginEnabled = false;
+  if (flags.loggedIn && board.settings.config.accounting && !board.caller.logBuf.noAccounting)
     chargeCallingTime(board);
-  float balance = board.logBuf.balance;
-  bool node = board.logBuf.node;
+  float balance = board.caller.logBuf.balance;
+  bool node = board.caller.logBuf.node;
 
   if (connected && level == 2) logoutReport(board);
   if (connected && level != 0) showLogoutBlurb(board);
   if (flags.loggedIn) {
-    std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
-    printText(board, " %s logged out %s\n ", board.logBuf.name.c_str(), now.c_str());
-    board.nav.thisHall = kRootHallSlot;
+    std::string now = formatTime(board, 79, board.settings.config.vDateStamp.view(), 0);
+    printText(board, " %s logged out %s\n ", board.caller.logBuf.name.c_str(), now.c_str());
+    board.place.nav.thisHall = kRootHallSlot;
   }
   if (hangUp) hangUpAfterLogout(board);
-  if (board.logBuf.trapToFile) stopCapture(board);
+  if (board.caller.logBuf.trapToFile) stopCapture(board);
   if (connected)
     flags.carrierLost = 0;
   else
     trap(board, kTrapCarrier, "Carrier dropped");
   if (flags.loggedIn) closeAccount(board, connected);
 
-  board.session.ansi = board.session.ibmGraphics = false;
+  board.caller.session.ansi = board.caller.session.ibmGraphics = false;
   setNobodyLoggedIn(board);
   // After the reset of logBuf, which would wipe the unlogged balance.
-  if (board.config.accounting) accountingLogout(board);
+  if (board.settings.config.accounting) accountingLogout(board);
   getRoom(board, kLobbySlot);
   // Jump back belongs to the call: the next caller has no room to go back to.
-  board.nav.previousRoom = board.nav.savedRoom = -1;
+  board.place.nav.previousRoom = board.place.nav.savedRoom = -1;
   trapCallTotals(board, node, balance);
 }
 

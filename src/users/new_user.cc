@@ -39,7 +39,7 @@ constexpr std::uint16_t kApplicationText = 2048;
 constexpr int kWrapColumn = 74;
 
 bool callerPresent(const Board& board) {
-  const SessionFlags& f = board.flags;
+  const SessionFlags& f = board.caller.flags;
   return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
 }
 
@@ -78,12 +78,12 @@ std::string askPassword(Board& board, std::string password, bool offered) {
 // The new account in logBuf: nothing of the slot's former account is kept.
 void buildAccount(Board& board, std::string_view name, std::string_view initials,
                   std::string_view password) {
-  const ConfigRecord& config = board.config;
-  LogRecord& log = board.logBuf;
+  const ConfigRecord& config = board.settings.config;
+  LogRecord& log = board.caller.logBuf;
   log = LogRecord{};
   log.name = std::string(name);
   log.initials = std::string(initials);
-  if (!setPassword(log, password, board.loginState.boardSalt)) fatalError(board, "low mem");
+  if (!setPassword(log, password, board.caller.loginState.boardSalt)) fatalError(board, "low mem");
   log.termType = "TTY";
   log.inUse = true;
   log.problemUser = config.user[kUserProblemUser] != 0;
@@ -92,28 +92,28 @@ void buildAccount(Board& board, std::string_view name, std::string_view initials
   log.netUser = config.user[kUserNetwork] != 0;
   log.noMail = config.user[kUserNoMail] != 0;
   // The dialogue may have switched sound on; new accounts start without it.
-  board.session.haveSound = false;
-  board.session.problemUser = log.problemUser;
-  board.session.aide = board.session.sysop = false;
-  log.screenLines = board.session.screenLines;
+  board.caller.session.haveSound = false;
+  board.caller.session.problemUser = log.problemUser;
+  board.caller.session.aide = board.caller.session.sysop = false;
+  log.screenLines = board.caller.session.screenLines;
 
   log.visit.fill(config.oldestMessage);
   log.visit[0] = config.newestMessage;
   for (int r = 0; r < kMaxRooms; ++r) {
-    const RoomTabEntry& room = board.roomTab[r];
+    const RoomTabEntry& room = board.store.roomTab[r];
     LogRoomEntry& entry = log.rooms[r];
     entry.visitIndex = 15;
     entry.gen = room.flags.publicRoom ? room.gen : previousGen(room.gen);
   }
-  for (int g = 0; g < kMaxGroups; ++g) log.groupGen[g] = previousGen(board.groupTable[g].gen);
-  log.groupGen[kNullGroupSlot] = board.groupTable[kNullGroupSlot].gen;
+  for (int g = 0; g < kMaxGroups; ++g) log.groupGen[g] = previousGen(board.store.groupTable[g].gen);
+  log.groupGen[kNullGroupSlot] = board.store.groupTable[kNullGroupSlot].gen;
   for (int g = 2; g < kMaxGroups; ++g) {
-    const GroupRecord& group = board.groupTable[g];
+    const GroupRecord& group = board.store.groupTable[g];
     if (group.inUse && group.defaultGroup) log.groupGen[g] = group.gen;
   }
   log.callNumber = config.callCount + 1;
   log.balance = 0;
-  log.lastCall = static_cast<std::int32_t>(board.clock.now());
+  log.lastCall = static_cast<std::int32_t>(board.devices.clock.now());
 }
 
 // Moves to the home directory; false when it cannot be entered.
@@ -142,13 +142,13 @@ void writeWrapped(std::FILE* file, std::string_view text) {
 // The #NEWUSERAPP program, run as an application with the door files
 // around it; false when the application directory cannot be entered.
 bool runApplicationProgram(Board& board) {
-  std::string dir = board.config.application.str();
+  std::string dir = board.settings.config.application.str();
   if (!changeDir(board, dir)) {
     printText(board, "  -- Can't find application directory.\n\n");
     goHome(board);
     return false;
   }
-  runProgram(board, board.config.newUserApp.view());
+  runProgram(board, board.settings.config.newUserApp.view());
   goHome(board);
   return true;
 }
@@ -170,8 +170,8 @@ void privateMailToSysop(Board& board) {
 void startAccount(Board& board) {
   accountingNewUser(board);
   // The first balance is the one the call starts from, not a charge.
-  board.loginState.stats.balanceAtLogin = board.logBuf.balance;
-  board.loginState.stats.loginTime = board.clock.now();
+  board.caller.loginState.stats.balanceAtLogin = board.caller.logBuf.balance;
+  board.caller.loginState.stats.loginTime = board.devices.clock.now();
 }
 
 // What a closed board offers a caller who asked for access.
@@ -245,8 +245,8 @@ bool runModeSteps(Board& board, const ModeSteps& steps, std::string_view initial
                   std::string_view password) {
   if (steps.registration) {
     newUserDialogue(board, initials, password);
-    if (!board.flags.loggedIn) return true;
-    board.logBuf.unverified = !steps.verified;
+    if (!board.caller.flags.loggedIn) return true;
+    board.caller.logBuf.unverified = !steps.verified;
     startAccount(board);
     // On disk at once: an account waiting for verification must never be
     // found verified after a board stopped during the application.
@@ -255,19 +255,20 @@ bool runModeSteps(Board& board, const ModeSteps& steps, std::string_view initial
   if (steps.application) userApplication(board);
   if (steps.program && !runApplicationProgram(board)) return false;
   if (steps.registration) {
-    board.loginState.stats.loginTime = board.clock.now();
-    ++board.config.callCount;
+    board.caller.loginState.stats.loginTime = board.devices.clock.now();
+    ++board.settings.config.callCount;
     putLogBuf(board);
   }
   if (steps.loggedOnAfter) {
     // A refused login has hung up already.
-    if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board))
+    if (board.settings.config.accounting && !board.caller.logBuf.noAccounting &&
+        !accountingLogin(board))
       return true;
     countMessages(board);
     knownRooms(board, kKnownAll, false, false);
     // The last login step, without counting the call a second time. A new
     // account has no capture to start.
-    board.loginState.stats.loginTime = board.clock.now();
+    board.caller.loginState.stats.loginTime = board.devices.clock.now();
     putLogBuf(board);
   }
   if (steps.logoutAfter) logout(board, false, 0);
@@ -277,7 +278,7 @@ bool runModeSteps(Board& board, const ModeSteps& steps, std::string_view initial
 
 void closedBoard(Board& board, std::string_view initials, std::string_view password) {
   if (askYesNo(board, " No record: Request access", 0) != kYes || !callerPresent(board)) return;
-  int mode = board.config.privateMode;
+  int mode = board.settings.config.privateMode;
   if (mode != 8 && mode != 15) showBlurb(board, "userinfo");
   ModeSteps steps = stepsOf(mode);
   bool finished = true;
@@ -285,22 +286,23 @@ void closedBoard(Board& board, std::string_view initials, std::string_view passw
     showBlurb(board, "closesys");
   else
     finished = runModeSteps(board, steps, initials, password);
-  if (steps.goodBye && finished && !board.flags.carrierLost) goodBye(board);
+  if (steps.goodBye && finished && !board.caller.flags.carrierLost) goodBye(board);
 }
 
 void openBoard(Board& board, std::string_view initials, std::string_view password) {
   if (askYesNo(board, " No record: Enter as new user", 0) != kYes) {
-    if (board.flags.localSession) {
-      board.flags.localSession = 0;
-      board.flags.consoleMode = 0;
+    if (board.caller.flags.localSession) {
+      board.caller.flags.localSession = 0;
+      board.caller.flags.consoleMode = 0;
       modemReset(board);
     }
     return;
   }
   newUserDialogue(board, initials, password);
-  if (!board.flags.loggedIn) return;
+  if (!board.caller.flags.loggedIn) return;
   startAccount(board);
-  if (board.config.accounting && !board.logBuf.noAccounting && !accountingLogin(board)) {
+  if (board.settings.config.accounting && !board.caller.logBuf.noAccounting &&
+      !accountingLogin(board)) {
     endCall(board);
     return;
   }
@@ -311,15 +313,16 @@ void openBoard(Board& board, std::string_view initials, std::string_view passwor
 }  // namespace
 
 void newUserPolicy(Board& board, std::string_view initials, std::string_view password) {
-  if (board.config.privateMode != 0 && !board.flags.localSession && !board.loginState.loginEnabled)
+  if (board.settings.config.privateMode != 0 && !board.caller.flags.localSession &&
+      !board.caller.loginState.loginEnabled)
     closedBoard(board, initials, password);
   else
     openBoard(board, initials, password);
 }
 
 void newUserDialogue(Board& board, std::string_view initials, std::string_view password) {
-  board.session.unlisted = false;
-  board.session.roomDescriptions = true;
+  board.caller.session.unlisted = false;
+  board.caller.session.roomDescriptions = true;
   // A logout earlier in the call left no paging; the account starts as on
   // a fresh call.
   setNewCallerPaging(board);
@@ -361,16 +364,16 @@ void newUserDialogue(Board& board, std::string_view initials, std::string_view p
 
 int createUser(Board& board, std::string_view name, std::string_view initials,
                std::string_view password) {
-  int position = static_cast<int>(board.logTab.size()) - 1;
-  while (position >= 0 && board.logTab[position].permanent) --position;
+  int position = static_cast<int>(board.store.logTab.size()) - 1;
+  while (position >= 0 && board.store.logTab[position].permanent) --position;
   if (position < 0) {
     printText(board, "\n All log slots taken.\n");
     return -1;
   }
   buildAccount(board, name, initials, password);
-  board.thisLog = board.logTab[position].slot;
-  trap(board, kTrapLogin, "New user %s", board.logBuf.name.c_str());
-  board.flags.loggedIn = 1;
+  board.caller.thisLog = board.store.logTab[position].slot;
+  trap(board, kTrapLogin, "New user %s", board.caller.logBuf.name.c_str());
+  board.caller.flags.loggedIn = 1;
   moveToTop(board, position);
   putLogBuf(board);
   return position;
@@ -378,7 +381,7 @@ int createUser(Board& board, std::string_view name, std::string_view initials,
 
 int userApplication(Board& board) {
   std::string surname;
-  if (board.config.surnames) {
+  if (board.settings.config.surnames) {
     askString(board, "the title you desire", kNameField, Echo::kNormal);
     surname = askString(board, "the surname you desire", kNameField, Echo::kNormal);
   }
@@ -387,22 +390,22 @@ int userApplication(Board& board) {
   if (!realName.empty())
     phone = askString(board, "your phone number [(xxx)xxx-xxxx]", kNameField, Echo::kNormal);
 
-  MessageBuffer& msg = board.msgBuf;
+  MessageBuffer& msg = board.messages.msgBuf;
   msg.clearHeader();
   msg.text.clear();
-  msg.recipient = board.config.sysop.str();
-  msg.author = board.flags.loggedIn ? board.logBuf.name.str() : std::string();
-  std::uint16_t maxText = board.config.maxText;
-  board.config.maxText = std::min<std::uint16_t>(maxText, kApplicationText);
+  msg.recipient = board.settings.config.sysop.str();
+  msg.author = board.caller.flags.loggedIn ? board.caller.logBuf.name.str() : std::string();
+  std::uint16_t maxText = board.settings.config.maxText;
+  board.settings.config.maxText = std::min<std::uint16_t>(maxText, kApplicationText);
   enterText(board, false);
-  board.config.maxText = maxText;
+  board.settings.config.maxText = maxText;
 
   if (!goHome(board)) return -1;
   std::string path = fileIn(homeDirectory(board), "newuser.log");
   std::FILE* file = std::fopen(path.c_str(), "a");
   if (file != nullptr) {
-    std::string now = formatTime(board, 79, board.config.vDateStamp.view(), 0);
-    std::string user = board.flags.loggedIn ? board.logBuf.name.str() : std::string();
+    std::string now = formatTime(board, 79, board.settings.config.vDateStamp.view(), 0);
+    std::string user = board.caller.flags.loggedIn ? board.caller.logBuf.name.str() : std::string();
     std::fprintf(file, "\n %s\n", now.c_str());
     if (!surname.empty())
       std::fprintf(file, " Nym:       [%s] %s\n", surname.c_str(), user.c_str());
@@ -411,7 +414,7 @@ int userApplication(Board& board) {
     std::fprintf(file, " Real name: %s\n", realName.c_str());
     std::fprintf(file, " Phone:     %s\n", phone.c_str());
     std::fprintf(file, " Baud:      %u\n",
-                 static_cast<unsigned>(speedOfIndex(board.modem.speedIndex)));
+                 static_cast<unsigned>(speedOfIndex(board.devices.modem.speedIndex)));
     std::fprintf(file, "\n");
     writeWrapped(file, msg.text);
     std::fclose(file);

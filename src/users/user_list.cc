@@ -23,8 +23,8 @@ struct Selection {
 };
 
 bool mayListUsers(const Board& board) {
-  const SessionSettings& s = board.session;
-  return board.config.readLog || s.sysop || (s.aide && board.config.aideReadLog);
+  const SessionSettings& s = board.caller.session;
+  return board.settings.config.readLog || s.sysop || (s.aide && board.settings.config.aideReadLog);
 }
 
 // The one user asked for; false when the answer names nobody.
@@ -41,7 +41,7 @@ bool askOneUser(Board& board, Selection& selection) {
 }
 
 bool memberOf(const Board& board, const LogRecord& account, int group) {
-  const GroupRecord& record = board.groupTable[group];
+  const GroupRecord& record = board.store.groupTable[group];
   return record.inUse && account.groupGen[group] == record.gen;
 }
 
@@ -67,8 +67,8 @@ std::string flagField(const LogRecord& a, bool sysop) {
 }
 
 void showAccount(Board& board, const LogRecord& a, bool verbose) {
-  const SessionSettings& viewer = board.session;
-  const ConfigRecord& config = board.config;
+  const SessionSettings& viewer = board.caller.session;
+  const ConfigRecord& config = board.settings.config;
   newLine(board);
   if (verbose) {
     std::string last = formatTime(board, 79, config.vDateStamp.view(), a.lastCall);
@@ -102,24 +102,24 @@ void listUsers(Board& board, bool verbose, bool byUser, bool groupOnly) {
   if (!mayListUsers(board)) return;
   Selection selection;
   if (byUser && !askOneUser(board, selection)) return;
-  const SessionSettings& viewer = board.session;
-  if (groupOnly && (board.config.readLLog || viewer.aide || viewer.sysop)) {
+  const SessionSettings& viewer = board.caller.session;
+  if (groupOnly && (board.settings.config.readLLog || viewer.aide || viewer.sysop)) {
     selection.group = askReadingGroup(board);
     if (selection.group == -2) return;
   }
   if (!viewer.expert) printText(board, " \n \n <J>ump <N>ext <P>ause <S>top");
   std::uint16_t wantedHash =
-      selection.position >= 0 ? board.logTab[selection.position].nameHash : 0;
-  LogRecord& account = board.logScratch;
-  for (std::size_t i = 0; i < board.logTab.size(); ++i) {
-    if (board.flags.outputState == kOutputStop || board.flags.carrierLost) break;
-    const LogTabEntry& entry = board.logTab[i];
+      selection.position >= 0 ? board.store.logTab[selection.position].nameHash : 0;
+  LogRecord& account = board.caller.logScratch;
+  for (std::size_t i = 0; i < board.store.logTab.size(); ++i) {
+    if (board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost) break;
+    const LogTabEntry& entry = board.store.logTab[i];
     if (entry.passwordHash == 0 || entry.nameHash == 0) continue;
     if (wantedHash != 0 && entry.nameHash != wantedHash) continue;
     getLog(board, account, entry.slot);
     int position = static_cast<int>(i);
     if (!selected(board, selection, position, account)) continue;
-    bool own = position == 0 && board.flags.loggedIn;
+    bool own = position == 0 && board.caller.flags.loggedIn;
     if (own || (account.inUse && (viewer.aide || !account.unlisted)))
       showAccount(board, account, verbose);
   }

@@ -25,8 +25,8 @@ std::string withoutColourCodes(std::string_view text) {
 bool reservedName(const Board& board, std::string_view name) {
   // The sysop's own name (even when it is "Sysop") is the sysop's to take,
   // at the console.
-  const bool sysopsName = sameIgnoringCase(name, board.config.sysop.view());
-  if (sysopsName) return !board.flags.localSession;
+  const bool sysopsName = sameIgnoringCase(name, board.settings.config.sysop.view());
+  if (sysopsName) return !board.caller.flags.localSession;
   return sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide");
 }
 

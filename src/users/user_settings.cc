@@ -18,7 +18,7 @@ namespace {
 constexpr int kNameField = 30;
 
 void showName(Board& board, const LogRecord& user) {
-  bool surnames = board.config.surnames;
+  bool surnames = board.settings.config.surnames;
   if (surnames && !user.title.empty())
     printText(board, "\n User [%s] %s", user.title.c_str(), user.name.c_str());
   else {
@@ -58,7 +58,7 @@ void showDefaultHall(Board& board, const LogRecord& user) {
   newLine(board);
   printText(board, " Default hallway: ");
   for (int h = 1; h < kMaxHalls; ++h) {
-    const HallRecord& hall = board.hallTable[h];
+    const HallRecord& hall = board.store.hallTable[h];
     if (hall.inUse && nameHash(hall.name.view()) == user.defaultHall && hallAccessible(board, h))
       printText(board, "%s", hall.name.c_str());
   }
@@ -68,13 +68,13 @@ void showGroups(Board& board, const LogRecord& user) {
   newLine(board);
   printText(board, " Groups: ");
   for (int g = 0; g < kMaxGroups; ++g)
-    if (isMember(board, user, g)) printText(board, "%s ", board.groupTable[g].name.c_str());
+    if (isMember(board, user, g)) printText(board, "%s ", board.store.groupTable[g].name.c_str());
 }
 
 void showBalance(Board& board, const LogRecord& user) {
-  if (!board.config.accounting || user.noAccounting) return;
+  if (!board.settings.config.accounting || user.noAccounting) return;
   newLine(board);
-  printText(board, " Number of %s%s remaining %.0f", board.config.creditName.c_str(),
+  printText(board, " Number of %s%s remaining %.0f", board.settings.config.creditName.c_str(),
             user.balance == 1 ? "" : "s", static_cast<double>(user.balance));
 }
 
@@ -90,7 +90,7 @@ void showTerminal(Board& board, const LogRecord& user, bool loggedIn) {
   printText(board, " last Old message on N>ew Message request.");
   if (loggedIn) printText(board, "\n Terminal type: %s", user.termType.c_str());
   if (user.autoNextHall) printText(board, "\n Auto-next hall on.");
-  if (board.config.roomTell && loggedIn) {
+  if (board.settings.config.roomTell && loggedIn) {
     printText(board, user.roomDescriptions ? "\n Display" : "\n Do not display");
     printText(board, " room descriptions.");
   }
@@ -99,7 +99,7 @@ void showTerminal(Board& board, const LogRecord& user, bool loggedIn) {
 
 // `loggedIn`: the display of a logged-in caller, with the account part.
 void showAccount(Board& board, const LogRecord& user, bool loggedIn) {
-  if (&user == &board.logBuf) sessionIntoLogBuf(board);
+  if (&user == &board.caller.logBuf) sessionIntoLogBuf(board);
   if (loggedIn) {
     showName(board, user);
     showFlags(board, user);
@@ -120,45 +120,46 @@ void replaceName(Board& board, const char* what, FixedString<31>& field) {
 }  // namespace
 
 void sessionIntoLogBuf(Board& board) {
-  bool sysop = board.logBuf.sysop;
+  bool sysop = board.caller.logBuf.sysop;
   copySessionToLog(board);
-  board.logBuf.sysop = sysop;
+  board.caller.logBuf.sysop = sysop;
 }
 
 void showUser(Board& board, const LogRecord& user) {
-  showAccount(board, user, board.flags.loggedIn != 0);
+  showAccount(board, user, board.caller.flags.loggedIn != 0);
 }
 
 void showOtherUser(Board& board) {
   std::string name = askString(board, "who", kNameField, Echo::kNormal);
-  if (board.flags.loggedIn && !name.empty() && sameIgnoringCase(name, board.logBuf.name.view())) {
-    showAccount(board, board.logBuf, true);
-  } else if (name.empty() || findUser(board, name, board.logScratch) < 0) {
+  if (board.caller.flags.loggedIn && !name.empty() &&
+      sameIgnoringCase(name, board.caller.logBuf.name.view())) {
+    showAccount(board, board.caller.logBuf, true);
+  } else if (name.empty() || findUser(board, name, board.caller.logScratch) < 0) {
     printText(board, "No '%s' known. \n ", name.c_str());
   } else {
-    showAccount(board, board.logScratch, true);
+    showAccount(board, board.caller.logScratch, true);
   }
 }
 
 void setSurname(Board& board) {
-  if (!board.config.surnames) {
+  if (!board.settings.config.surnames) {
     printText(board, "\b\n\nSurnames & Titles are not allowed on this system.\n");
     newLine(board);
     return;
   }
-  if (!board.session.sysop) {
-    if (!board.config.enterSur) {
+  if (!board.caller.session.sysop) {
+    if (!board.settings.config.enterSur) {
       printText(board, "\b\n\n  --Users can't enter their surname.\n ");
       return;
     }
-    if (board.logBuf.locked) {
+    if (board.caller.logBuf.locked) {
       printText(board, "\b\n\n  --Your surname has been locked!\n ");
       return;
     }
   }
   printText(board, "\bSurname / Title\n ");
-  replaceName(board, "title", board.logBuf.title);
-  replaceName(board, "surname", board.logBuf.surname);
+  replaceName(board, "title", board.caller.logBuf.title);
+  replaceName(board, "surname", board.caller.logBuf.surname);
 }
 
 }  // namespace varx

@@ -64,12 +64,12 @@ class AccountingTest : public AccountsTest {
     putLog(b, record, slot);
   }
   // Alice's slot (she is the only account of these tests).
-  static int aliceSlot(Board& b) { return b.logTab[0].slot; }
+  static int aliceSlot(Board& b) { return b.store.logTab[0].slot; }
 
   // Every caller belongs to Null (slot 0): its rules are the ones in force.
   static void nullRules(Board& b, const AccountRecord& r) {
-    b.accounts.fill(AccountRecord{});
-    b.accounts[0] = r;
+    b.settings.accounts.fill(AccountRecord{});
+    b.settings.accounts[0] = r;
   }
 
   void at(std::time_t t) { s.clock().setNow(t); }

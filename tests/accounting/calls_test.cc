@@ -46,12 +46,12 @@ TEST_P(LoginRefusal, FollowsTheGroupsDaysHoursAndBalance) {
     at(c.when);
     if (c.local) {
       s.line().dcd = false;
-      b.flags.onLine = 0;
-      b.flags.localSession = b.flags.consoleMode = 1;
+      b.caller.flags.onLine = 0;
+      b.caller.flags.localSession = b.caller.flags.consoleMode = 1;
     }
     drops = s.line().dtrDrops;
     login(b, "AB;secret");
-    loggedIn = b.flags.loggedIn;
+    loggedIn = b.caller.flags.loggedIn;
     drops = s.line().dtrDrops - drops;
     stored = storedAccount(b, aliceSlot(b));
   });
@@ -90,7 +90,7 @@ TEST_F(Calls, ALoginAtAnHourTheGroupMayNotCallIsHungUp) {
       .expect(kNologin)
       .pause(2000)
       .then([](Scenario& sc) {
-        EXPECT_FALSE(sc.board().flags.loggedIn);
+        EXPECT_FALSE(sc.board().caller.flags.loggedIn);
         EXPECT_FALSE(sc.line().dcd);
         EXPECT_GE(sc.line().dtrDrops, 1);
       });
@@ -106,7 +106,7 @@ TEST_F(Calls, LogoutChargesTheRestOfTheCall) {
     setAccount(b, aliceSlot(b), 60, thursday(9));
     at(thursday(10));
     login(b, "AB;secret");
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     sent();
     pass(30 * kMinute);
     logout(b, false, 2);
@@ -142,7 +142,7 @@ TEST_F(Calls, ThePromptWarnsAndEndsTheCallWhenTimeIsUp) {
     pass(1 * kMinute);
     accountingPrompt(b);
     EXPECT_EQ(sent(), "");
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 5);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 5);
     pass(1 * kMinute);
     accountingPrompt(b);
     EXPECT_EQ(sent(), "\n Only 4 minutes left today!\n");
@@ -154,7 +154,7 @@ TEST_F(Calls, ThePromptWarnsAndEndsTheCallWhenTimeIsUp) {
     std::string saw = sent();
     EXPECT_TRUE(has(saw, "\n Only -1 minutes left today!\n")) << saw;
     EXPECT_TRUE(has(saw, kGoodbye)) << saw;
-    EXPECT_FALSE(b.flags.loggedIn);
+    EXPECT_FALSE(b.caller.flags.loggedIn);
     EXPECT_FALSE(s.line().dcd);
     EXPECT_FLOAT_EQ(storedAccount(b, aliceSlot(b)).balance, -1);
   });
@@ -178,7 +178,7 @@ TEST_F(Calls, ACallerWhoseTimeRunsOutIsSaidGoodbye) {
       .expect("Alice logged out")
       .pause(20000)  // the hang-up and the modem's set-up
       .then([](Scenario& sc) {
-        EXPECT_FALSE(sc.board().flags.loggedIn);
+        EXPECT_FALSE(sc.board().caller.flags.loggedIn);
         EXPECT_FALSE(sc.line().dcd);
         Board& b = sc.board();
         EXPECT_LT(storedAccount(b, aliceSlot(b)).balance, 0);
@@ -198,7 +198,7 @@ TEST_F(Calls, AnHourTheGroupMayNotCallEndsTheCallAtTheNextCommand) {
     std::string saw = sent();
     EXPECT_FALSE(has(saw, "Only")) << saw;
     EXPECT_TRUE(has(saw, kGoodbye)) << saw;
-    EXPECT_FALSE(b.flags.loggedIn);
+    EXPECT_FALSE(b.caller.flags.loggedIn);
     EXPECT_FLOAT_EQ(storedAccount(b, aliceSlot(b)).balance, 45);
   });
 }
@@ -210,13 +210,13 @@ TEST_F(Calls, TheConsoleIsChargedButNeverCutOff) {
     setAccount(b, aliceSlot(b), 2, thursday(9));
     at(thursday(10));
     s.line().dcd = false;
-    b.flags.onLine = 0;
-    b.flags.localSession = b.flags.consoleMode = 1;
+    b.caller.flags.onLine = 0;
+    b.caller.flags.localSession = b.caller.flags.consoleMode = 1;
     login(b, "AB;secret");
     pass(5 * kMinute);
     accountingPrompt(b);
-    EXPECT_TRUE(b.flags.loggedIn);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, -3);
+    EXPECT_TRUE(b.caller.flags.loggedIn);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, -3);
     EXPECT_FALSE(has(s.consoleText(), "Only"));
   });
 }
@@ -238,14 +238,14 @@ TEST_F(Calls, FreeHoursAreNotCharged) {
     pass(45 * kMinute);  // 03:50
     accountingPrompt(b);
     EXPECT_EQ(sent(), "");
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 60);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 60);
     pass(20 * kMinute);  // 04:10
     accountingPrompt(b);
     EXPECT_EQ(sent(), "\nFree time is over. You have 60 minutes left today.\n");
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 60);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 60);
     pass(10 * kMinute);  // 04:20
     accountingPrompt(b);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 50);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 50);
   });
 }
 
@@ -267,18 +267,18 @@ TEST_F(Calls, ALoginInAFreeHourHasUnlimitedTime) {
 // back, and a day is credited.
 TEST_F(Calls, TheSampleBoardsRulesAreInForce) {
   std::string saw = onBoard({kAlice}, [&](Board& b) {
-    ASSERT_TRUE(b.accounts[0].active);
+    ASSERT_TRUE(b.settings.accounts[0].active);
     setAccount(b, aliceSlot(b), 20, thursday(10) - 86400 / 2);
     at(thursday(10));
     login(b, "AB;secret");
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     EXPECT_FALSE(accountingUnlimited(b));
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 50);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 50);
     logout(b, false, 0);
     at(thursday(3));
     login(b, "AB;secret");
     EXPECT_TRUE(accountingUnlimited(b));
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 110);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 110);
   });
   EXPECT_TRUE(has(saw, "[Date correction made.]")) << saw;
 }
@@ -292,11 +292,11 @@ TEST_F(Calls, AfterLogoutTheUnloggedBalanceHolds) {
     at(thursday(10));
     login(b, "AB;secret");
     logout(b, false, 0);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 10);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 10);
     int drops = s.line().dtrDrops;
     pass(kMinute);
     accountingPrompt(b);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 9);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 9);
     EXPECT_EQ(s.line().dtrDrops, drops);
     EXPECT_TRUE(s.line().dcd);
   });
@@ -324,16 +324,16 @@ TEST_F(Calls, TransfersAreChargedOrCreditedByTheMultipliers) {
     at(thursday(12));
     sent();
     for (const TransferCase& c : cases) {
-      b.logBuf.balance = 50;
-      b.accounting.rules.downloadMultiplier = c.upload ? -9 : c.multiplier;
-      b.accounting.rules.uploadMultiplier = c.upload ? c.multiplier : 9;
-      b.accounting.chargeTime = 0;
+      b.caller.logBuf.balance = 50;
+      b.caller.accounting.rules.downloadMultiplier = c.upload ? -9 : c.multiplier;
+      b.caller.accounting.rules.uploadMultiplier = c.upload ? c.multiplier : 9;
+      b.caller.accounting.chargeTime = 0;
       std::time_t end = thursday(12);
       transferCharge(b, end - c.seconds, end, c.upload);
       newLine(b);
       EXPECT_EQ(sent(), std::string(c.text) + "\n");
-      EXPECT_FLOAT_EQ(b.logBuf.balance, c.balance) << c.text;
-      EXPECT_EQ(b.accounting.chargeTime, thursday(12)) << c.text;
+      EXPECT_FLOAT_EQ(b.caller.logBuf.balance, c.balance) << c.text;
+      EXPECT_EQ(b.caller.accounting.chargeTime, thursday(12)) << c.text;
     }
   });
 }
@@ -345,20 +345,20 @@ TEST_F(Calls, ChargeTransferOnlyWhereAccountingApplies) {
     at(thursday(12));
     sent();
     auto charged = [&] {
-      b.logBuf.balance = 50;
+      b.caller.logBuf.balance = 50;
       chargeTransfer(b, thursday(12) - 120, thursday(12), false);
       sent();
-      return b.logBuf.balance != 50;
+      return b.caller.logBuf.balance != 50;
     };
-    b.accounting.rules.downloadMultiplier = -1;
+    b.caller.accounting.rules.downloadMultiplier = -1;
     EXPECT_TRUE(charged());
-    b.accounting.freeTime = true;
+    b.caller.accounting.freeTime = true;
     EXPECT_FALSE(charged());
-    b.accounting.freeTime = false;
-    b.logBuf.noAccounting = true;
+    b.caller.accounting.freeTime = false;
+    b.caller.logBuf.noAccounting = true;
     EXPECT_FALSE(charged());
-    b.logBuf.noAccounting = false;
-    b.config.accounting = false;
+    b.caller.logBuf.noAccounting = false;
+    b.settings.config.accounting = false;
     EXPECT_FALSE(charged());
   });
 }

@@ -34,14 +34,14 @@ TEST_F(BalanceKeys, StepTheBalanceWithinItsLimits) {
       {"accounting off", scan::kPgUp, 3, 3, false},
   };
   onBoard([&](Board& b) {
-    b.config.maxBalance = 25;
+    b.settings.config.maxBalance = 25;
     for (const KeyCase& c : cases) {
-      b.config.accounting = c.accounting;
-      b.flags.loggedIn = c.loggedIn;
-      b.logBuf.noAccounting = c.exempt;
-      b.logBuf.balance = c.balance;
+      b.settings.config.accounting = c.accounting;
+      b.caller.flags.loggedIn = c.loggedIn;
+      b.caller.logBuf.noAccounting = c.exempt;
+      b.caller.logBuf.balance = c.balance;
       press(b, c.key);
-      EXPECT_FLOAT_EQ(b.logBuf.balance, c.expected) << c.what;
+      EXPECT_FLOAT_EQ(b.caller.logBuf.balance, c.expected) << c.what;
     }
   });
 }
@@ -50,24 +50,24 @@ TEST_F(BalanceKeys, StepTheBalanceWithinItsLimits) {
 // the rules of the user's groups, not for the time spent exempt.
 TEST_F(BalanceKeys, HomeChargesFromNowByTheGroupRules) {
   onBoard([&](Board& b) {
-    b.config.accounting = true;
-    b.accounts.fill(AccountRecord{});
-    b.accounts[0] = rules(7, 100);
+    b.settings.config.accounting = true;
+    b.settings.accounts.fill(AccountRecord{});
+    b.settings.accounts[0] = rules(7, 100);
     loginAtConsole(b, kAlice);
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     press(b, scan::kEnd);
-    EXPECT_TRUE(b.logBuf.noAccounting);
-    b.accounting.chargeTime = 0;
-    b.accounting.rules = AccountingRules{};
-    b.logBuf.balance = 20;
+    EXPECT_TRUE(b.caller.logBuf.noAccounting);
+    b.caller.accounting.chargeTime = 0;
+    b.caller.accounting.rules = AccountingRules{};
+    b.caller.logBuf.balance = 20;
     s->clock().advance(60 * kMinute);
     press(b, scan::kHome);
-    EXPECT_FALSE(b.logBuf.noAccounting);
-    EXPECT_EQ(b.accounting.chargeTime, b.clock.now());
-    EXPECT_FLOAT_EQ(b.accounting.rules.dayIncrement, 7);
+    EXPECT_FALSE(b.caller.logBuf.noAccounting);
+    EXPECT_EQ(b.caller.accounting.chargeTime, b.devices.clock.now());
+    EXPECT_FLOAT_EQ(b.caller.accounting.rules.dayIncrement, 7);
     s->clock().advance(3 * kMinute);
     accountingPrompt(b);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 17);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 17);
   });
 }
 

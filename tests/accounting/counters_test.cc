@@ -40,11 +40,11 @@ TEST_F(Counters, ALoginStartsTheCountsAgain) {
     setAccount(b, aliceSlot(b), 60, thursday(9));
     setCharactersSent(b, 5000);
     setCharactersReceived(b, 600);
-    b.line.flush();
+    b.devices.line.flush();
     s.line().takeSent();
     login(b, "AB;secret");
-    ASSERT_TRUE(b.flags.loggedIn);
-    b.line.flush();
+    ASSERT_TRUE(b.caller.flags.loggedIn);
+    b.devices.line.flush();
     EXPECT_EQ(charactersSent(b), static_cast<long>(s.line().takeSent().size()));
     EXPECT_EQ(charactersReceived(b), 0);
   });

@@ -94,18 +94,18 @@ TEST_F(Rules, TheUsersGroupsGiveTheRules) {
   };
   onBoard({}, [&](Board& b) {
     for (const GroupsCase& c : cases) {
-      b.accounts.fill(AccountRecord{});
+      b.settings.accounts.fill(AccountRecord{});
       for (int g = 0; g < 8; ++g) {
-        b.groupTable[g].inUse = true;
-        b.logBuf.groupGen[g] = previousGen(b.groupTable[g].gen);
+        b.store.groupTable[g].inUse = true;
+        b.caller.logBuf.groupGen[g] = previousGen(b.store.groupTable[g].gen);
       }
       for (const Group& g : c.groups) {
-        b.accounts[g.slot] = recordOf(g);
-        if (g.member) b.logBuf.groupGen[g.slot] = b.groupTable[g.slot].gen;
+        b.settings.accounts[g.slot] = recordOf(g);
+        if (g.member) b.caller.logBuf.groupGen[g.slot] = b.store.groupTable[g.slot].gen;
       }
       accountingGroups(b);
-      const AccountingRules& r = b.accounting.rules;
-      const AccountRecord& from = b.accounts[c.flagsFrom];
+      const AccountingRules& r = b.caller.accounting.rules;
+      const AccountRecord& from = b.settings.accounts[c.flagsFrom];
       EXPECT_FLOAT_EQ(r.dayIncrement, c.dayIncrement) << c.what;
       EXPECT_FLOAT_EQ(r.maximumBalance, c.maximum) << c.what;
       EXPECT_FLOAT_EQ(r.downloadMultiplier, c.download) << c.what;
@@ -138,22 +138,22 @@ TEST_F(Rules, TheDailyCreditFillsUpToTheMaximum) {
     sent();  // the modem's set-up
     for (const DailyCase& c : cases) {
       std::time_t last = now - static_cast<std::time_t>(c.daysBack * 86400);
-      b.logBuf.lastCall = static_cast<std::int32_t>(last);
-      b.logBuf.balance = c.balance;
-      b.accounting.rules.dayIncrement = c.dayIncrement;
-      b.accounting.rules.maximumBalance = c.maximum;
-      b.accounting.chargeTime = 0;
+      b.caller.logBuf.lastCall = static_cast<std::int32_t>(last);
+      b.caller.logBuf.balance = c.balance;
+      b.caller.accounting.rules.dayIncrement = c.dayIncrement;
+      b.caller.accounting.rules.maximumBalance = c.maximum;
+      b.caller.accounting.chargeTime = 0;
       accountingDaily(b);
       std::string saw = sent();
-      EXPECT_FLOAT_EQ(b.logBuf.balance, c.expected) << c.daysBack;
-      EXPECT_FLOAT_EQ(b.loginState.stats.balanceAtLogin, c.expected) << c.daysBack;
-      EXPECT_EQ(b.accounting.chargeTime, now) << c.daysBack;
+      EXPECT_FLOAT_EQ(b.caller.logBuf.balance, c.expected) << c.daysBack;
+      EXPECT_FLOAT_EQ(b.caller.loginState.stats.balanceAtLogin, c.expected) << c.daysBack;
+      EXPECT_EQ(b.caller.accounting.chargeTime, now) << c.daysBack;
       if (c.daysBack < 0) {
         EXPECT_EQ(saw, "[Date correction made.]\n");
-        EXPECT_EQ(b.logBuf.lastCall, now);
+        EXPECT_EQ(b.caller.logBuf.lastCall, now);
       } else {
         EXPECT_EQ(saw, "") << c.daysBack;
-        EXPECT_EQ(b.logBuf.lastCall, last) << c.daysBack;
+        EXPECT_EQ(b.caller.logBuf.lastCall, last) << c.daysBack;
       }
     }
   });
@@ -165,18 +165,18 @@ TEST_F(Rules, TheWelcomeStartsTheUnloggedCaller) {
   onBoard({}, [&](Board& b) {
     at(thursday(12));
     nullRules(b, withSpecial(rules(5, 100, 8, 20), {7}));
-    b.accounts[0].downloadMultiplier = -2;
-    b.logBuf.balance = 99;
+    b.settings.accounts[0].downloadMultiplier = -2;
+    b.caller.logBuf.balance = 99;
     setCharactersReceived(b, 40);
     showWelcome(b);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, b.config.unloggedBalance);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 10);  // the sample's #UNLOGGEDBALANCE
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, b.settings.config.unloggedBalance);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 10);  // the sample's #UNLOGGEDBALANCE
     EXPECT_EQ(charactersReceived(b), 0);
-    EXPECT_EQ(b.logBuf.lastCall, thursday(12));
-    EXPECT_EQ(b.accounting.chargeTime, thursday(12));
-    const AccountingRules& r = b.accounting.rules;
-    EXPECT_EQ(r.hours, b.accounts[0].hours);
-    EXPECT_EQ(r.specialHours, b.accounts[0].specialHours);
+    EXPECT_EQ(b.caller.logBuf.lastCall, thursday(12));
+    EXPECT_EQ(b.caller.accounting.chargeTime, thursday(12));
+    const AccountingRules& r = b.caller.accounting.rules;
+    EXPECT_EQ(r.hours, b.settings.accounts[0].hours);
+    EXPECT_EQ(r.specialHours, b.settings.accounts[0].specialHours);
     EXPECT_FLOAT_EQ(r.dayIncrement, 5);
     EXPECT_FLOAT_EQ(r.maximumBalance, 100);
     EXPECT_FLOAT_EQ(r.downloadMultiplier, -2);
@@ -186,11 +186,11 @@ TEST_F(Rules, TheWelcomeStartsTheUnloggedCaller) {
 TEST_F(Rules, ANewAccountStartsWithTheNewBalance) {
   onBoard({}, [&](Board& b) {
     at(thursday(12));
-    b.logBuf.balance = 3;
+    b.caller.logBuf.balance = 3;
     accountingNewUser(b);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 60);  // the sample's #NEWBAL
-    EXPECT_EQ(b.logBuf.lastCall, thursday(12));
-    EXPECT_EQ(b.accounting.chargeTime, thursday(12));
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 60);  // the sample's #NEWBAL
+    EXPECT_EQ(b.caller.logBuf.lastCall, thursday(12));
+    EXPECT_EQ(b.caller.accounting.chargeTime, thursday(12));
   });
 }
 

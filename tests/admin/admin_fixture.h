@@ -21,10 +21,10 @@ class AdminBoard : public ::testing::Test {
   void run(const std::function<void(Board&)>& body) {
     s.run([&](Board& b) {
       s.callerOnLine();
-      b.session.echoMode = EchoMode::kBothSides;
-      b.session.linefeeds = true;
-      b.session.screenWidth = 80;
-      b.session.screenLines = 0;
+      b.caller.session.echoMode = EchoMode::kBothSides;
+      b.caller.session.linefeeds = true;
+      b.caller.session.screenWidth = 80;
+      b.caller.session.screenLines = 0;
       body(b);
     });
   }
@@ -33,13 +33,13 @@ class AdminBoard : public ::testing::Test {
   // the command loop leaves it before a command, so that keys typed ahead
   // are not taken for pause keys.
   void type(const std::string& keys) {
-    s.board().flags.exitRequest = 0;
-    s.board().flags.outputState = kOutputUninterruptible;
+    s.board().caller.flags.exitRequest = 0;
+    s.board().caller.flags.outputState = kOutputUninterruptible;
     s.line().type(keys);
   }
   // The bytes sent to the caller since the last call.
   std::string sent() {
-    s.board().line.flush();
+    s.board().devices.line.flush();
     std::string all = s.callerSaw() + s.line().sentBytes;
     std::string fresh = all.substr(std::min(seenUpTo_, all.size()));
     seenUpTo_ = all.size();

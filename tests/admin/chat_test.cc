@@ -52,15 +52,15 @@ TEST_F(Chat, BellPatternsPlayTheirShapeOnceTwiceOrThriceARing) {
   };
   run([&](Board& b) {
     for (const auto& c : cases) {
-      b.external.chatBell = kBell;
-      b.external.chatBell.type = static_cast<std::int16_t>(c.pattern);
+      b.settings.external.chatBell = kBell;
+      b.settings.external.chatBell.type = static_cast<std::int16_t>(c.pattern);
       tones().clear();
       // The caller answers during the pause after the first ring.
       s.script().send("x");
       keepGoing();
       ringSysop(b);
       EXPECT_EQ(tones(), withPauses(c.ring, kBell)) << "pattern " << c.pattern;
-      EXPECT_FALSE(b.line.received()) << "the caller's key is taken";
+      EXPECT_FALSE(b.devices.line.received()) << "the caller's key is taken";
       std::string got = sent();
       EXPECT_EQ(std::count(got.begin(), got.end(), '\x07'), 1) << "pattern " << c.pattern;
       EXPECT_TRUE(has(rendered(got), "\n Ringing Sysop.")) << got;
@@ -72,11 +72,11 @@ TEST_F(Chat, BellPatternsPlayTheirShapeOnceTwiceOrThriceARing) {
 
 TEST_F(Chat, WithoutAPatternTheFirstRingSetsTheDefaults) {
   run([&](Board& b) {
-    b.external.chatBell = ChatBellSettings{};
+    b.settings.external.chatBell = ChatBellSettings{};
     s.script().send("x");
     keepGoing();
     ringSysop(b);
-    const ChatBellSettings& bell = b.external.chatBell;
+    const ChatBellSettings& bell = b.settings.external.chatBell;
     EXPECT_EQ(bell.type, 5);
     EXPECT_EQ(bell.high, 1012);
     EXPECT_EQ(bell.low, 774);
@@ -89,9 +89,9 @@ TEST_F(Chat, WithoutAPatternTheFirstRingSetsTheDefaults) {
 
 TEST_F(Chat, ThirtyUnansweredRingsASecondApartShowNosop) {
   run([&](Board& b) {
-    b.external.chatBell = kBell;
-    b.external.chatBell.type = 1;
-    b.output.consoleBell = false;
+    b.settings.external.chatBell = kBell;
+    b.settings.external.chatBell.type = 1;
+    b.io.output.consoleBell = false;
     keepGoing();
     std::int64_t start = s.clock().millis();
     ringSysop(b);
@@ -102,34 +102,34 @@ TEST_F(Chat, ThirtyUnansweredRingsASecondApartShowNosop) {
     EXPECT_GE(took, 30 * 1000);
     EXPECT_LT(took, 31 * 1000);
     EXPECT_TRUE(has(rendered(got), "The sysop does not answer.")) << rendered(got);
-    EXPECT_FALSE(b.output.consoleBell) << "the bell-off switch comes back";
+    EXPECT_FALSE(b.io.output.consoleBell) << "the bell-off switch comes back";
   });
 }
 
 TEST_F(Chat, RingingEndsQuietlyWhenTheCallerHangsUp) {
   run([&](Board& b) {
-    b.external.chatBell = kBell;
-    b.external.chatBell.type = 1;
+    b.settings.external.chatBell = kBell;
+    b.settings.external.chatBell.type = 1;
     s.script().pause(2500).dropCarrier();
     keepGoing();
     ringSysop(b);
     std::string got = sent();
     EXPECT_LT(std::count(got.begin(), got.end(), '\x07'), 5);
     EXPECT_FALSE(has(rendered(got), "The sysop does not answer."));
-    EXPECT_EQ(b.flags.onLine, 0);
+    EXPECT_EQ(b.caller.flags.onLine, 0);
   });
 }
 
 TEST_F(Chat, TheSysopAnswersAtTheConsoleAndTheChatBegins) {
   run([&](Board& b) {
-    b.external.chatBell = kBell;
-    b.external.chatBell.type = 1;
-    b.sysopConsole.callerWantsChat = true;
+    b.settings.external.chatBell = kBell;
+    b.settings.external.chatBell.type = 1;
+    b.devices.sysopConsole.callerWantsChat = true;
     s.script().console("\x1a");
     keepGoing();
     ringSysop(b);
     EXPECT_TRUE(has(rendered(sent()), "You are in chat with the sysop"));
-    EXPECT_FALSE(b.sysopConsole.callerWantsChat);
+    EXPECT_FALSE(b.devices.sysopConsole.callerWantsChat);
     EXPECT_EQ(tones().size(), 4u) << "one ring";
   });
 }
@@ -140,7 +140,7 @@ TEST_F(Chat, TheSysopAnswersAtTheConsoleAndTheChatBegins) {
 TEST_F(Chat, AWordPastTheScreenWidthMovesToTheNextLineOnBothScreens) {
   const std::string longWord(14, 'b');
   run([&](Board& b) {
-    b.session.screenWidth = 20;
+    b.caller.session.screenWidth = 20;
     // Once the chat has begun the sysop types, then the caller goes on and
     // ends the chat.
     s.script().console("aaaa " + longWord).send(" ok\x1a");
@@ -150,19 +150,19 @@ TEST_F(Chat, AWordPastTheScreenWidthMovesToTheNextLineOnBothScreens) {
     EXPECT_TRUE(has(raw, "\b \b")) << "the unfinished word is taken back";
     std::string caller = rendered(raw);
     EXPECT_TRUE(has(caller, "aaaa \n" + longWord + " ok\n")) << caller;
-    const Screen& screen = b.console.screen();
+    const Screen& screen = b.devices.console.screen();
     int row = 0;
     while (row + 1 < Screen::kRows && screen.rowText(row + 1) != longWord + " ok") ++row;
     ASSERT_LT(row + 1, Screen::kRows) << s.consoleText();
     std::string above = screen.rowText(row);
     EXPECT_EQ(above.substr(above.size() - 4), "aaaa") << s.consoleText();
-    EXPECT_EQ(b.flags.outputState, kOutputNormal);
+    EXPECT_EQ(b.caller.flags.outputState, kOutputNormal);
   });
 }
 
 TEST_F(Chat, EachSideTypesInItsOwnColour) {
   run([&](Board& b) {
-    b.session.ansi = true;
+    b.caller.session.ansi = true;
     s.script().console("Hi").send("yo\x1a");
     keepGoing();
     chatMode(b);
@@ -175,7 +175,7 @@ TEST_F(Chat, EachSideTypesInItsOwnColour) {
 // moved at the line's end is erased exactly, "ab " staying whole.
 TEST_F(Chat, ABackspaceTakesBackTheLastCharacterOfTheWord) {
   run([&](Board& b) {
-    b.session.screenWidth = 20;
+    b.caller.session.screenWidth = 20;
     s.script().console("ab cdefgx\bhijklmnopqrs").send("\x1a");
     keepGoing();
     chatMode(b);
@@ -189,39 +189,39 @@ TEST_F(Chat, ACarrierThatGoesEndsTheChat) {
     s.script().pause(3000).dropCarrier();
     keepGoing();
     chatMode(b);
-    EXPECT_EQ(b.flags.onLine, 0);
-    EXPECT_EQ(b.flags.carrierLost, 1);
+    EXPECT_EQ(b.caller.flags.onLine, 0);
+    EXPECT_EQ(b.caller.flags.carrierLost, 1);
   });
 }
 
 TEST_F(Chat, WithNobodyOnLineTheConsoleGetsTheDialOutTerminal) {
   run([&](Board& b) {
-    b.flags.onLine = 0;
-    b.flags.localSession = b.flags.consoleMode = 1;
-    b.flags.chatRequest = 1;
+    b.caller.flags.onLine = 0;
+    b.caller.flags.localSession = b.caller.flags.consoleMode = 1;
+    b.caller.flags.chatRequest = 1;
     s.script().console("\x11");
     keepGoing();
     chatMode(b);
     EXPECT_TRUE(has(s.consoleText(), "Now in dial out mode"));
-    EXPECT_EQ(b.flags.chatRequest, 0);
+    EXPECT_EQ(b.caller.flags.chatRequest, 0);
   });
 }
 
 TEST_F(Chat, ChatOffShowsNochatAndRingsNothing) {
   run([&](Board& b) {
-    b.sysopConsole.chatOff = true;
+    b.devices.sysopConsole.chatOff = true;
     requestChat(b);
     EXPECT_TRUE(has(rendered(sent()), "The sysop cannot chat now."));
     EXPECT_TRUE(tones().empty());
-    EXPECT_TRUE(b.sysopConsole.callerWantsChat);
+    EXPECT_TRUE(b.devices.sysopConsole.callerWantsChat);
   });
 }
 
 TEST_F(Chat, AnAidesChatRingsThroughChatOffAndLeavesItOn) {
   run([&](Board& b) {
-    b.external.chatBell = kBell;
-    b.external.chatBell.type = 1;
-    b.sysopConsole.chatOff = true;
+    b.settings.external.chatBell = kBell;
+    b.settings.external.chatBell.type = 1;
+    b.devices.sysopConsole.chatOff = true;
     s.script().send("x");
     keepGoing();
     type("");
@@ -230,8 +230,9 @@ TEST_F(Chat, AnAidesChatRingsThroughChatOffAndLeavesItOn) {
     EXPECT_TRUE(has(got, "Aide special fn: Chat")) << got;
     EXPECT_TRUE(has(got, "Ringing Sysop.")) << got;
     EXPECT_EQ(tones().size(), 4u);
-    EXPECT_TRUE(b.sysopConsole.chatOff);
-    EXPECT_TRUE(b.sysopConsole.callerWantsChat) << "the caller answered, no chat took place";
+    EXPECT_TRUE(b.devices.sysopConsole.chatOff);
+    EXPECT_TRUE(b.devices.sysopConsole.callerWantsChat)
+        << "the caller answered, no chat took place";
   });
 }
 

@@ -29,12 +29,12 @@ TEST_F(DialOut, CtrlEStartsTheShellWhereTheConsoleAllowsIt) {
       {"locked", true, false, false},
   };
   inBoard([&](Board& b) {
-    b.config.f6Password = "secret";
+    b.settings.config.f6Password = "secret";
     for (const Case& c : cases) {
       SCOPED_TRACE(c.label);
       programs->requests.clear();
-      b.sysopConsole.locked = c.locked;
-      b.session.sysop = c.sysop;
+      b.devices.sysopConsole.locked = c.locked;
+      b.caller.session.sysop = c.sysop;
       std::size_t mark = sent().size();
       s.consoleKeys().pushKey({kCtrlE, 0});
       s.consoleKeys().pushKey({'x', 0});

@@ -49,10 +49,10 @@ std::string describe(const KeyCase& c) {
 class Menus : public AdminBoard {
  protected:
   void prepare(Board& b, const KeyCase& c) {
-    b.session.expert = c.expert;
-    b.roomBuf.flags.directory = c.directory;
-    b.config.aideHall = c.aideHall;
-    b.session.sysop = c.sysop;
+    b.caller.session.expert = c.expert;
+    b.place.roomBuf.flags.directory = c.directory;
+    b.settings.config.aideHall = c.aideHall;
+    b.caller.session.sysop = c.sysop;
   }
 
   // Types the case's keys, runs `menu`, and compares what the caller got
@@ -75,7 +75,7 @@ class Menus : public AdminBoard {
     type(c.keys);
     menu(b);
     std::string got = sent();
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     ASSERT_GE(got.size(), want.size()) << describe(c) << "\n" << got;
     EXPECT_EQ(got.substr(0, want.size()), want) << describe(c);
     if (!c.exact) return;
@@ -139,13 +139,13 @@ TEST_F(Menus, PresetKeyIsShownAndUsedWithoutReadingOne) {
       echoKey(board, 'W');
       printText(board, "\bWindow into hallway\n  Must be a Sysop!\n");
     });
-    b.config.aideHall = false;
-    b.session.sysop = false;
+    b.settings.config.aideHall = false;
+    b.caller.session.sysop = false;
     startLine();
     type("K");  // must stay unread
     aideMenu(b, 'W');
     EXPECT_EQ(sent(), want);
-    EXPECT_TRUE(b.line.received());
+    EXPECT_TRUE(b.devices.line.received());
   });
 }
 
@@ -236,27 +236,27 @@ TEST_F(Menus, SysopKeys) {
       // A sysop on the line: the menu runs there, and ends when the keys do.
       c.sysop = true;
       check(c, kSysopPrompt, true, sysopMenu, next);
-      EXPECT_EQ(b.flags.localSession, 0) << describe(c);
-      EXPECT_EQ(b.flags.consoleMode, 0) << describe(c);
+      EXPECT_EQ(b.caller.flags.localSession, 0) << describe(c);
+      EXPECT_EQ(b.caller.flags.consoleMode, 0) << describe(c);
     }
   });
 }
 
 TEST_F(Menus, LoginEnabledLetsThisCallerRegister) {
   run([&](Board& b) {
-    b.session.sysop = true;
+    b.caller.session.sysop = true;
     type("L");
     sysopMenu(b);
-    EXPECT_TRUE(b.loginState.loginEnabled);
+    EXPECT_TRUE(b.caller.loginState.loginEnabled);
   });
 }
 
 TEST_F(Menus, ExitFromARemoteLineOnlyEndsTheLine) {
   run([&](Board& b) {
-    b.session.sysop = true;
+    b.caller.session.sysop = true;
     type("XyA");
     sysopMenu(b);
-    EXPECT_EQ(b.flags.exitRequest, 0);
+    EXPECT_EQ(b.caller.flags.exitRequest, 0);
     std::string got = rendered(sent());
     EXPECT_FALSE(has(got, "Confirm")) << got;
     EXPECT_TRUE(has(got, "Exit to MS-DOS")) << got;
@@ -267,26 +267,26 @@ TEST_F(Menus, ExitFromARemoteLineOnlyEndsTheLine) {
 
 TEST_F(Menus, ExitAtTheConsoleAsksAndEndsTheBoard) {
   run([&](Board& b) {
-    b.flags.onLine = 0;
-    b.flags.localSession = b.flags.consoleMode = 1;
-    b.flags.outputState = kOutputUninterruptible;
+    b.caller.flags.onLine = 0;
+    b.caller.flags.localSession = b.caller.flags.consoleMode = 1;
+    b.caller.flags.outputState = kOutputUninterruptible;
     s.consoleKeys().type("X\rA");
     sysopMenu(b);
-    EXPECT_EQ(b.flags.exitRequest, 0) << "Enter means No";
+    EXPECT_EQ(b.caller.flags.exitRequest, 0) << "Enter means No";
     s.consoleKeys().type("Xy");
     sysopMenu(b);
-    EXPECT_EQ(b.flags.exitRequest, 1);
+    EXPECT_EQ(b.caller.flags.exitRequest, 1);
     EXPECT_TRUE(has(s.consoleText(), "Confirm? (Y/N)[N]: Yes"));
   });
 }
 
 TEST_F(Menus, EnterReadsTheSettingFilesAgain) {
   run([&](Board& b) {
-    b.session.sysop = true;
+    b.caller.session.sysop = true;
     s.home().setKeyword("#NODENAME", "Elsewhere");
     type("EC");
     sysopMenu(b);
-    EXPECT_EQ(b.config.nodeName.view(), "Elsewhere");
+    EXPECT_EQ(b.settings.config.nodeName.view(), "Elsewhere");
 
     std::string external = s.home().read("external.vrx");
     std::size_t at = external.find("#CHATBELLTYPE 5");
@@ -295,7 +295,7 @@ TEST_F(Menus, EnterReadsTheSettingFilesAgain) {
     s.home().write("external.vrx", external);
     type("EE");
     sysopMenu(b);
-    EXPECT_EQ(b.external.chatBell.type, 9);
+    EXPECT_EQ(b.settings.external.chatBell.type, 9);
   });
 }
 

@@ -17,13 +17,13 @@ using Session = AccountsTest;
 TEST_F(Session, SysopMenuAtTheConsolesRequestTakesTheConsoleAndAbortGivesTheLineBack) {
   caller({kAlice})
       .logIn("ab;secret")
-      .then([](Scenario& sc) { sc.board().flags.sysopMenuRequest = 1; })
+      .then([](Scenario& sc) { sc.board().caller.flags.sysopMenuRequest = 1; })
       .expectConsole("Privileged function:")
       .then([](Scenario& sc) {
         const Board& b = sc.board();
-        EXPECT_EQ(b.flags.consoleMode, 1);
-        EXPECT_EQ(b.flags.localSession, 1);
-        EXPECT_TRUE(b.session.sysop);
+        EXPECT_EQ(b.caller.flags.consoleMode, 1);
+        EXPECT_EQ(b.caller.flags.localSession, 1);
+        EXPECT_TRUE(b.caller.session.sysop);
       })
       .send("Z")
       .pause(500)
@@ -34,10 +34,10 @@ TEST_F(Session, SysopMenuAtTheConsolesRequestTakesTheConsoleAndAbortGivesTheLine
       .expect("Lobby>")
       .then([](Scenario& sc) {
         const Board& b = sc.board();
-        EXPECT_EQ(b.flags.consoleMode, 0);
-        EXPECT_EQ(b.flags.localSession, 0);
-        EXPECT_FALSE(b.session.sysop);
-        EXPECT_TRUE(b.loginState.loginEnabled);
+        EXPECT_EQ(b.caller.flags.consoleMode, 0);
+        EXPECT_EQ(b.caller.flags.localSession, 0);
+        EXPECT_FALSE(b.caller.session.sysop);
+        EXPECT_TRUE(b.caller.loginState.loginEnabled);
       })
       .send(".S")
       .expect("'?' for menu, 'H' for help.");
@@ -50,7 +50,7 @@ TEST_F(Session, ChatRequestOfANoChatUserShowsNochatAndIsTrapped) {
   setConfig("#TRAP", "ALL");
   caller({kAlice})
       .logIn("ab;secret")
-      .then([](Scenario& sc) { sc.board().logBuf.noChat = true; })
+      .then([](Scenario& sc) { sc.board().caller.logBuf.noChat = true; })
       .send("C")
       .expect("The sysop cannot chat now.")
       .expect("Lobby>");
@@ -64,14 +64,14 @@ TEST_F(Session, ChatRequestOfANoChatUserShowsNochatAndIsTrapped) {
 TEST_F(Session, ConsoleChatAtTheRoomPromptEndsBackAtThePrompt) {
   caller({kAlice})
       .logIn("ab;secret")
-      .then([](Scenario& sc) { sc.board().flags.chatRequest = 1; })
+      .then([](Scenario& sc) { sc.board().caller.flags.chatRequest = 1; })
       .expect("You are in chat with the sysop")
       .console("Hello Alice")
       .expect("Hello Alice")
       .send("Hi\x1a")
       .expectConsole("Hello AliceHi")
       .expect("Lobby>")
-      .then([](Scenario& sc) { EXPECT_EQ(sc.board().flags.chatRequest, 0); });
+      .then([](Scenario& sc) { EXPECT_EQ(sc.board().caller.flags.chatRequest, 0); });
   run();
 }
 

@@ -117,7 +117,7 @@ TEST(FormatTime, SizeLimitEndsBeforeThePieceThatDoesNotFit) {
 
 TEST(Elapsed, DaysThenTime) {
   Scenario s(false);
-  std::time_t now = s.board().clock.now();
+  std::time_t now = s.board().devices.clock.now();
   EXPECT_EQ(elapsedText(s.board(), now - 90061), " 1 day 01:01:01");
   EXPECT_EQ(elapsedText(s.board(), now - 2 * 86400 - 59), " 2 days 00:00:59");
   EXPECT_EQ(elapsedText(s.board(), now - 3661), "01:01:01");

@@ -26,7 +26,7 @@ struct Post {
 };
 
 void post(Board& b, const Post& p) {
-  MessageBuffer& m = b.msgBuf;
+  MessageBuffer& m = b.messages.msgBuf;
   m.clear();
   m.room = 0;
   m.author = "Someone";
@@ -43,16 +43,16 @@ void prepare(Scenario& s, Board& b, bool sysop) {
   s.clock().setNow(kNow);
   b.startTime = kNow - (86400 + 2 * 3600 + 3 * 60 + 4);
   s.line().dcd = true;
-  b.flags.onLine = b.flags.carrierSeen = 1;
-  b.flags.consoleMode = 0;
-  b.modem.connectTime = kNow - 600;
-  b.flags.loggedIn = 1;
-  b.loginState.stats.loginTime = kNow - 300;
-  b.session.sysop = b.session.aide = sysop;
-  b.config.callCount = 42;
-  b.config.accounting = true;
-  b.logBuf.balance = 1.75f;
-  b.roomBuf.infoLine = "The room where every call begins.";
+  b.caller.flags.onLine = b.caller.flags.carrierSeen = 1;
+  b.caller.flags.consoleMode = 0;
+  b.devices.modem.connectTime = kNow - 600;
+  b.caller.flags.loggedIn = 1;
+  b.caller.loginState.stats.loginTime = kNow - 300;
+  b.caller.session.sysop = b.caller.session.aide = sysop;
+  b.settings.config.callCount = 42;
+  b.settings.config.accounting = true;
+  b.caller.logBuf.balance = 1.75f;
+  b.place.roomBuf.infoLine = "The room where every call begins.";
   post(b, {});
   post(b, {});
   post(b, {.to = "Bob"});
@@ -74,7 +74,7 @@ std::string report(bool sysop, const MachineFacts& machine,
     prepare(s, b, sysop);
     if (change) change(b);
     showStatus(b, machine);
-    b.line.flush();
+    b.devices.line.flush();
     sent = s.line().takeSent();
   });
   return sent;
@@ -94,7 +94,7 @@ std::string average(long bytes, long messages) {
 
 TEST(Status, PlainCallerByteForByte) {
   long written = 0;
-  std::string got = report(false, {}, [&](Board& b) { written = b.config.writePosition; });
+  std::string got = report(false, {}, [&](Board& b) { written = b.settings.config.writePosition; });
   std::string want =
       "Varnox @ Varx, Linux \r\n"
       " Running Version 1.12 Compiled on Jul 10 1991 at 08:40:14\r\n"
@@ -125,14 +125,14 @@ TEST(Status, PlainCallerByteForByte) {
 TEST(Status, SysopByteForByte) {
   long written = 0;
   std::string got = report(true, {6, 8, 16384000, 170000}, [&](Board& b) {
-    written = b.config.writePosition;
-    b.session.ansi = true;
+    written = b.settings.config.writePosition;
+    b.caller.session.ansi = true;
     dropSlots(b, 2, false);
-    b.accounting.freeTime = true;
-    HallRecord& hall = b.hallTable[b.nav.thisHall];
+    b.caller.accounting.freeTime = true;
+    HallRecord& hall = b.store.hallTable[b.place.nav.thisHall];
     hall.groupOnly = true;
     hall.owner = 1;
-    b.groupTable[1].name = "Friends";
+    b.store.groupTable[1].name = "Friends";
   });
   std::string want =
       "Varnox @ Varx, Linux \r\n"
@@ -166,20 +166,21 @@ TEST(Status, SysopByteForByte) {
 // and a caller exempt from accounting (or accounting off) has no time line.
 TEST(Status, OptionalLinesFollowTheCall) {
   std::string got = report(false, {}, [](Board& b) {
-    b.flags.loggedIn = 0;
-    b.logBuf.noAccounting = true;
+    b.caller.flags.loggedIn = 0;
+    b.caller.logBuf.noAccounting = true;
   });
   EXPECT_TRUE(has(got, " Up time:  1 day 02:03:04 Connect time: 00:10:00\r\n"));
   EXPECT_FALSE(has(got, "Logon time"));
   EXPECT_FALSE(has(got, "left today"));
-  got = report(false, {}, [](Board& b) { b.config.accounting = false; });
+  got = report(false, {}, [](Board& b) { b.settings.config.accounting = false; });
   EXPECT_FALSE(has(got, "left today"));
   EXPECT_FALSE(has(got, "DOS version"));
 }
 
 // Memory at or above the mark is plain.
 TEST(Status, EnoughFreeMemoryIsPlain) {
-  std::string got = report(true, {6, 8, 2048, 180000}, [](Board& b) { b.session.ansi = true; });
+  std::string got =
+      report(true, {6, 8, 2048, 180000}, [](Board& b) { b.caller.session.ansi = true; });
   EXPECT_TRUE(has(got, " DOS version 6.8, 2048K system memory, 180000 bytes free system"));
 }
 

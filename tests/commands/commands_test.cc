@@ -38,7 +38,8 @@ class Commands : public ::testing::Test {
   // A caller who has been welcomed and sees the room prompt; long menus
   // run on without the More prompt.
   Script& caller() {
-    return arrive().expect(kPrompt).then([](Scenario& sc) { sc.board().session.screenLines = 0; });
+    return arrive().expect(kPrompt).then(
+        [](Scenario& sc) { sc.board().caller.session.screenLines = 0; });
   }
   std::string run() {
     s.start();
@@ -65,7 +66,7 @@ TEST_F(Commands, WelcomeGreetsTheNewCaller) {
   EXPECT_TRUE(has(out, "H for Help"));
   EXPECT_TRUE(has(out, "L to Login"));
   EXPECT_TRUE(has(out, "  0 messages"));
-  EXPECT_EQ(s.board().session.screenLines, 23);
+  EXPECT_EQ(s.board().caller.session.screenLines, 23);
 }
 
 TEST_F(Commands, KnownListsAndTheirModifiers) {

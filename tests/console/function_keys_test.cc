@@ -26,23 +26,25 @@ TEST_F(FunctionKeys, TogglesAndRequests) {
     std::function<int(Board&)> value;
     int first, second;
   } cases[] = {
-      {"F3 request", fKey(3), [](Board& b) { return b.flags.sysopNext; }, 1, 0},
-      {"F4 screen", fKey(4), [](Board& b) { return b.output.consoleScreen; }, 0, 1},
+      {"F3 request", fKey(3), [](Board& b) { return b.caller.flags.sysopNext; }, 1, 0},
+      {"F4 screen", fKey(4), [](Board& b) { return b.io.output.consoleScreen; }, 0, 1},
       {"F5 console mode", fKey(5),
-       [](Board& b) { return b.flags.consoleMode * 10 + b.flags.localSession; }, 11, 0},
-      {"F6 sysop menu", fKey(6), [](Board& b) { return b.flags.sysopMenuRequest; }, 1, 1},
-      {"F8 chat", fKey(8), [](Board& b) { return b.flags.chatRequest; }, 1, 0},
-      {"Alt-C chat", altKey('C'), [](Board& b) { return b.flags.chatRequest; }, 1, 0},
-      {"Alt-E event", altKey('E'), [](Board& b) { return b.flags.eventRequest; }, 1, 1},
-      {"Alt-T problem user", altKey('T'), [](Board& b) { return b.session.problemUser; }, 1, 0},
-      {"Alt-D debug", altKey('D'), [](Board& b) { return b.output.debugMode; }, 1, 0},
-      {"Alt-B alternating case", altKey('B'), [](Board& b) { return b.output.alternatingCase; }, 1,
+       [](Board& b) { return b.caller.flags.consoleMode * 10 + b.caller.flags.localSession; }, 11,
        0},
-      {"Shift-F6 aide", kShiftF6, [](Board& b) { return b.session.aide; }, 1, 0},
-      {"Alt-F6 sysop", kAltF6, [](Board& b) { return b.session.sysop; }, 1, 0},
-      {"Alt-L without a password", altKey('L'), [](Board& b) { return b.sysopConsole.locked; }, 0,
+      {"F6 sysop menu", fKey(6), [](Board& b) { return b.caller.flags.sysopMenuRequest; }, 1, 1},
+      {"F8 chat", fKey(8), [](Board& b) { return b.caller.flags.chatRequest; }, 1, 0},
+      {"Alt-C chat", altKey('C'), [](Board& b) { return b.caller.flags.chatRequest; }, 1, 0},
+      {"Alt-E event", altKey('E'), [](Board& b) { return b.caller.flags.eventRequest; }, 1, 1},
+      {"Alt-T problem user", altKey('T'), [](Board& b) { return b.caller.session.problemUser; }, 1,
        0},
-      {"unused Ctrl-F1", scan::kCtrlF1, [](Board& b) { return b.flags.sysopNext; }, 0, 0},
+      {"Alt-D debug", altKey('D'), [](Board& b) { return b.io.output.debugMode; }, 1, 0},
+      {"Alt-B alternating case", altKey('B'), [](Board& b) { return b.io.output.alternatingCase; },
+       1, 0},
+      {"Shift-F6 aide", kShiftF6, [](Board& b) { return b.caller.session.aide; }, 1, 0},
+      {"Alt-F6 sysop", kAltF6, [](Board& b) { return b.caller.session.sysop; }, 1, 0},
+      {"Alt-L without a password", altKey('L'),
+       [](Board& b) { return b.devices.sysopConsole.locked; }, 0, 0},
+      {"unused Ctrl-F1", scan::kCtrlF1, [](Board& b) { return b.caller.flags.sysopNext; }, 0, 0},
   };
   onBoard([&](Board& b) {
     for (const Case& c : cases) {
@@ -56,12 +58,12 @@ TEST_F(FunctionKeys, TogglesAndRequests) {
 
 TEST_F(FunctionKeys, F9TurnsChatOffAndForgetsTheCallersRequest) {
   onBoard([&](Board& b) {
-    b.sysopConsole.callerWantsChat = true;
+    b.devices.sysopConsole.callerWantsChat = true;
     press(b, fKey(9));
-    EXPECT_TRUE(b.sysopConsole.chatOff);
-    EXPECT_FALSE(b.sysopConsole.callerWantsChat);
+    EXPECT_TRUE(b.devices.sysopConsole.chatOff);
+    EXPECT_FALSE(b.devices.sysopConsole.callerWantsChat);
     press(b, fKey(9));
-    EXPECT_FALSE(b.sysopConsole.chatOff);
+    EXPECT_FALSE(b.devices.sysopConsole.chatOff);
   });
 }
 
@@ -70,7 +72,7 @@ TEST_F(FunctionKeys, F7CyclesTheBellAndTheSoundEffects) {
     std::vector<std::pair<bool, bool>> seen;
     for (int i = 0; i < 4; ++i) {
       press(b, fKey(7));
-      seen.push_back({b.output.consoleBell, b.output.soundEffects});
+      seen.push_back({b.io.output.consoleBell, b.io.output.soundEffects});
     }
     std::vector<std::pair<bool, bool>> cycle = {
         {false, false}, {true, false}, {true, true}, {false, false}};
@@ -89,22 +91,22 @@ TEST_F(FunctionKeys, F3ShowsReqOnTheStatusLine) {
 TEST_F(FunctionKeys, F1HangsUpAndF2ResetsTheModemBothForgettingAHeldCall) {
   onBoard([&](Board& b) {
     s->line().takeSent();
-    b.flags.pendingCall = 1;
+    b.caller.flags.pendingCall = 1;
     int drops = s->line().dtrDrops;
     press(b, fKey(1));
     EXPECT_EQ(s->line().dtrDrops, drops + 1);
-    EXPECT_FALSE(b.flags.pendingCall);
+    EXPECT_FALSE(b.caller.flags.pendingCall);
     EXPECT_EQ(statusRow(b).substr(51, 2), "DS");
 
-    b.flags.pendingCall = 1;
+    b.caller.flags.pendingCall = 1;
     press(b, fKey(2));
-    EXPECT_FALSE(b.flags.pendingCall);
-    EXPECT_TRUE(contains(s->line().takeSent(), b.config.modSetup.str()));
+    EXPECT_FALSE(b.caller.flags.pendingCall);
+    EXPECT_TRUE(contains(s->line().takeSent(), b.settings.config.modSetup.str()));
     EXPECT_EQ(statusRow(b).substr(51, 2), "EN");
 
-    b.commandLine.shellMode = true;
+    b.settings.commandLine.shellMode = true;
     press(b, fKey(2));
-    EXPECT_EQ(b.flags.exitRequest, 1);
+    EXPECT_EQ(b.caller.flags.exitRequest, 1);
   });
 }
 
@@ -113,7 +115,7 @@ TEST_F(FunctionKeys, KeysTypedAfterAFunctionKeyAreDropped) {
     s->consoleKeys().pushKey({0, fKey(3)});
     s->consoleKeys().type("abc");
     EXPECT_FALSE(consoleKeyWaiting(b));
-    EXPECT_EQ(b.flags.sysopNext, 1);
+    EXPECT_EQ(b.caller.flags.sysopNext, 1);
     EXPECT_FALSE(s->consoleKeys().keyWaiting());
   });
 }
@@ -122,55 +124,55 @@ TEST_F(FunctionKeys, KeysTypedAfterAFunctionKeyAreDropped) {
 // #MAXBALANCE and never down to 0; an exempt user's balance stays.
 TEST_F(FunctionKeys, AccountingKeysMoveTheBalanceOfTheUser) {
   onBoard([&](Board& b) {
-    b.flags.loggedIn = 1;
-    b.config.maxBalance = 25;
-    b.logBuf.balance = 3;
+    b.caller.flags.loggedIn = 1;
+    b.settings.config.maxBalance = 25;
+    b.caller.logBuf.balance = 3;
     press(b, scan::kPgUp);  // accounting is off
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 3);
 
-    b.config.accounting = true;
+    b.settings.config.accounting = true;
     press(b, scan::kPgUp);
     press(b, scan::kPgUp);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 23);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 23);
     press(b, scan::kPgUp);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 23);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 23);
     press(b, scan::kPgDn);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 13);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 13);
     press(b, scan::kPgDn);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 3);
     press(b, scan::kPgDn);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 3);
 
     press(b, scan::kEnd);
-    EXPECT_TRUE(b.logBuf.noAccounting);
+    EXPECT_TRUE(b.caller.logBuf.noAccounting);
     press(b, scan::kPgUp);
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 3);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 3);
     press(b, scan::kHome);
-    EXPECT_FALSE(b.logBuf.noAccounting);
+    EXPECT_FALSE(b.caller.logBuf.noAccounting);
 
-    b.flags.loggedIn = 0;
+    b.caller.flags.loggedIn = 0;
     press(b, scan::kEnd);
-    EXPECT_FALSE(b.logBuf.noAccounting);
+    EXPECT_FALSE(b.caller.logBuf.noAccounting);
   });
 }
 
 TEST_F(FunctionKeys, AltPCapturesIntoThePrinterFile) {
   onBoard([&](Board& b) {
     press(b, altKey('P'));
-    ASSERT_TRUE(b.output.printerOn);
+    ASSERT_TRUE(b.io.output.printerOn);
     EXPECT_TRUE(contains(statusRow(b), "Prt"));
     printText(b, "captured text\n");
     press(b, altKey('P'));
-    EXPECT_FALSE(b.output.printerOn);
-    EXPECT_EQ(b.output.printerFile, nullptr);
+    EXPECT_FALSE(b.io.output.printerOn);
+    EXPECT_EQ(b.io.output.printerFile, nullptr);
     printText(b, "not captured\n");
     std::string file = s->home().read("capture.txt");
     EXPECT_TRUE(contains(file, "captured text"));
     EXPECT_FALSE(contains(file, "not captured"));
 
-    b.config.printer = "no/such/dir/capture.txt";
+    b.settings.config.printer = "no/such/dir/capture.txt";
     press(b, altKey('P'));
-    EXPECT_FALSE(b.output.printerOn);
+    EXPECT_FALSE(b.io.output.printerOn);
   });
 }
 
@@ -178,7 +180,7 @@ TEST_F(FunctionKeys, AltMReportsThisProcessesMemory) {
   onBoard([&](Board& b) {
     clearConsole(b);
     press(b, altKey('M'));
-    std::string text = b.console.screen().text();
+    std::string text = b.devices.console.screen().text();
     std::smatch m;
     const std::regex report(
         "Free near heap   ([0-9A-F]+)h \\(([0-9]+)\\.\\)\n"
@@ -199,8 +201,8 @@ using ConsoleLock = ConsoleTest;
 // Alt-L on an open console locks it again without asking.
 TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
   onBoard([&](Board& b) {
-    b.config.f6Password = "Open Sesame";
-    b.config.noPwEcho = 0;  // would show a typed secret on the typing side
+    b.settings.config.f6Password = "Open Sesame";
+    b.settings.config.noPwEcho = 0;  // would show a typed secret on the typing side
     lockConsoleAtStart(b);
     statusLine(b);
     EXPECT_TRUE(consoleLocked(b));
@@ -208,19 +210,19 @@ TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
     press(b, fKey(6));
     press(b, fKey(3));
     press(b, kAltF6);
-    EXPECT_EQ(b.flags.sysopMenuRequest, 0);
-    EXPECT_EQ(b.flags.sysopNext, 0);
-    EXPECT_FALSE(b.session.sysop);
+    EXPECT_EQ(b.caller.flags.sysopMenuRequest, 0);
+    EXPECT_EQ(b.caller.flags.sysopNext, 0);
+    EXPECT_FALSE(b.caller.session.sysop);
 
     s->line().takeSent();
-    b.flags.inputContext = InputContext::kCommandPrompt;
+    b.caller.flags.inputContext = InputContext::kCommandPrompt;
     typeAtWait("wrong guess\r");
     press(b, altKey('L'));
     EXPECT_TRUE(consoleLocked(b));
-    EXPECT_TRUE(contains(b.console.screen().text(), "Please enter System Password:"));
-    EXPECT_EQ(b.flags.inputContext,
+    EXPECT_TRUE(contains(b.devices.console.screen().text(), "Please enter System Password:"));
+    EXPECT_EQ(b.caller.flags.inputContext,
               InputContext::kCommandPrompt);  // the command prompt still waits
-    EXPECT_TRUE(contains(b.console.screen().text(), "Lobby>"));
+    EXPECT_TRUE(contains(b.devices.console.screen().text(), "Lobby>"));
 
     // Letter case counts.
     typeAtWait("open sesame\r");
@@ -232,15 +234,15 @@ TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
     typeAtWait("Open Sesame\r");
     press(b, altKey('L'));
     EXPECT_FALSE(consoleLocked(b));
-    EXPECT_FALSE(b.session.sysop);
+    EXPECT_FALSE(b.caller.session.sysop);
 
-    std::string everywhere = b.console.screen().text() + s->line().takeSent() +
-                             s->home().read("trap.log") + b.input.promptLine;
+    std::string everywhere = b.devices.console.screen().text() + s->line().takeSent() +
+                             s->home().read("trap.log") + b.io.input.promptLine;
     EXPECT_FALSE(contains(everywhere, "wrong guess"));
     EXPECT_FALSE(contains(everywhere, "sesame"));
 
     press(b, fKey(6));
-    EXPECT_EQ(b.flags.sysopMenuRequest, 1);
+    EXPECT_EQ(b.caller.flags.sysopMenuRequest, 1);
     press(b, altKey('L'));
     EXPECT_TRUE(consoleLocked(b));
   });
@@ -248,21 +250,21 @@ TEST_F(ConsoleLock, APasswordHoldsKeysBackUntilAltLIsAnswered) {
 
 TEST_F(ConsoleLock, AnEchoCharacterStandsInForThePassword) {
   onBoard([&](Board& b) {
-    b.config.f6Password = "abc";
-    b.config.noPwEcho = '*';
+    b.settings.config.f6Password = "abc";
+    b.settings.config.noPwEcho = '*';
     lockConsoleAtStart(b);
     clearConsole(b);
     typeAtWait("abc\r");
     press(b, altKey('L'));
     EXPECT_FALSE(consoleLocked(b));
-    EXPECT_TRUE(contains(b.console.screen().text(), "Please enter System Password: ***"));
-    EXPECT_EQ(b.config.noPwEcho, '*');
+    EXPECT_TRUE(contains(b.devices.console.screen().text(), "Please enter System Password: ***"));
+    EXPECT_EQ(b.settings.config.noPwEcho, '*');
   });
 }
 
 TEST_F(ConsoleLock, TheNoLockValueHoldsNothingBackAndAltLDoesNothing) {
   onBoard([&](Board& b) {
-    b.config.f6Password = kNoLockPassword;
+    b.settings.config.f6Password = kNoLockPassword;
     lockConsoleAtStart(b);
     statusLine(b);
     EXPECT_FALSE(consoleLocked(b));
@@ -270,13 +272,13 @@ TEST_F(ConsoleLock, TheNoLockValueHoldsNothingBackAndAltLDoesNothing) {
     press(b, fKey(6));
     press(b, kShiftF6);
     press(b, kAltF6);
-    EXPECT_EQ(b.flags.sysopMenuRequest, 1);
-    EXPECT_TRUE(b.session.aide);
-    EXPECT_TRUE(b.session.sysop);
+    EXPECT_EQ(b.caller.flags.sysopMenuRequest, 1);
+    EXPECT_TRUE(b.caller.session.aide);
+    EXPECT_TRUE(b.caller.session.sysop);
     clearConsole(b);
     press(b, altKey('L'));
     EXPECT_FALSE(consoleLocked(b));
-    EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
+    EXPECT_FALSE(contains(b.devices.console.screen().text(), "System Password"));
   });
 }
 
@@ -284,25 +286,25 @@ TEST_F(ConsoleLock, TheNoLockValueHoldsNothingBackAndAltLDoesNothing) {
 // then every key works and Alt-L opens and closes the lock without asking.
 TEST_F(ConsoleLock, DisabledAnswersOnlyALoggedInSysop) {
   onBoard([&](Board& b) {
-    b.config.f6Password = kLockDisabled;
+    b.settings.config.f6Password = kLockDisabled;
     lockConsoleAtStart(b);
     press(b, altKey('L'));
     press(b, fKey(3));
     EXPECT_TRUE(consoleLocked(b));
-    EXPECT_EQ(b.flags.sysopNext, 0);
-    EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
+    EXPECT_EQ(b.caller.flags.sysopNext, 0);
+    EXPECT_FALSE(contains(b.devices.console.screen().text(), "System Password"));
 
     loginAtConsole(b, kRoot);
-    ASSERT_TRUE(b.session.sysop);
+    ASSERT_TRUE(b.caller.session.sysop);
     press(b, fKey(3));
-    EXPECT_EQ(b.flags.sysopNext, 1);
+    EXPECT_EQ(b.caller.flags.sysopNext, 1);
     press(b, fKey(6));
-    EXPECT_EQ(b.flags.sysopMenuRequest, 1);
+    EXPECT_EQ(b.caller.flags.sysopMenuRequest, 1);
     press(b, altKey('L'));
     EXPECT_FALSE(consoleLocked(b));
     press(b, altKey('L'));
     EXPECT_TRUE(consoleLocked(b));
-    EXPECT_FALSE(contains(b.console.screen().text(), "System Password"));
+    EXPECT_FALSE(contains(b.devices.console.screen().text(), "System Password"));
   });
 }
 
@@ -312,12 +314,12 @@ TEST_F(ConsoleLock, TheSpecialValuesInOtherLettersArePasswords) {
   for (const char* value : {"N9TECMQNTR", "Disabled"}) {
     SCOPED_TRACE(value);
     onBoard([&](Board& b) {
-      b.config.f6Password = value;
+      b.settings.config.f6Password = value;
       lockConsoleAtStart(b);
       EXPECT_TRUE(consoleLocked(b));
       typeAtWait(std::string(value) + "\r");
       press(b, altKey('L'));
-      EXPECT_TRUE(contains(b.console.screen().text(), "System Password"));
+      EXPECT_TRUE(contains(b.devices.console.screen().text(), "System Password"));
       EXPECT_FALSE(consoleLocked(b));
     });
   }
@@ -335,7 +337,7 @@ TEST(ConsoleLockAtStart, TheBoardComesUpLocked) {
       .pause(100)
       .then([](Scenario& sc) {
         EXPECT_TRUE(consoleLocked(sc.board()));
-        EXPECT_EQ(sc.board().flags.sysopNext, 0);
+        EXPECT_EQ(sc.board().caller.flags.sysopNext, 0);
       });
   s.start();
   EXPECT_TRUE(s.ok()) << s.failure();
@@ -346,7 +348,7 @@ TEST(ConsoleLockAtStart, TheBoardComesUpLocked) {
 TEST_F(FunctionKeys, AideAndSysopRightsGivenAtTheConsoleStayWithTheAccount) {
   onBoard([&](Board& b) {
     int slot = loginAtConsole(b, kNova);
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     press(b, kShiftF6);
     press(b, kAltF6);
     EXPECT_EQ(statusRow(b).substr(72), "A    S");
@@ -356,7 +358,7 @@ TEST_F(FunctionKeys, AideAndSysopRightsGivenAtTheConsoleStayWithTheAccount) {
     EXPECT_TRUE(stored.sysop);
 
     login(b, "NV;stardust");
-    EXPECT_TRUE(b.session.sysop);
+    EXPECT_TRUE(b.caller.session.sysop);
     press(b, kAltF6);
     logout(b, false, 0);
     EXPECT_FALSE(storedAccount(b, slot).sysop);
@@ -367,13 +369,13 @@ using ExitKey = ConsoleTest;
 
 TEST_F(ExitKey, WithNobodyLoggedInTheBoardEndsAtOnce) {
   onBoard([&](Board& b) {
-    b.flags.inputContext = InputContext::kPrompt;  // not at the command prompt: nothing
+    b.caller.flags.inputContext = InputContext::kPrompt;  // not at the command prompt: nothing
     press(b, altKey('X'));
-    EXPECT_EQ(b.flags.exitRequest, 0);
-    b.flags.inputContext = InputContext::kCommandPrompt;
+    EXPECT_EQ(b.caller.flags.exitRequest, 0);
+    b.caller.flags.inputContext = InputContext::kCommandPrompt;
     press(b, altKey('X'));
-    EXPECT_EQ(b.flags.exitRequest, 1);
-    EXPECT_TRUE(contains(b.console.screen().text(), "Exit to MS-DOS\n"));
+    EXPECT_EQ(b.caller.flags.exitRequest, 1);
+    EXPECT_TRUE(contains(b.devices.console.screen().text(), "Exit to MS-DOS\n"));
   });
 }
 
@@ -389,25 +391,25 @@ TEST_F(ExitKey, ALoggedInUserIsAskedAndEnterKeepsTheBoardRunning) {
     loginAtConsole(b, kNova);
     for (const Case& c : cases) {
       clearConsole(b);
-      b.flags.inputContext = c.context;
-      b.flags.consoleMode = b.flags.localSession = 0;
-      b.flags.onLine = b.flags.carrierSeen = 1;
+      b.caller.flags.inputContext = c.context;
+      b.caller.flags.consoleMode = b.caller.flags.localSession = 0;
+      b.caller.flags.onLine = b.caller.flags.carrierSeen = 1;
       s->line().dcd = true;
       s->line().type("Y");
       typeAtWait("");
       typeAtWait("\r");
       press(b, altKey('X'));
-      std::string screen = b.console.screen().text();
+      std::string screen = b.devices.console.screen().text();
       EXPECT_TRUE(contains(screen, "Exit to MS-DOS? (Y/N)[N]: No")) << screen;
       EXPECT_TRUE(contains(screen.substr(screen.find("No")), c.promptAfter)) << screen;
-      EXPECT_EQ(b.flags.exitRequest, 0);
-      EXPECT_EQ(b.flags.inputContext, c.context);
-      EXPECT_EQ(b.flags.consoleMode, 0);
+      EXPECT_EQ(b.caller.flags.exitRequest, 0);
+      EXPECT_EQ(b.caller.flags.inputContext, c.context);
+      EXPECT_EQ(b.caller.flags.consoleMode, 0);
     }
     typeAtWait("y");
-    b.flags.inputContext = InputContext::kCommandPrompt;
+    b.caller.flags.inputContext = InputContext::kCommandPrompt;
     press(b, altKey('X'));
-    EXPECT_EQ(b.flags.exitRequest, 1);
+    EXPECT_EQ(b.caller.flags.exitRequest, 1);
   });
 }
 

@@ -27,23 +27,23 @@ TEST_F(ScreenSaver, BlanksAfterTheDelayAndTheNextKeyRestoresTheScreen) {
   } cases[] = {{false, 300}, {true, 100}};
   for (const Case& c : cases) {
     onBoard([&](Board& b) {
-      b.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
-      b.config.idleWait = 600;
-      b.flags.inputContext = InputContext::kCommandPrompt;
+      b.settings.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
+      b.settings.config.idleWait = 600;
+      b.caller.flags.inputContext = InputContext::kCommandPrompt;
       roomPrompt(b);
       activityStep(b);
-      const std::time_t start = b.clock.now();
-      const Screen before = b.console.screen();
+      const std::time_t start = b.devices.clock.now();
+      const Screen before = b.devices.console.screen();
       std::time_t blankAt = -1;
       std::time_t lastActivity = -1;
       int wakes = 0;
       if (c.functionKey) pressAtWait(fKey(3));
       eachWait = [&] {
         ++wakes;
-        if (blankAt >= 0 || b.sysopConsole.saverState != kSaverBlank) return;
-        blankAt = b.clock.now();
-        lastActivity = b.sysopConsole.lastActivity;
-        const Screen& screen = b.console.screen();
+        if (blankAt >= 0 || b.devices.sysopConsole.saverState != kSaverBlank) return;
+        blankAt = b.devices.clock.now();
+        lastActivity = b.devices.sysopConsole.lastActivity;
+        const Screen& screen = b.devices.console.screen();
         EXPECT_FALSE(screen.cursorVisible);
         for (int row = 0; row < Screen::kRows; ++row)
           for (int column = 0; column < Screen::kColumns; ++column)
@@ -58,12 +58,12 @@ TEST_F(ScreenSaver, BlanksAfterTheDelayAndTheNextKeyRestoresTheScreen) {
         EXPECT_EQ(lastActivity, start);
       EXPECT_LE(wakes, 8);
 
-      const Screen& screen = b.console.screen();
+      const Screen& screen = b.devices.console.screen();
       EXPECT_TRUE(screen.cursorVisible);
       for (int row = 0; row < kStatusRow; ++row) {
         for (int column = 0; column < Screen::kColumns; ++column) {
           bool echo = row == before.cursorRow && column == before.cursorColumn;
-          Cell want = echo ? Cell{'x', b.output.consoleAttr} : before.at(row, column);
+          Cell want = echo ? Cell{'x', b.io.output.consoleAttr} : before.at(row, column);
           ASSERT_EQ(screen.at(row, column), want) << row << "," << column;
         }
       }
@@ -80,15 +80,15 @@ TEST_F(ScreenSaver, NeverBlanksWhileAUserIsLoggedInOrWhenSwitchedOff) {
   for (const Case& c : cases) {
     onBoard([&](Board& b) {
       if (c.user) loginAtConsole(b, kNova);
-      b.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
-      b.config.idleWait = 600;
-      b.flags.inputContext = InputContext::kCommandPrompt;
+      b.settings.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
+      b.settings.config.idleWait = 600;
+      b.caller.flags.inputContext = InputContext::kCommandPrompt;
       activityStep(b);
-      const std::time_t start = b.clock.now();
+      const std::time_t start = b.devices.clock.now();
       bool blanked = false;
       eachWait = [&] {
-        blanked = blanked || b.sysopConsole.saverState == kSaverBlank;
-        if (b.clock.now() >= start + 900) b.flags.exitRequest = 1;
+        blanked = blanked || b.devices.sysopConsole.saverState == kSaverBlank;
+        if (b.devices.clock.now() >= start + 900) b.caller.flags.exitRequest = 1;
       };
       EXPECT_EQ(waitKey(b), 0);
       eachWait = nullptr;
@@ -100,18 +100,18 @@ TEST_F(ScreenSaver, NeverBlanksWhileAUserIsLoggedInOrWhenSwitchedOff) {
 
 TEST_F(ScreenSaver, DisablingRestoresABlankScreen) {
   onBoard([&](Board& b) {
-    b.config.screenSave = 60;
+    b.settings.config.screenSave = 60;
     consolePrint(b, "keep me");
     activityStep(b);
     s->clock().advance(61 * 1000);
     idleStep(b);
-    ASSERT_EQ(b.sysopConsole.saverState, kSaverBlank);
+    ASSERT_EQ(b.devices.sysopConsole.saverState, kSaverBlank);
     screenSaver(b, SaverStep::kDisable);
-    EXPECT_EQ(b.console.screen().rowText(0), "keep me");
+    EXPECT_EQ(b.devices.console.screen().rowText(0), "keep me");
     s->clock().advance(3600 * 1000);
     idleStep(b);  // the first tick arms it again, from now
-    EXPECT_EQ(b.sysopConsole.saverState, kSaverArmed);
-    EXPECT_EQ(screenSaverDue(b), b.clock.now() + 60);
+    EXPECT_EQ(b.devices.sysopConsole.saverState, kSaverArmed);
+    EXPECT_EQ(screenSaverDue(b), b.devices.clock.now() + 60);
   });
 }
 
@@ -142,8 +142,8 @@ TEST(SystemAvailable, AfterTheCallerLeavesTheAlertRunsUntilAKey) {
     s.script()
         .expectConsole("Lobby>")
         .then([&](Scenario& sc) {
-          sc.board().config.forceLogin = false;
-          sc.board().config.offHook = c.offHook;
+          sc.board().settings.config.forceLogin = false;
+          sc.board().settings.config.offHook = c.offHook;
         })
         .connect()
         .expect("Lobby>")
@@ -152,25 +152,25 @@ TEST(SystemAvailable, AfterTheCallerLeavesTheAlertRunsUntilAKey) {
         })
         .pause(100)
         .then([](Scenario& sc) {
-          EXPECT_EQ(sc.board().console.screen().rowText(kStatusRow).substr(68, 3), "Req");
+          EXPECT_EQ(sc.board().devices.console.screen().rowText(kStatusRow).substr(68, 3), "Req");
         })
         .dropCarrier()
         .expectConsole(" * System Available *")  // rows are read without trailing blanks
         .then([&](Scenario& sc) {
           Board& b = sc.board();
-          const Screen& screen = b.console.screen();
+          const Screen& screen = b.devices.console.screen();
           int row = alertRow(screen);
           ASSERT_GE(row, 0);
           for (int column = 0; column < 22; ++column)
-            EXPECT_EQ(screen.at(row, column).attr, b.config.wAttr | 0x80) << column;
+            EXPECT_EQ(screen.at(row, column).attr, b.settings.config.wAttr | 0x80) << column;
           EXPECT_EQ(alertTones(sc.speaker()), 1u);
-          EXPECT_EQ(b.flags.sysopNext, 0);
+          EXPECT_EQ(b.caller.flags.sysopNext, 0);
           if (c.offHook) {
             closedAt = sc.callerSaw().rfind("ATM0H1\r");
             EXPECT_NE(closedAt, std::string::npos);
           } else {
             closedAt = sc.callerSaw().size();
-            EXPECT_TRUE(b.modem.dtrDropped);
+            EXPECT_TRUE(b.devices.modem.dtrDropped);
             EXPECT_FALSE(sc.line().dtr);
           }
         })
@@ -184,7 +184,7 @@ TEST(SystemAvailable, AfterTheCallerLeavesTheAlertRunsUntilAKey) {
         .then([&](Scenario& sc) {
           Board& b = sc.board();
           std::string after = sc.callerSaw().substr(closedAt);
-          bool reset = contains(after, b.config.modSetup.str());
+          bool reset = contains(after, b.settings.config.modSetup.str());
           if (c.answered) {
             EXPECT_GE(tonesAtKey, 2u);  // it kept beeping until the key
             EXPECT_EQ(alertTones(sc.speaker()), tonesAtKey);
@@ -194,7 +194,7 @@ TEST(SystemAvailable, AfterTheCallerLeavesTheAlertRunsUntilAKey) {
           } else {
             EXPECT_EQ(alertTones(sc.speaker()), 120u);
             EXPECT_TRUE(reset) << after;
-            EXPECT_FALSE(b.modem.dtrDropped);
+            EXPECT_FALSE(b.devices.modem.dtrDropped);
           }
         });
     s.start();

@@ -45,37 +45,40 @@ TEST(StatusLine, EveryFieldFollowsItsFlags) {
                    "         "})},
       {"a user with every mark, a locked console",
        [](Board& b) {
-         b.flags.loggedIn = b.flags.onLine = b.flags.consoleMode = b.flags.sysopNext = 1;
-         b.logBuf.name = "Fred Smith";
-         b.session.aide = b.session.problemUser = b.session.unlisted = b.session.sysop = true;
-         b.logBuf.permanent = b.logBuf.netUser = b.logBuf.noMail = true;
-         b.modem.speedIndex = 2;
-         b.modem.dtrDropped = true;
-         b.output.consoleBell = false;
-         b.output.alternatingCase = b.output.debugMode = b.output.printerOn = true;
-         b.config.f6Password = "pw";
-         b.sysopConsole.locked = b.sysopConsole.chatOff = b.sysopConsole.callerWantsChat = true;
+         b.caller.flags.loggedIn = b.caller.flags.onLine = b.caller.flags.consoleMode =
+             b.caller.flags.sysopNext = 1;
+         b.caller.logBuf.name = "Fred Smith";
+         b.caller.session.aide = b.caller.session.problemUser = b.caller.session.unlisted =
+             b.caller.session.sysop = true;
+         b.caller.logBuf.permanent = b.caller.logBuf.netUser = b.caller.logBuf.noMail = true;
+         b.devices.modem.speedIndex = 2;
+         b.devices.modem.dtrDropped = true;
+         b.io.output.consoleBell = false;
+         b.io.output.alternatingCase = b.io.output.debugMode = b.io.output.printerOn = true;
+         b.settings.config.f6Password = "pw";
+         b.devices.sysopConsole.locked = b.devices.sysopConsole.chatOff =
+             b.devices.sysopConsole.callerWantsChat = true;
        },
        statusText({nameBand, "Console", "CD", "2400 baud", "DS", "\xf7\x9d\xe8\x0f", "rcht", "Prt",
                    "Req", "ATPUNSM  "})},
       {"nobody: only the session's marks, a lock that never holds",
        [](Board& b) {
-         b.flags.carrierLost = 1;
-         b.logBuf.permanent = b.logBuf.netUser = b.logBuf.noMail = true;
-         b.session.aide = b.session.problemUser = b.session.sysop = true;
-         b.session.unlisted = true;
-         b.modem.speedIndex = 5;
-         b.output.soundEffects = false;
-         b.config.f6Password = kNoLockPassword;
-         b.sysopConsole.locked = b.sysopConsole.callerWantsChat = true;
+         b.caller.flags.carrierLost = 1;
+         b.caller.logBuf.permanent = b.caller.logBuf.netUser = b.caller.logBuf.noMail = true;
+         b.caller.session.aide = b.caller.session.problemUser = b.caller.session.sysop = true;
+         b.caller.session.unlisted = true;
+         b.devices.modem.speedIndex = 5;
+         b.io.output.soundEffects = false;
+         b.settings.config.f6Password = kNoLockPassword;
+         b.devices.sysopConsole.locked = b.devices.sysopConsole.callerWantsChat = true;
        },
        statusText({dateBand, " Modem ", "JL", "19200 baud", "EN", "\x0d   ", "RCht", "   ", "   ",
                    "AT   S   "})},
       {"chat off, nobody asking, an exit on its way",
        [](Board& b) {
-         b.flags.onLine = true;
-         b.flags.exitRequest = 1;
-         b.sysopConsole.chatOff = true;
+         b.caller.flags.onLine = true;
+         b.caller.flags.exitRequest = 1;
+         b.devices.sysopConsole.chatOff = true;
        },
        statusText({dateBand, " Modem ", "JL", "9600 baud", "EN", "\x0e   ", "    ", "   ", "   ",
                    "         "})},
@@ -86,7 +89,8 @@ TEST(StatusLine, EveryFieldFollowsItsFlags) {
       s.clock().setNow(kNewYearsEve);
       c.set(b);
       statusLine(b);
-      expectRow(b.console.screen(), kStatusRow, c.expected, b.config.wAttr, c.label);
+      expectRow(b.devices.console.screen(), kStatusRow, c.expected, b.settings.config.wAttr,
+                c.label);
     });
   }
 }
@@ -97,7 +101,7 @@ TEST(StatusLine, TheDateIsCentredInItsBand) {
     s.clock().setNow(kNewYearsEve - 15 * 3600 + 360);  // 9:05 AM, one character shorter
     statusLine(b);
     EXPECT_EQ(
-        b.console.screen().rowText(kStatusRow).substr(0, 30),
+        b.devices.console.screen().rowText(kStatusRow).substr(0, 30),
         std::string(3, '\xcd') + " Fri  12/31/99  9:05 AM " + std::string(2, '\xcd') + "\xb3");
   });
 }
@@ -113,19 +117,19 @@ using HelpBox = ConsoleTest;
 
 TEST_F(HelpBox, F10OpensItAboveTheStatusLineAndItClosesAfterTwoMinutes) {
   onBoard([&](Board& b) {
-    Screen& screen = b.console.screen();
+    Screen& screen = b.devices.console.screen();
     for (int i = 0; i < 30; ++i) consolePrint(b, "line %d\n", i);
     consolePrint(b, "last");
     ASSERT_EQ(screen.cursorRow, 23);
-    b.flags.consoleMode = 1;
+    b.caller.flags.consoleMode = 1;
 
     press(b, fKey(10));
-    EXPECT_EQ(b.output.consoleWriter.regionBottom, 19);
+    EXPECT_EQ(b.io.output.consoleWriter.regionBottom, 19);
     // The cursor's line moved up out of the box's way.
     EXPECT_EQ(screen.cursorRow, 19);
     EXPECT_EQ(screen.rowText(19), "last");
     EXPECT_EQ(screen.rowText(18), "line 29");
-    std::uint8_t attr = b.config.wAttr;
+    std::uint8_t attr = b.settings.config.wAttr;
     expectRow(screen, 20, kBoxTop, attr, "top");
     expectRow(screen, 21,
               "\xba F1 \xfe Shutdown \xb3 F2 \xfe Startup  \xb3 F3 \xfe Request \xb3 F4 \xfe "
@@ -158,17 +162,17 @@ TEST_F(HelpBox, F10OpensItAboveTheStatusLineAndItClosesAfterTwoMinutes) {
 
     s->clock().advance(119 * 1000);
     statusLine(b);
-    EXPECT_TRUE(b.sysopConsole.helpBoxOpen);
+    EXPECT_TRUE(b.devices.sysopConsole.helpBoxOpen);
     s->clock().advance(1000);
     statusLine(b);
-    EXPECT_FALSE(b.sysopConsole.helpBoxOpen);
-    EXPECT_EQ(b.output.consoleWriter.regionBottom, 23);
+    EXPECT_FALSE(b.devices.sysopConsole.helpBoxOpen);
+    EXPECT_EQ(b.io.output.consoleWriter.regionBottom, 23);
     for (int row = 20; row <= 23; ++row) EXPECT_EQ(screen.rowText(row), "") << row;
     EXPECT_EQ(screen.rowText(19), "after");
 
     press(b, fKey(10));
     press(b, fKey(10));
-    EXPECT_FALSE(b.sysopConsole.helpBoxOpen);
+    EXPECT_FALSE(b.devices.sysopConsole.helpBoxOpen);
     EXPECT_EQ(screen.rowText(23), "");
   });
 }

@@ -57,13 +57,13 @@ struct CronScenario {
   CronScenario() {
     auto noted = std::make_unique<NotedPrograms>(s.clock());
     programs = noted.get();
-    s.board().doors.programs = std::move(noted);
+    s.board().outside.doors.programs = std::move(noted);
     s.home().setKeyword("#SCREENSAVE", "0");
     s.expectSeconds = 1 << 30;
   }
 
   void events(const std::string& text) { s.home().write("cron.vrx", text); }
-  CronEvent& event(int slot) { return s.board().cron.events[slot]; }
+  CronEvent& event(int slot) { return s.board().settings.cron.events[slot]; }
 
   // Runs `body` between start-up and close-down, with a script that never
   // ends so the board is not asked to stop meanwhile.

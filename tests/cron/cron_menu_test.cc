@@ -20,21 +20,21 @@ class CronMenu : public CronBoard {
     events(text);
     s.run([&](Board& b) {
       s.callerOnLine();
-      b.session.sysop = true;
-      b.session.echoMode = EchoMode::kBothSides;
-      b.session.linefeeds = true;
-      b.session.screenLines = 0;
+      b.caller.session.sysop = true;
+      b.caller.session.echoMode = EchoMode::kBothSides;
+      b.caller.session.linefeeds = true;
+      b.caller.session.screenLines = 0;
       body(b);
     });
   }
   // Types `keys` ahead and runs the menu; what the sysop's screen shows.
   std::string menu(Board& b, const std::string& keys) {
-    b.flags.exitRequest = 0;
-    b.flags.outputState = kOutputUninterruptible;
+    b.caller.flags.exitRequest = 0;
+    b.caller.flags.outputState = kOutputUninterruptible;
     std::size_t mark = sent().size();
     s.line().type(keys);
     cronMenu(b);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     return trimmed(rendered(sent().substr(mark)));
   }
   // Blanks at the ends of lines do not show.
@@ -64,43 +64,47 @@ TEST_F(CronMenu, Keys) {
        nullptr},
       {"a", "All Done\n Seting all events to done...",
        [](Board& b) {
-         for (const CronEvent& e : b.cron.events) EXPECT_EQ(e.lastDone, b.clock.now());
-         for (const CronEvent& e : b.cron.events) EXPECT_EQ(e.lastTried, b.clock.now());
+         for (const CronEvent& e : b.settings.cron.events)
+           EXPECT_EQ(e.lastDone, b.devices.clock.now());
+         for (const CronEvent& e : b.settings.cron.events)
+           EXPECT_EQ(e.lastTried, b.devices.clock.now());
        }},
       {"D1\r", "Done event\n \nPlease enter event [0]: 1\n",
        [&](Board& b) {
-         EXPECT_EQ(b.cron.events[1].lastDone, b.clock.now());
-         EXPECT_EQ(b.cron.events[1].lastTried, b.clock.now());
-         EXPECT_EQ(b.cron.events[0].lastDone, kEarlier);
+         EXPECT_EQ(b.settings.cron.events[1].lastDone, b.devices.clock.now());
+         EXPECT_EQ(b.settings.cron.events[1].lastTried, b.devices.clock.now());
+         EXPECT_EQ(b.settings.cron.events[0].lastDone, kEarlier);
        }},
       {"R\r", "Reset event\n \nPlease enter event [0]: \n",
        [&](Board& b) {
-         EXPECT_EQ(b.cron.events[0].lastDone, 0u);
-         EXPECT_EQ(b.cron.events[0].lastTried, 0u);
-         EXPECT_EQ(b.cron.events[1].lastDone, kEarlier);
+         EXPECT_EQ(b.settings.cron.events[0].lastDone, 0u);
+         EXPECT_EQ(b.settings.cron.events[0].lastTried, 0u);
+         EXPECT_EQ(b.settings.cron.events[1].lastDone, kEarlier);
        }},
       {"z2\r", "Zap event\n \nPlease enter event [0]: 2\n",
-       [](Board& b) { EXPECT_TRUE(b.cron.events[2].zapped && !b.cron.events[0].zapped); }},
+       [](Board& b) {
+         EXPECT_TRUE(b.settings.cron.events[2].zapped && !b.settings.cron.events[0].zapped);
+       }},
       {"U1\r", "UnZap event\n \nPlease enter event [0]: 1\n",
-       [](Board& b) { EXPECT_FALSE(b.cron.events[1].zapped); }},
+       [](Board& b) { EXPECT_FALSE(b.settings.cron.events[1].zapped); }},
       {"n1\r", "Next event\nPlease enter next event number [0]: 1\n",
-       [](Board& b) { EXPECT_EQ(b.cron.currentIndex, 1); }},
+       [](Board& b) { EXPECT_EQ(b.settings.cron.currentIndex, 1); }},
       // The last event is the limit; a question left without an answer
       // changes nothing.
       {"N3\r",
        "Next event\nPlease enter next event number [0]: 3\nSorry, must be no more than 2\n"
        "Please enter next event number [0]: ",
-       [](Board& b) { EXPECT_EQ(b.cron.currentIndex, 0); }},
-      {"E", "Enter Cron file\n ", [](Board& b) { EXPECT_EQ(b.cron.lastIndex, 0); }},
+       [](Board& b) { EXPECT_EQ(b.settings.cron.currentIndex, 0); }},
+      {"E", "Enter Cron file\n ", [](Board& b) { EXPECT_EQ(b.settings.cron.lastIndex, 0); }},
       {"q", "q\n '?' for menu.\n ", nullptr},
       {"q", "q ?\n ", nullptr, true},
   };
   run(kThreeEvents, [&](Board& b) {
     for (const Case& c : cases) {
       ASSERT_EQ(readCronFile(b), SettingsResult::kOk);
-      for (CronEvent& e : b.cron.events) e.lastDone = e.lastTried = kEarlier;
-      b.cron.events[1].zapped = 1;
-      b.session.expert = c.expert;
+      for (CronEvent& e : b.settings.cron.events) e.lastDone = e.lastTried = kEarlier;
+      b.settings.cron.events[1].zapped = 1;
+      b.caller.session.expert = c.expert;
       // What E reads from now on.
       events("#DO EXIT 1\n");
       EXPECT_EQ(menu(b, c.keys), trimmed(c.shows)) << c.keys;
@@ -124,10 +128,10 @@ TEST_F(CronMenu, WithoutEventsNothingIsAsked) {
 // due now; a zapped event shows as such.
 TEST_F(CronMenu, ListOfEvents) {
   run(kThreeEvents, [&](Board& b) {
-    b.session.ibmGraphics = true;
-    b.cron.currentIndex = 1;
-    b.cron.events[1].lastTried = static_cast<std::uint32_t>(at(0, 3, 0, 5));
-    b.cron.events[2].zapped = 1;
+    b.caller.session.ibmGraphics = true;
+    b.settings.cron.currentIndex = 1;
+    b.settings.cron.events[1].lastTried = static_cast<std::uint32_t>(at(0, 3, 0, 5));
+    b.settings.cron.events[2].zapped = 1;
     EXPECT_EQ(menu(b, "L"),
               trimmed("List events\n"
                       "   No.     Type                Text    Redo Retry Last\n"

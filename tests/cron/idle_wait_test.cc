@@ -33,14 +33,14 @@ TEST(IdleWait, TheIdleBoardSleepsUntilTheNextEvent) {
     s.script().expectConsole("Lobby>").then([&](Scenario& s) {
       // Tried before, so that it falls due inside a minute.
       dueAt = s.clock().now() + c.dueIn;
-      s.board().cron.events[0].lastTried = static_cast<std::uint32_t>(dueAt - 600);
+      s.board().settings.cron.events[0].lastTried = static_cast<std::uint32_t>(dueAt - 600);
       watching = true;
     });
     s.script().pause(40 * 60 * 1000);
     // Each wait begins when the board has done what woke it.
     s.clock().onWait = [&, step = s.clock().onWait] {
       if (watching && exitAt == 0) {
-        if (s.board().flags.exitRequest)
+        if (s.board().caller.flags.exitRequest)
           exitAt = s.clock().now();
         else
           wakes.push_back(s.clock().now());
@@ -53,7 +53,7 @@ TEST(IdleWait, TheIdleBoardSleepsUntilTheNextEvent) {
     if (c.dueIn >= 0) {
       ASSERT_NE(dueAt % 60, 0);  // else the status clock would wake it anyway
       EXPECT_EQ(exitAt, dueAt);
-      EXPECT_EQ(s.board().cron.events[0].lastDone, static_cast<std::uint32_t>(dueAt));
+      EXPECT_EQ(s.board().settings.cron.events[0].lastDone, static_cast<std::uint32_t>(dueAt));
     } else {
       EXPECT_GE(wakes.back(), at(1, 10, 39));
     }

@@ -61,7 +61,7 @@ TEST(DueRules, HoursDaysRedoAndRetry) {
     BareBoard b;
     b.home.write("cron.vrx", std::string("#DO NETWORK Node\n") + c.settings + "\n");
     ASSERT_EQ(readCronFile(b.board), SettingsResult::kOk);
-    CronEvent& e = b.board.cron.events[0];
+    CronEvent& e = b.board.settings.cron.events[0];
     e.lastDone = c.doneAgo == kNever ? 0 : static_cast<std::uint32_t>(c.now - c.doneAgo);
     e.lastTried = c.triedAgo == kNever ? 0 : static_cast<std::uint32_t>(c.now - c.triedAgo);
     b.clock.setNow(c.now);
@@ -142,10 +142,10 @@ TEST_F(CronBoard, ProgramEventRunsInTheApplicationDirectory) {
     EXPECT_EQ(event(0).lastTried, event(0).lastDone);
     EXPECT_THAT(console(), HasSubstr("SHELL: \"?tidy.sh -q\""));
     // The modem is set up again afterwards.
-    EXPECT_THAT(sent().substr(mark), HasSubstr(b.config.modSetup.str()));
+    EXPECT_THAT(sent().substr(mark), HasSubstr(b.settings.config.modSetup.str()));
 
     // Without the application directory nothing runs and nothing counts.
-    b.config.application = "gone";
+    b.settings.config.application = "gone";
     event(0).lastDone = event(0).lastTried = 0;
     EXPECT_TRUE(runScheduler(b));
     EXPECT_EQ(programs->runs.size(), 1u);
@@ -161,13 +161,13 @@ TEST_F(CronBoard, NetworkEvents) {
       "#DO LOCAL elsewhere\n#HOURS Any\n#DAYS Any\n"
       "#DO SHELL_1 Elsewhere\n#DO NETWORK Other\n");
   inBoard([&](Board& b) {
-    b.flags.loggedIn = 1;
+    b.caller.flags.loggedIn = 1;
     EXPECT_TRUE(runScheduler(b));
     EXPECT_THAT(console(), HasSubstr("Can not network with user logged in."));
     EXPECT_EQ(event(0).lastTried, 0u);
-    EXPECT_EQ(b.cron.currentIndex, 1);
+    EXPECT_EQ(b.settings.cron.currentIndex, 1);
 
-    b.flags.loggedIn = 0;
+    b.caller.flags.loggedIn = 0;
     std::uint32_t now = static_cast<std::uint32_t>(s.clock().now());
     EXPECT_TRUE(runScheduler(b));
     EXPECT_THAT(console(), HasSubstr("LOCAL: with \"elsewhere\""));
@@ -198,7 +198,7 @@ TEST_F(CronBoard, UnrunnableEventIsReportedAndZapped) {
     EXPECT_THAT(console(), HasSubstr(" Unknown event type 2, slot 0"));
     EXPECT_THAT(console(), HasSubstr(" Unknown event type 255, slot 1"));
     EXPECT_TRUE(event(0).zapped && event(1).zapped);
-    b.output.debugMode = true;
+    b.io.output.debugMode = true;
     EXPECT_FALSE(runScheduler(b));
     EXPECT_THAT(console(), HasSubstr("No Job>"));
   });
@@ -208,9 +208,9 @@ TEST_F(CronBoard, ExitEventAsksForItsStatusAndCountsAsDone) {
   events("#DO EXIT 3\n#HOURS Any\n#DAYS Any\n#REDO_TIME 60\n");
   inBoard([&](Board& b) {
     EXPECT_FALSE(runScheduler(b));  // nothing that keeps the board going ran
-    EXPECT_EQ(b.flags.exitRequest, 4);
+    EXPECT_EQ(b.caller.flags.exitRequest, 4);
     EXPECT_NE(event(0).lastDone, 0u);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
   });
 }
 
@@ -222,7 +222,7 @@ TEST_F(CronBoard, EventsTakeTurnsAndEventsOnlyRunsEachOnce) {
     text += std::string("#DO SHELL_1 ?") + name + "\n#HOURS Any\n#DAYS Any\n";
   events(text);
   inBoard([&](Board& b) {
-    b.cron.currentIndex = 2;
+    b.settings.cron.currentIndex = 2;
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(runScheduler(b));
     runEventsOnly(b);
     std::vector<std::string> order;

@@ -28,8 +28,8 @@ std::string allSent(Scenario& s) {
 
 // Turns every trap category on, writing to trap.log in the board's home.
 void trapEverything(Board& board) {
-  board.config.trapFile = "trap.log";
-  board.config.trap.fill(1);
+  board.settings.config.trapFile = "trap.log";
+  board.settings.config.trap.fill(1);
   openTrapFile(board);
 }
 
@@ -79,7 +79,7 @@ TEST(ModemDriver, PortThatCannotOpenIsShownOnceWithItsCause) {
   EXPECT_EQ(count(console, "Ports.vrx (4) Warning: Unknown variable #SPEAKER"), 1u);
 
   s.line().failOpenWith = 0;
-  board.config.mData = 5;
+  board.settings.config.mData = 5;
   openPort(board);
   EXPECT_NE(s.consoleText().find("Can not open COM5: there is no such port"), std::string::npos);
 }
@@ -98,49 +98,49 @@ TEST(ModemDriver, SpeedIndexSetsDivisorAndWriteCheck) {
     setSpeed(board, index);
     EXPECT_TRUE(s.line().isOpen());  // setSpeed opens the port
     EXPECT_EQ(s.line().speed, rows[index].speed);
-    EXPECT_EQ(board.modem.divisor, rows[index].divisor);
-    EXPECT_EQ(board.modem.writeCheck, rows[index].writeCheck);
-    EXPECT_EQ(board.modem.speedIndex, index);
+    EXPECT_EQ(board.devices.modem.divisor, rows[index].divisor);
+    EXPECT_EQ(board.devices.modem.writeCheck, rows[index].writeCheck);
+    EXPECT_EQ(board.devices.modem.speedIndex, index);
   }
   setSpeed(board, 2);
-  EXPECT_EQ(board.modem.divisor & 0xFF, 0x30);
-  EXPECT_EQ(board.modem.divisor >> 8, 0);
+  EXPECT_EQ(board.devices.modem.divisor & 0xFF, 0x30);
+  EXPECT_EQ(board.devices.modem.divisor >> 8, 0);
   portSpeed(board, 1);  // below 2 bit/s counts as 2
-  EXPECT_EQ(board.modem.divisor, 57600);
+  EXPECT_EQ(board.devices.modem.divisor, 57600);
 }
 
 TEST(ModemWrite, FollowsTheRoutingUnlessForced) {
   Scenario s;
   Board& board = s.board();
-  board.output.modemOutput = false;
+  board.io.output.modemOutput = false;
   modemWrite(board, 'x');
   EXPECT_EQ(s.line().takeSent(), "");
   modemCommand(board, "ATZ\r");
   EXPECT_EQ(s.line().sentBytes, "ATZ\r");  // flushed at once
   EXPECT_EQ(s.line().takeSent(), "ATZ\r");
-  board.modem.terminalMode = true;
+  board.devices.modem.terminalMode = true;
   modemWrite(board, 'y');
-  board.modem.terminalMode = false;
-  board.output.modemOutput = true;
+  board.devices.modem.terminalMode = false;
+  board.io.output.modemOutput = true;
   modemWrite(board, 'z');
   EXPECT_EQ(s.line().takeSent(), "yz");
-  EXPECT_EQ(board.modem.written, 6u);
+  EXPECT_EQ(board.devices.modem.written, 6u);
 }
 
 TEST(ModemWrite, StuckModemFailsAfterThreeSecondsAtEachCheck) {
   Scenario s;
   Board& board = s.board();
   setSpeed(board, 2);  // a check every 10 characters
-  board.output.modemOutput = true;
+  board.io.output.modemOutput = true;
   s.line().stalled = true;
   std::int64_t start = s.clock().millis();
   modemWrite(board, 'a');  // character 0 is checked
   EXPECT_GE(s.clock().millis() - start, 3000);
   EXPECT_LT(s.clock().millis() - start, 3200);
   EXPECT_EQ(count(s.consoleText(), "Modem write failed!"), 1u);
-  EXPECT_EQ(board.modem.written, 0u);  // the character is lost
+  EXPECT_EQ(board.devices.modem.written, 0u);  // the character is lost
 
-  board.modem.written = 1;
+  board.devices.modem.written = 1;
   start = s.clock().millis();
   modemWrite(board, 'b');  // between checks nothing waits
   EXPECT_EQ(s.clock().millis() - start, 0);
@@ -150,8 +150,8 @@ TEST(ModemWrite, StuckModemFailsAfterThreeSecondsAtEachCheck) {
 TEST(ModemWrite, PacingDelaysAndSendsEachCharacter) {
   Scenario s;
   Board& board = s.board();
-  board.output.modemOutput = true;
-  board.commandLine.outputPacing = 7;
+  board.io.output.modemOutput = true;
+  board.settings.commandLine.outputPacing = 7;
   std::int64_t start = s.clock().millis();
   for (char c : std::string_view("abc")) modemWrite(board, static_cast<std::uint8_t>(c));
   EXPECT_EQ(s.clock().millis() - start, 21);
@@ -163,21 +163,21 @@ TEST(ModemReset, CyclesDtrAndSendsTheSetUp) {
   Scenario s;
   s.run([&](Board& board) {
     FakeLine& line = s.line();
-    board.config.modSetup = "ATE0V0S0=1";
-    board.config.initBaud = 2;
+    board.settings.config.modSetup = "ATE0V0S0=1";
+    board.settings.config.initBaud = 2;
     std::size_t mark = allSent(s).size();
     line.dcd = true;
     int drops = line.dtrDrops;
-    board.modem.dtrDropped = true;
+    board.devices.modem.dtrDropped = true;
     setSpeed(board, 4);
     modemReset(board);
     EXPECT_EQ(line.dtrDrops, drops + 1);
     EXPECT_TRUE(line.dtr);
-    EXPECT_FALSE(board.modem.dtrDropped);
-    EXPECT_EQ(board.modem.speedIndex, 2);
+    EXPECT_FALSE(board.devices.modem.dtrDropped);
+    EXPECT_EQ(board.devices.modem.speedIndex, 2);
     EXPECT_EQ(allSent(s).substr(mark), "ATE0V0S0=1\r");
     // The carrier that was there is now reported as lost by the watch.
-    EXPECT_EQ(board.flags.carrierSeen, 1);
+    EXPECT_EQ(board.caller.flags.carrierSeen, 1);
     EXPECT_FALSE(line.carrier());
 
     mark = allSent(s).size();
@@ -187,13 +187,13 @@ TEST(ModemReset, CyclesDtrAndSendsTheSetUp) {
     std::int64_t start = s.clock().millis();
     dropDtr(board);
     EXPECT_FALSE(line.dtr);
-    EXPECT_TRUE(board.modem.dtrDropped);
+    EXPECT_TRUE(board.devices.modem.dtrDropped);
     EXPECT_EQ(s.clock().millis() - start, 500);
 
     // A modem that never drains gets 8 seconds before DTR drops, and the
     // port 6 seconds before it closes.
     line.stalled = false;
-    board.output.modemOutput = true;
+    board.io.output.modemOutput = true;
     modemWrite(board, 'x');
     line.stalled = true;
     start = s.clock().millis();
@@ -229,16 +229,16 @@ TEST(CarrierWatch, DumbModemModesLearnTheSpeed) {
   for (const Case& c : cases) {
     Scenario s;
     s.run([&](Board& board) {
-      board.config.dumbModem = static_cast<std::uint8_t>(c.dumbModem);
-      board.config.initBaud = 3;
+      board.settings.config.dumbModem = static_cast<std::uint8_t>(c.dumbModem);
+      board.settings.config.initBaud = 3;
       setSpeed(board, 3);
       s.line().ri = c.ri;
       s.line().type(c.modemSays);
       s.line().dcd = true;
       EXPECT_FALSE(carrierWatch(board)) << c.dumbModem << " " << c.modemSays;
-      EXPECT_EQ(board.modem.speedIndex, c.speedIndex) << c.dumbModem << " " << c.modemSays;
-      EXPECT_EQ(board.flags.onLine, 1);
-      EXPECT_EQ(board.flags.newCaller, 1);
+      EXPECT_EQ(board.devices.modem.speedIndex, c.speedIndex) << c.dumbModem << " " << c.modemSays;
+      EXPECT_EQ(board.caller.flags.onLine, 1);
+      EXPECT_EQ(board.caller.flags.newCaller, 1);
     });
   }
 }
@@ -246,9 +246,9 @@ TEST(CarrierWatch, DumbModemModesLearnTheSpeed) {
 TEST(CarrierWatch, ConnectSpeedReadingShownInDebugMode) {
   Scenario s;
   s.run([&](Board& board) {
-    board.config.dumbModem = 3;
-    board.output.debugMode = true;
-    board.flags.localSession = 1;  // held, so the console is not cleared for the caller
+    board.settings.config.dumbModem = 3;
+    board.io.output.debugMode = true;
+    board.caller.flags.localSession = 1;  // held, so the console is not cleared for the caller
     s.line().type("CONNECT 2400\r");
     s.line().dcd = true;
     carrierWatch(board);
@@ -259,22 +259,22 @@ TEST(CarrierWatch, ConnectSpeedReadingShownInDebugMode) {
 TEST(CarrierWatch, IntelligentModemLeavesTheSpeedToResultCodes) {
   Scenario s;
   s.run([&](Board& board) {
-    board.config.dumbModem = 0;
+    board.settings.config.dumbModem = 0;
     s.line().dcd = true;
     EXPECT_TRUE(carrierWatch(board));
-    EXPECT_EQ(board.flags.onLine, 0);
+    EXPECT_EQ(board.caller.flags.onLine, 0);
   });
 }
 
 TEST(CarrierWatch, CallDuringALocalSessionIsHeld) {
   Scenario s;
   s.run([&](Board& board) {
-    board.config.dumbModem = 4;
-    board.flags.localSession = 1;
+    board.settings.config.dumbModem = 4;
+    board.caller.flags.localSession = 1;
     s.line().dcd = true;
     EXPECT_TRUE(carrierWatch(board));
-    EXPECT_EQ(board.flags.pendingCall, 1);
-    EXPECT_EQ(board.flags.onLine, 0);
+    EXPECT_EQ(board.caller.flags.pendingCall, 1);
+    EXPECT_EQ(board.caller.flags.onLine, 0);
     EXPECT_TRUE(carrierWatch(board));  // held: nothing more to do
   });
 }
@@ -284,17 +284,17 @@ TEST(CarrierWatch, AutomaticSpeedDetection) {
   // The caller presses Enter 1.2 seconds in, while 2400 bit/s is tried.
   found.script().pause(1200).send("x\r");
   found.run([&](Board& board) {
-    board.config.dumbModem = 1;
+    board.settings.config.dumbModem = 1;
     found.line().type("noise");
     found.line().dcd = true;
     EXPECT_FALSE(carrierWatch(board));
-    EXPECT_EQ(board.modem.speedIndex, 2);
-    EXPECT_EQ(board.flags.onLine, 1);
+    EXPECT_EQ(board.devices.modem.speedIndex, 2);
+    EXPECT_EQ(board.caller.flags.onLine, 1);
   });
 
   Scenario silent;
   silent.run([&](Board& board) {
-    board.config.dumbModem = 1;
+    board.settings.config.dumbModem = 1;
     silent.line().dcd = true;
     silent.line().hangUpOnDtrDrop = false;
     int drops = silent.line().dtrDrops;
@@ -302,8 +302,8 @@ TEST(CarrierWatch, AutomaticSpeedDetection) {
     EXPECT_TRUE(carrierWatch(board));
     EXPECT_GE(silent.clock().millis() - start, 120 * 500);
     EXPECT_EQ(silent.line().dtrDrops, drops + 1);  // reset after 120 tries
-    EXPECT_EQ(board.flags.onLine, 1);              // the reset takes the carrier as it is
-    EXPECT_EQ(board.flags.newCaller, 0);
+    EXPECT_EQ(board.caller.flags.onLine, 1);       // the reset takes the carrier as it is
+    EXPECT_EQ(board.caller.flags.newCaller, 0);
   });
 }
 
@@ -312,21 +312,21 @@ TEST(CarrierWatch, ShortFlickerIsIgnoredAndTwoSecondsEndTheCall) {
   s.run([&](Board& board) {
     FakeLine& line = s.line();
     line.dcd = true;
-    board.config.dumbModem = 4;
+    board.settings.config.dumbModem = 4;
     ASSERT_FALSE(carrierWatch(board));
-    board.flags.newCaller = 0;
+    board.caller.flags.newCaller = 0;
 
     line.dropCarrierFor(s.clock(), 1000);
     EXPECT_TRUE(carrierWatch(board));
-    EXPECT_EQ(board.flags.onLine, 1);
-    EXPECT_EQ(board.flags.carrierLost, 0);
+    EXPECT_EQ(board.caller.flags.onLine, 1);
+    EXPECT_EQ(board.caller.flags.carrierLost, 0);
 
     int drops = line.dtrDrops;
     line.dropCarrierFor(s.clock(), 2500);
     EXPECT_FALSE(carrierWatch(board));
-    EXPECT_EQ(board.flags.onLine, 0);
-    EXPECT_EQ(board.flags.carrierLost, 1);
-    EXPECT_EQ(board.flags.outputState, kOutputStop);
+    EXPECT_EQ(board.caller.flags.onLine, 0);
+    EXPECT_EQ(board.caller.flags.carrierLost, 1);
+    EXPECT_EQ(board.caller.flags.outputState, kOutputStop);
     EXPECT_EQ(line.dtrDrops, drops + 1);  // the modem was reset
   });
 }
@@ -336,8 +336,8 @@ TEST(CarrierWatch, CarrierEventsReachTheTrapLog) {
   std::string log;
   s.run([&](Board& board) {
     trapEverything(board);
-    board.config.dumbModem = 4;
-    board.config.initBaud = 4;
+    board.settings.config.dumbModem = 4;
+    board.settings.config.initBaud = 4;
     s.line().dcd = true;
     carrierWatch(board);
     s.line().dcd = false;
@@ -366,7 +366,7 @@ TEST(ReadResult, CollectsOneLineWithinFourSeconds) {
   for (const Case& c : cases) {
     Scenario s;
     Board& board = s.board();
-    board.output.debugMode = true;
+    board.io.output.debugMode = true;
     s.line().type(c.modemSays);
     std::string line = "old";
     std::int64_t start = s.clock().millis();
@@ -399,8 +399,8 @@ TEST(ResultCodes, TenPutsTheCallerOnLineAtTwentyFourHundred) {
       })
       .expect("Welcome to")
       .then([](Scenario& s) {
-        EXPECT_EQ(s.board().flags.onLine, 1);
-        EXPECT_EQ(s.board().modem.speedIndex, 2);
+        EXPECT_EQ(s.board().caller.flags.onLine, 1);
+        EXPECT_EQ(s.board().devices.modem.speedIndex, 2);
         EXPECT_EQ(s.line().speed, 2400);
       });
   s.start();
@@ -425,22 +425,22 @@ TEST(ResultCodes, RingRestartsTheIdleTimerWithoutConnecting) {
   s.run([&](Board& board) {
     std::time_t entered = s.clock().now();
     waitKey(board);
-    EXPECT_GE(board.input.idleStart, rangAt);
-    EXPECT_GT(board.input.idleStart, entered);
-    EXPECT_EQ(board.flags.onLine, 0);
+    EXPECT_GE(board.io.input.idleStart, rangAt);
+    EXPECT_GT(board.io.input.idleStart, entered);
+    EXPECT_EQ(board.caller.flags.onLine, 0);
   });
   EXPECT_TRUE(s.ok()) << s.failure();
 }
 
 TEST(ShellMode, TakesTheCallerOverAndEndsWithTheCarrier) {
   Scenario s;
-  s.board().commandLine.shellMode = true;
+  s.board().settings.commandLine.shellMode = true;
   s.line().dcd = true;
   std::int64_t droppedAt = 0;
   s.script()
       .expect("Welcome to")
       .then([&](Scenario& s) {
-        s.board().config.modSetup = "ATMODSETUP";
+        s.board().settings.config.modSetup = "ATMODSETUP";
         droppedAt = s.clock().millis();
         s.line().dcd = false;
       })
@@ -463,19 +463,19 @@ TEST(DialOut, TerminalToTheModemUntilCtrlQ) {
           "x")
       .send("hi\r\n")
       .pause(500)
-      .then([](Scenario& s) { EXPECT_EQ(s.board().modem.speedIndex, 2); })
+      .then([](Scenario& s) { EXPECT_EQ(s.board().devices.modem.speedIndex, 2); })
       .console("\x11");
   s.run([&](Board& board) {
-    board.config.dialInit = "ATDIAL";
+    board.settings.config.dialInit = "ATDIAL";
     int drops = s.line().dtrDrops;
     std::size_t mark = allSent(s).size();
     dialOut(board);
     std::string sent = allSent(s).substr(mark);
     EXPECT_EQ(sent.rfind("ATDIAL\r", 0), 0u) << sent;
     EXPECT_NE(sent.find("x"), std::string::npos);
-    EXPECT_EQ(sent.find("hi"), std::string::npos);             // what the modem said stays here
-    EXPECT_EQ(board.modem.speedIndex, board.config.initBaud);  // reset at the end
-    EXPECT_FALSE(board.modem.terminalMode);
+    EXPECT_EQ(sent.find("hi"), std::string::npos);  // what the modem said stays here
+    EXPECT_EQ(board.devices.modem.speedIndex, board.settings.config.initBaud);  // reset at the end
+    EXPECT_FALSE(board.devices.modem.terminalMode);
     EXPECT_EQ(s.line().dtrDrops, drops + 2);  // before, and in the closing reset
     std::string console = s.consoleText();
     EXPECT_NE(console.find("Now in dial out mode, Control-Q to exit."), std::string::npos);

@@ -27,8 +27,8 @@ class DoorE2e : public ::testing::Test {
     s.home().addSampleRooms();
     s.run([this](Board& b) {
       int slot = addAccount(b, {"Dee Walker", "dw", "deepass"});
-      b.logScratch.balance = balance;
-      putLog(b, b.logScratch, slot);
+      b.caller.logScratch.balance = balance;
+      putLog(b, b.caller.logScratch, slot);
     });
     port = quietPort();
     s.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +

@@ -30,27 +30,27 @@ class DoorFilesTest : public DoorTest {
   // that shows.
   void setUpCaller(Board& b) {
     caller(b, "Abcdefghijklmnopqrstuvwxy");  // 25 characters
-    b.logBuf.surname = "the Great";
-    b.logBuf.title = "Baron";
-    b.logBuf.balance = 42.75f;
-    b.session.sysop = false;
-    b.session.aide = true;
-    b.session.expert = true;
-    b.session.ansi = true;
-    b.session.screenWidth = 200;  // a byte that reads as signed
-    b.session.nulls = 3;
-    b.session.screenLines = 24;
-    b.config.mData = 2;
-    b.modem.speedIndex = 2;  // a call at 2400
-    b.session.linefeeds = false;
-    b.output.consoleBell = false;
+    b.caller.logBuf.surname = "the Great";
+    b.caller.logBuf.title = "Baron";
+    b.caller.logBuf.balance = 42.75f;
+    b.caller.session.sysop = false;
+    b.caller.session.aide = true;
+    b.caller.session.expert = true;
+    b.caller.session.ansi = true;
+    b.caller.session.screenWidth = 200;  // a byte that reads as signed
+    b.caller.session.nulls = 3;
+    b.caller.session.screenLines = 24;
+    b.settings.config.mData = 2;
+    b.devices.modem.speedIndex = 2;  // a call at 2400
+    b.caller.session.linefeeds = false;
+    b.io.output.consoleBell = false;
   }
 };
 
 TEST_F(DoorFilesTest, UserdatoHasEveryFieldAtItsOffset) {
   inBoard([&](Board& b) {
     setUpCaller(b);
-    b.doors.userData.fill(0xAB);  // the last 48 bytes keep what they hold
+    b.outside.doors.userData.fill(0xAB);  // the last 48 bytes keep what they hold
     ASSERT_TRUE(writeDoorFiles(b));
   });
   std::string got = readApp("userdato.apl");
@@ -77,10 +77,10 @@ TEST_F(DoorFilesTest, UserdatoHasEveryFieldAtItsOffset) {
 
 TEST_F(DoorFilesTest, DorinfoAtTheConsoleIsDorinfo0) {
   inBoard([&](Board& b) {
-    b.logBuf.name = "Jean  Claude van Damme";
-    b.session.sysop = true;
+    b.caller.logBuf.name = "Jean  Claude van Damme";
+    b.caller.session.sysop = true;
     ASSERT_TRUE(writeDoorFiles(b));
-    EXPECT_EQ(b.doors.doorPort, 0);
+    EXPECT_EQ(b.outside.doors.doorPort, 0);
   });
   EXPECT_FALSE(appHas("DORINFO1.DEF"));
   EXPECT_EQ(readApp("DORINFO0.DEF"),
@@ -91,13 +91,13 @@ TEST_F(DoorFilesTest, DorinfoAtTheConsoleIsDorinfo0) {
 TEST_F(DoorFilesTest, DorinfoOnTheLineCountsMinutesUnderAccounting) {
   inBoard([&](Board& b) {
     setUpCaller(b);
-    b.config.accounting = true;
+    b.settings.config.accounting = true;
     writeDoorFiles(b);
     // Each run starts afresh: the old door file goes.
-    b.flags.onLine = 0;
+    b.caller.flags.onLine = 0;
     writeDoorFiles(b);
     EXPECT_FALSE(appHas("DORINFO2.DEF"));
-    b.flags.onLine = 1;
+    b.caller.flags.onLine = 1;
     writeDoorFiles(b);
   });
   EXPECT_EQ(readApp("DORINFO2.DEF"),
@@ -170,16 +170,16 @@ TEST_F(InputFileTest, WritableCodesChangeTheCallerAndOthersAreBad) {
             "Fnode\nXstuff\no\n\n"
             "!Newname\n\"Count\r\n#1\n$0\n&0\n'7.5\n+0\n5 0\n2-1\n6abc\n\xFF"
             "!after the end\n");
-    EXPECT_EQ(b.logBuf.surname, "Newname");
-    EXPECT_EQ(b.logBuf.title, "Count");  // a DOS line end goes whole
-    EXPECT_TRUE(b.session.sysop);
-    EXPECT_FALSE(b.session.aide);
-    EXPECT_FALSE(b.session.expert);
-    EXPECT_EQ(b.logBuf.balance, 7.5f);
-    EXPECT_TRUE(b.logScratch.unverified);
-    EXPECT_EQ(b.session.nulls, 255);
-    EXPECT_EQ(b.session.screenWidth, b.config.width);  // too narrow: the default
-    EXPECT_FALSE(b.session.ansi);
+    EXPECT_EQ(b.caller.logBuf.surname, "Newname");
+    EXPECT_EQ(b.caller.logBuf.title, "Count");  // a DOS line end goes whole
+    EXPECT_TRUE(b.caller.session.sysop);
+    EXPECT_FALSE(b.caller.session.aide);
+    EXPECT_FALSE(b.caller.session.expert);
+    EXPECT_EQ(b.caller.logBuf.balance, 7.5f);
+    EXPECT_TRUE(b.caller.logScratch.unverified);
+    EXPECT_EQ(b.caller.session.nulls, 255);
+    EXPECT_EQ(b.caller.session.screenWidth, b.settings.config.width);  // too narrow: the default
+    EXPECT_FALSE(b.caller.session.ansi);
   });
   std::string out = sent();
   EXPECT_NE(out.find("Bad value 70 \"node\""), std::string::npos);
@@ -196,19 +196,19 @@ TEST_F(InputFileTest, RoomAndHallMoves) {
     makeRoom(b, 7, "Games");
     // The room the caller is in: nothing happens.
     results(b, "JLobby\n");
-    EXPECT_EQ(b.thisRoom, 0);
+    EXPECT_EQ(b.place.thisRoom, 0);
     results(b, "JNowhere\nINo hall\nIRoot\n");
-    EXPECT_EQ(b.thisRoom, 0);
+    EXPECT_EQ(b.place.thisRoom, 0);
     EXPECT_EQ(sent().find("Room change"), std::string::npos);
     results(b, "Jgames\n");
-    EXPECT_EQ(b.thisRoom, 7);
-    EXPECT_EQ(b.roomBuf.name, "Games");
+    EXPECT_EQ(b.place.thisRoom, 7);
+    EXPECT_EQ(b.place.roomBuf.name, "Games");
     EXPECT_NE(console().find("No such room: Nowhere!"), std::string::npos);
     EXPECT_NE(console().find("No such hall No hall!"), std::string::npos);
-    b.hallTable[1].inUse = true;
-    b.hallTable[1].name = "Maintenance";
+    b.store.hallTable[1].inUse = true;
+    b.store.hallTable[1].name = "Maintenance";
     results(b, "IMaintenance\n");
-    EXPECT_EQ(b.nav.thisHall, 1);
+    EXPECT_EQ(b.place.nav.thisHall, 1);
   });
   std::string out = sent();
   EXPECT_NE(out.find("Room change to: games"), std::string::npos);
@@ -219,24 +219,24 @@ TEST_F(InputFileTest, MessageCodesPostTheDoorsMessage) {
   inBoard([&](Board& b) {
     setUpCaller(b);
     makeRoom(b, 7, "Games");
-    std::uint32_t before = b.config.newestMessage;
+    std::uint32_t before = b.settings.config.newestMessage;
     writeApp("message.apl", "Short\r\n");
     results(b,
             "\xC8"
             "Door Keeper\n\xCBGames\n\xCBNowhere\n");
-    ASSERT_EQ(b.config.newestMessage, before + 1);
-    EXPECT_EQ(b.msgBuf.author, "Door Keeper");
-    EXPECT_EQ(b.msgBuf.room, 7);
-    EXPECT_EQ(b.msgBuf.text, "Short\n");  // no length limit on this road
+    ASSERT_EQ(b.settings.config.newestMessage, before + 1);
+    EXPECT_EQ(b.messages.msgBuf.author, "Door Keeper");
+    EXPECT_EQ(b.messages.msgBuf.room, 7);
+    EXPECT_EQ(b.messages.msgBuf.text, "Short\n");  // no length limit on this road
     EXPECT_FALSE(appHas("message.apl"));
 
     // An editor's run takes no message codes.
-    b.doors.editorRunning = true;
+    b.outside.doors.editorRunning = true;
     writeApp("message.apl", "the editor's text\n");
     results(b, "\xC8Someone\n");
-    EXPECT_EQ(b.config.newestMessage, before + 1);
+    EXPECT_EQ(b.settings.config.newestMessage, before + 1);
     EXPECT_TRUE(appHas("message.apl"));
-    EXPECT_FALSE(b.doors.editorRunning);
+    EXPECT_FALSE(b.outside.doors.editorRunning);
     EXPECT_NE(console().find(" AP: No room \"Nowhere\"!"), std::string::npos);
   });
   EXPECT_NE(sent().find("Bad value 200 \"Someone\""), std::string::npos);
@@ -246,32 +246,32 @@ TEST_F(DoorFilesTest, MessageFileAloneIsPostedWhenLongerThanNine) {
   inBoard([&](Board& b) {
     setUpCaller(b);
     makeRoom(b, 7, "Games");
-    std::uint32_t before = b.config.newestMessage;
+    std::uint32_t before = b.settings.config.newestMessage;
     writeApp("message.apl", "123456789");
     readDoorResults(b, true);
-    EXPECT_EQ(b.config.newestMessage, before);
+    EXPECT_EQ(b.settings.config.newestMessage, before);
     EXPECT_FALSE(appHas("message.apl"));
 
     writeApp("message.apl", "0123456789\r\n\xFFmore");
     readDoorResults(b, true);
-    ASSERT_EQ(b.config.newestMessage, before + 1);
-    EXPECT_EQ(b.msgBuf.author, "Varx");
-    EXPECT_EQ(b.msgBuf.room, 0);
-    EXPECT_EQ(b.msgBuf.text, "0123456789\nmore");
+    ASSERT_EQ(b.settings.config.newestMessage, before + 1);
+    EXPECT_EQ(b.messages.msgBuf.author, "Varx");
+    EXPECT_EQ(b.messages.msgBuf.room, 0);
+    EXPECT_EQ(b.messages.msgBuf.text, "0123456789\nmore");
 
     std::string info = field("Games", 31) + field("Visitor", 41);
     writeApp("msginfo.apl", info);
     writeApp("message.apl", "A message from the door.");
     readDoorResults(b, true);
-    ASSERT_EQ(b.config.newestMessage, before + 2);
-    EXPECT_EQ(b.msgBuf.author, "Visitor");
-    EXPECT_EQ(b.msgBuf.room, 7);
+    ASSERT_EQ(b.settings.config.newestMessage, before + 2);
+    EXPECT_EQ(b.messages.msgBuf.author, "Visitor");
+    EXPECT_EQ(b.messages.msgBuf.room, 7);
     EXPECT_FALSE(appHas("msginfo.apl"));
 
     writeApp("msginfo.apl", field("Nowhere", 31) + field("", 41));
     writeApp("message.apl", "A message for no room.");
     readDoorResults(b, true);
-    EXPECT_EQ(b.config.newestMessage, before + 2);
+    EXPECT_EQ(b.settings.config.newestMessage, before + 2);
   });
   EXPECT_NE(sent().find(" AP: No room \"Nowhere\"! "), std::string::npos);
 }
@@ -307,15 +307,15 @@ TEST_F(DoorFilesTest, CallerFilesGoUnlessKept) {
 TEST_F(DoorFilesTest, UserdatiGivesBackItsFields) {
   inBoard([&](Board& b) {
     setUpCaller(b);
-    b.logBuf.surname = "a surname of thirty characters";
+    b.caller.logBuf.surname = "a surname of thirty characters";
     writeDoorFiles(b);
     // The door leaves the record as it found it: nothing changes, and the
     // surname longer than its field stays whole.
     writeApp("userdati.apl", readApp("userdato.apl"));
     readDoorResults(b, true);
-    EXPECT_EQ(b.logBuf.surname, "a surname of thirty characters");
-    EXPECT_EQ(b.logBuf.balance, 42.75f);
-    EXPECT_TRUE(b.session.expert);
+    EXPECT_EQ(b.caller.logBuf.surname, "a surname of thirty characters");
+    EXPECT_EQ(b.caller.logBuf.balance, 42.75f);
+    EXPECT_TRUE(b.caller.session.expert);
 
     writeDoorFiles(b);
     std::string record = readApp("userdato.apl");
@@ -330,13 +330,13 @@ TEST_F(DoorFilesTest, UserdatiGivesBackItsFields) {
     record[229] = 0;  // ANSI is not taken back
     writeApp("userdati.apl", record);
     readDoorResults(b, true);
-    EXPECT_EQ(b.logBuf.surname, "Short");
-    EXPECT_EQ(b.logBuf.balance, 3.5f);
+    EXPECT_EQ(b.caller.logBuf.surname, "Short");
+    EXPECT_EQ(b.caller.logBuf.balance, 3.5f);
     EXPECT_TRUE(isGroupMember(b, kReservedGroupSlot));
-    EXPECT_TRUE(b.session.problemUser);
-    EXPECT_FALSE(b.session.expert);
-    EXPECT_TRUE(b.output.consoleBell);
-    EXPECT_TRUE(b.session.ansi);
+    EXPECT_TRUE(b.caller.session.problemUser);
+    EXPECT_FALSE(b.caller.session.expert);
+    EXPECT_TRUE(b.io.output.consoleBell);
+    EXPECT_TRUE(b.caller.session.ansi);
   });
 }
 
@@ -353,16 +353,16 @@ TEST_F(DoorFilesTest, BadUserdatiChangesOnlyWhatItHolds) {
     record[216] = 0;
     writeApp("userdati.apl", record.substr(0, 216));
     readDoorResults(b, true);
-    EXPECT_EQ(b.logBuf.balance, 42.75f);
-    EXPECT_TRUE(b.session.problemUser);
-    EXPECT_TRUE(b.session.expert);
+    EXPECT_EQ(b.caller.logBuf.balance, 42.75f);
+    EXPECT_TRUE(b.caller.session.problemUser);
+    EXPECT_TRUE(b.caller.session.expert);
     EXPECT_NE(console().find("userdati.apl holds 216 bytes, not 278"), std::string::npos);
 
     // Far too long, and binary: read as a record, the rest ignored.
     writeApp("userdati.apl", std::string(5000, '\xFF'));
     readDoorResults(b, true);
     EXPECT_NE(console().find("userdati.apl holds 5000 bytes, not 278"), std::string::npos);
-    EXPECT_EQ(b.logBuf.surname.size(), 0u);  // 255 bytes never reach a name
+    EXPECT_EQ(b.caller.logBuf.surname.size(), 0u);  // 255 bytes never reach a name
   });
 }
 

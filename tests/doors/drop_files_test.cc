@@ -56,24 +56,24 @@ class DropFilesTest : public DoorTest {
   void setUpCall(Board& b) {
     s.clock().setNow(kNow);
     caller(b, "Dee Walker");
-    b.thisLog = 6;
-    b.config.mData = 2;
-    b.modem.speedIndex = 2;
-    b.session.aide = true;
-    b.session.sysop = false;
-    b.session.ansi = true;
-    b.session.expert = false;
-    b.session.screenWidth = 80;
-    b.session.screenLines = 24;
-    b.config.accounting = true;
-    b.logBuf.noAccounting = false;
-    b.logBuf.balance = 42.75f;
-    b.logBuf.lastCall = kNow - 86400;
-    b.loginState.stats.loginTime = kNow - 300;
-    b.loginState.stats.messagesEntered = 2;
-    b.output.consoleScreen = true;
-    b.output.printerOn = false;
-    b.output.consoleBell = false;
+    b.caller.thisLog = 6;
+    b.settings.config.mData = 2;
+    b.devices.modem.speedIndex = 2;
+    b.caller.session.aide = true;
+    b.caller.session.sysop = false;
+    b.caller.session.ansi = true;
+    b.caller.session.expert = false;
+    b.caller.session.screenWidth = 80;
+    b.caller.session.screenLines = 24;
+    b.settings.config.accounting = true;
+    b.caller.logBuf.noAccounting = false;
+    b.caller.logBuf.balance = 42.75f;
+    b.caller.logBuf.lastCall = kNow - 86400;
+    b.caller.loginState.stats.loginTime = kNow - 300;
+    b.caller.loginState.stats.messagesEntered = 2;
+    b.io.output.consoleScreen = true;
+    b.io.output.printerOn = false;
+    b.io.output.consoleBell = false;
   }
   std::string home() { return s.home().path() + "/"; }
 };
@@ -180,8 +180,8 @@ TEST_F(DropFilesTest, EveryLineOfTheFourFilesForACallerOnTheLine) {
 TEST_F(DropFilesTest, AtTheConsoleTheFilesSayLocal) {
   inBoard([&](Board& b) {
     setUpCall(b);
-    b.flags.onLine = 0;
-    b.session.sysop = true;
+    b.caller.flags.onLine = 0;
+    b.caller.session.sysop = true;
     ASSERT_TRUE(writeDoorFiles(b));
     writeDropFiles(b);
   });
@@ -212,7 +212,7 @@ TEST_F(DropFilesTest, OnPortOneTheBoardsOwnDorinfoStands) {
   std::string own;
   inBoard([&](Board& b) {
     setUpCall(b);
-    b.config.mData = 1;
+    b.settings.config.mData = 1;
     ASSERT_TRUE(writeDoorFiles(b));
     own = dorinfoText(b);
     writeDropFiles(b);
@@ -240,10 +240,10 @@ TEST_F(DropFilesTest, TimeLeftComesFromTheAccounting) {
   inBoard([&](Board& b) {
     setUpCall(b);
     for (const Case& c : cases) {
-      b.config.accounting = c.accounting;
-      b.logBuf.noAccounting = c.exempt;
-      b.accounting.freeTime = c.freeTime;
-      b.logBuf.balance = c.balance;
+      b.settings.config.accounting = c.accounting;
+      b.caller.logBuf.noAccounting = c.exempt;
+      b.caller.accounting.freeTime = c.freeTime;
+      b.caller.logBuf.balance = c.balance;
       DropFacts facts = dropFacts(b);
       EXPECT_EQ(facts.minutesLeft, c.minutes) << c.balance << c.accounting << c.exempt;
       EXPECT_EQ(facts.secondsLeft, c.seconds) << c.balance << c.accounting << c.exempt;
@@ -261,9 +261,9 @@ TEST_F(DropFilesTest, OddCharactersKeepTheLineCounts) {
   for (const std::string& name : names) {
     inBoard([&](Board& b) {
       setUpCall(b);
-      b.logBuf.name = name;
-      b.config.nodeName = "Node\nName";
-      b.config.sysop = "Sys\rop";
+      b.caller.logBuf.name = name;
+      b.settings.config.nodeName = "Node\nName";
+      b.settings.config.sysop = "Sys\rop";
       ASSERT_TRUE(writeDoorFiles(b));
       writeDropFiles(b);
     });
@@ -279,7 +279,7 @@ TEST_F(DropFilesTest, OddCharactersKeepTheLineCounts) {
   EXPECT_EQ(linesOf(readApp("DOOR32.SYS"))[5], "Tabbed");
   inBoard([&](Board& b) {
     setUpCall(b);
-    b.logBuf.name = "Jo \"Q\" O'Neil; x";
+    b.caller.logBuf.name = "Jo \"Q\" O'Neil; x";
     EXPECT_EQ(dropFacts(b).userName, "Jo \"Q\" O'Neil; x");
   });
 }
@@ -329,10 +329,10 @@ TEST(DropFilesAtRegistration, OddNameTypedByANewCaller) {
   std::string stored;
   fake->door = [&](const ProgramRequest&, ProgramLinks&, ProgramResult&) {
     for (const auto& [name, count] : kLineCounts) files[name] = s.home().read("apps/" + name);
-    stored = s.board().logBuf.name.str();
+    stored = s.board().caller.logBuf.name.str();
   };
   FakePrograms& programs = *fake;
-  s.board().doors.programs = std::move(fake);
+  s.board().outside.doors.programs = std::move(fake);
   s.script()
       .expectConsole("Welcome to")
       .connect(2400)

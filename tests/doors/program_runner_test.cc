@@ -90,10 +90,10 @@ class RunnerTest : public DoorTest {
 TEST_F(RunnerTest, ExternalTemplateLetters) {
   inBoard([&](Board& b) {
     caller(b, "Ann Other");
-    b.config.mData = 3;
-    b.modem.speedIndex = 5;  // a call at 19200
-    b.session.sysop = true;
-    b.output.debugMode = true;
+    b.settings.config.mData = 3;
+    b.devices.modem.speedIndex = 5;  // a call at 19200
+    b.caller.session.sysop = true;
+    b.io.output.debugMode = true;
     ProgramCommand command = expandProgramTemplate(b, "x %f %p %b %a %n %s %z", "DORINFO3.DEF");
     EXPECT_EQ(command.words,
               (Words{"x", "DORINFO3.DEF", "3", "19200", "apps", "Ann Other", "1", "(NULL)"}));
@@ -150,7 +150,7 @@ TEST_F(RunnerTest, RoomWithoutApplicationOrDirectory) {
     EXPECT_NE(sent().find("\n  -- Room has no application."), std::string::npos);
     makeRoom(b, 5, "Games", "game.sh");
     getRoom(b, 5);
-    b.config.application = "no-such-dir";
+    b.settings.config.application = "no-such-dir";
     runRoomApplication(b);
     EXPECT_NE(sent().find("  -- Can't find application directory."), std::string::npos);
   });
@@ -162,11 +162,11 @@ TEST_F(RunnerTest, QuestionMarkWritesAndReadsNothing) {
   inBoard([&](Board& b) {
     caller(b, "Ann");
     writeApp("input.apl", "&1\n");
-    b.session.expert = false;
+    b.caller.session.expert = false;
     std::string apps = s.home().file("apps");
     ASSERT_EQ(::chdir(apps.c_str()), 0);
     runProgram(b, "?date");
-    EXPECT_FALSE(b.session.expert);
+    EXPECT_FALSE(b.caller.session.expert);
   });
   EXPECT_FALSE(sawFile("userdato.apl"));
   EXPECT_TRUE(appHas("input.apl"));
@@ -179,15 +179,15 @@ TEST_F(RunnerTest, ScreenIsSavedAndRestoredUnlessAt) {
     links.console->screen().at(3, 0).ch = '#';
   };
   inBoard([&](Board& b) {
-    b.console.screen().clear(7);
-    b.console.screen().at(0, 0).ch = 'B';
+    b.devices.console.screen().clear(7);
+    b.devices.console.screen().at(0, 0).ch = 'B';
     runProgram(b, "?door");
     EXPECT_EQ(during.find('B'), std::string::npos);
-    EXPECT_EQ(b.console.screen().at(0, 0).ch, 'B');
-    EXPECT_EQ(b.console.screen().at(3, 0).ch, ' ');
+    EXPECT_EQ(b.devices.console.screen().at(0, 0).ch, 'B');
+    EXPECT_EQ(b.devices.console.screen().at(3, 0).ch, ' ');
     runProgram(b, "?@door");
     EXPECT_EQ(during.substr(0, 1), "B");
-    EXPECT_EQ(b.console.screen().at(3, 0).ch, '#');
+    EXPECT_EQ(b.devices.console.screen().at(3, 0).ch, '#');
   });
 }
 
@@ -249,8 +249,8 @@ TEST_F(RunnerTest, LineIsHandedToTheProgramAndTakenBack) {
     runProgram(b, "?at the console");
     caller(b, "Ann");
     runProgram(b, "?on the line");
-    EXPECT_TRUE(b.flags.carrierLost);
-    EXPECT_FALSE(b.flags.onLine);
+    EXPECT_TRUE(b.caller.flags.carrierLost);
+    EXPECT_FALSE(b.caller.flags.onLine);
   });
   EXPECT_EQ(hadLine, (std::vector<bool>{false, true}));
 }
@@ -263,7 +263,7 @@ TEST_F(RunnerTest, DataAndTrapFilesStillUsableAfterTheRun) {
     std::filesystem::rename(s.home().file("room.new"), s.home().file("room.dat"));
   };
   inBoard([&](Board& b) {
-    b.config.trap.fill(1);
+    b.settings.config.trap.fill(1);
     runProgram(b, "?door");
     trap(b, kTrapApplic, "after the door");
     makeRoom(b, 9, "Written after");
@@ -274,7 +274,7 @@ TEST_F(RunnerTest, DataAndTrapFilesStillUsableAfterTheRun) {
 
 TEST_F(RunnerTest, ExternalCommandsAndTheirList) {
   inBoard([&](Board& b) {
-    b.external.commands.clear();
+    b.settings.external.commands.clear();
     ExternalEntry open;
     open.name = "news";
     open.command = "news.sh %f %n";
@@ -282,7 +282,7 @@ TEST_F(RunnerTest, ExternalCommandsAndTheirList) {
     local.name = "Backup";
     local.command = "?backup.sh";
     local.local = true;
-    b.external.commands = {open, local};
+    b.settings.external.commands = {open, local};
     listExternalCommands(b);
     EXPECT_NE(console().find("External Commands:"), std::string::npos);
     EXPECT_NE(console().find("N> news"), std::string::npos);
@@ -304,7 +304,7 @@ class GuestbookTest : public DoorTest {
   GuestbookTest() {
     auto real = std::make_unique<RealTimePrograms>();
     realPrograms = real.get();
-    s.board().doors.programs = std::move(real);
+    s.board().outside.doors.programs = std::move(real);
   }
   void enterGuestbook(Board& b) {
     makeRoom(b, 5, "Guestbook", "guestbk.sh");
@@ -317,18 +317,18 @@ class GuestbookTest : public DoorTest {
 TEST_F(GuestbookTest, CallerSignsAndTheEntryIsPosted) {
   inBoard([&](Board& b) {
     enterGuestbook(b);
-    std::uint32_t before = b.config.newestMessage;
+    std::uint32_t before = b.settings.config.newestMessage;
     s.line().type("Hello from the test\r");
     runRoomApplication(b);
     std::string out = sent();
     EXPECT_NE(out.find("guestbook"), std::string::npos) << out;
     EXPECT_NE(out.find("Hello, John. The latest entries:"), std::string::npos) << out;
     EXPECT_NE(out.find("Thank you for signing, John!"), std::string::npos) << out;
-    ASSERT_EQ(b.config.newestMessage, before + 1);
-    EXPECT_EQ(b.msgBuf.author, "John Smith");
-    EXPECT_EQ(b.msgBuf.room, 5);
-    EXPECT_EQ(b.msgBuf.text, "Signed the guestbook:\nHello from the test\n");
-    EXPECT_FALSE(b.flags.carrierLost);
+    ASSERT_EQ(b.settings.config.newestMessage, before + 1);
+    EXPECT_EQ(b.messages.msgBuf.author, "John Smith");
+    EXPECT_EQ(b.messages.msgBuf.room, 5);
+    EXPECT_EQ(b.messages.msgBuf.text, "Signed the guestbook:\nHello from the test\n");
+    EXPECT_FALSE(b.caller.flags.carrierLost);
   });
   EXPECT_EQ(readApp("guestbook.txt"), "John Smith: Hello from the test\n");
   for (const char* name :
@@ -342,11 +342,11 @@ TEST_F(GuestbookTest, HangingUpInsideTheDoorEndsIt) {
   };
   inBoard([&](Board& b) {
     enterGuestbook(b);
-    std::uint32_t before = b.config.newestMessage;
+    std::uint32_t before = b.settings.config.newestMessage;
     runRoomApplication(b);
-    EXPECT_TRUE(b.flags.carrierLost);
-    EXPECT_FALSE(b.flags.onLine);
-    EXPECT_EQ(b.config.newestMessage, before);
+    EXPECT_TRUE(b.caller.flags.carrierLost);
+    EXPECT_FALSE(b.caller.flags.onLine);
+    EXPECT_EQ(b.settings.config.newestMessage, before);
   });
   EXPECT_FALSE(appHas("guestbook.txt"));
   EXPECT_FALSE(appHas("userdato.apl"));

@@ -19,7 +19,7 @@ TEST(CalledSide, TheLineGoesIdleAfterTheExchange) {
       sent = true;
       s.line().type(leftover);
     };
-    s.board().doors.programs = std::move(fake);
+    s.board().outside.doors.programs = std::move(fake);
     s.script()
         .expectConsole("Welcome to")
         .then([](Scenario& sc) { prepareVarx(sc.board(), sc.home()); })
@@ -32,7 +32,7 @@ TEST(CalledSide, TheLineGoesIdleAfterTheExchange) {
     std::size_t logout = trapLog.find("NetLogout Harbor");
     ASSERT_NE(logout, std::string::npos) << trapLog;
     EXPECT_EQ(trapLog.find("Carrier-Detect", logout), std::string::npos) << leftover << trapLog;
-    EXPECT_FALSE(s.board().flags.onLine) << leftover;
+    EXPECT_FALSE(s.board().caller.flags.onLine) << leftover;
   }
 }
 

@@ -32,14 +32,15 @@ TEST_P(Dial, EndsAsTheModemAnswers) {
       [&](Board& b) {
         s.line().open();
         ASSERT_TRUE(readNodeSection(b, "Harbor"));
-        std::int64_t start = b.clock.millis();
+        std::int64_t start = b.devices.clock.millis();
         EXPECT_EQ(dialNode(b), c.connects);
         std::string shown = console();
         EXPECT_TRUE(has(shown, c.shown)) << shown;
         // #DIAL_TIMEOUT is 5 seconds.
-        EXPECT_LE(b.clock.millis() - start, 8000);
+        EXPECT_LE(b.devices.clock.millis() - start, 8000);
         std::string modem = s.callerSaw();
-        EXPECT_TRUE(has(modem, std::string(b.config.dialInit.view()) + "\rATDT5551234\r")) << modem;
+        EXPECT_TRUE(has(modem, std::string(b.settings.config.dialInit.view()) + "\rATDT5551234\r"))
+            << modem;
       },
       false);
 }

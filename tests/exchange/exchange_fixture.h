@@ -82,27 +82,28 @@ inline std::vector<MessageBuffer> readNetFile(Board& b, const std::string& path)
   std::vector<MessageBuffer> messages;
   NetReader in;
   if (!in.open(path)) return messages;
-  MessageBuffer saved = b.msgBuf;
-  while (readNetMessage(b, in)) messages.push_back(b.msgBuf);
-  b.msgBuf = saved;
+  MessageBuffer saved = b.messages.msgBuf;
+  while (readNetMessage(b, in)) messages.push_back(b.messages.msgBuf);
+  b.messages.msgBuf = saved;
   return messages;
 }
 
 // A shared room in the Root hall; `adjust` changes it before it is written.
 inline void makeRoom(Board& b, int slot, const std::string& name,
                      const std::function<void(RoomRecord&)>& adjust) {
-  RoomRecord current = b.roomBuf;
-  int here = b.thisRoom;
-  b.roomBuf = RoomRecord{};
-  b.roomBuf.gen = 1;
-  b.roomBuf.flags.inUse = b.roomBuf.flags.publicRoom = b.roomBuf.flags.shared = true;
-  b.roomBuf.name = name;
-  adjust(b.roomBuf);
+  RoomRecord current = b.place.roomBuf;
+  int here = b.place.thisRoom;
+  b.place.roomBuf = RoomRecord{};
+  b.place.roomBuf.gen = 1;
+  b.place.roomBuf.flags.inUse = b.place.roomBuf.flags.publicRoom = b.place.roomBuf.flags.shared =
+      true;
+  b.place.roomBuf.name = name;
+  adjust(b.place.roomBuf);
   putRoom(b, slot);
   noteRoom(b, slot);
-  b.hallTable[kRootHallSlot].rooms[slot].inHall = true;
-  b.roomBuf = current;
-  b.thisRoom = here;
+  b.store.hallTable[kRootHallSlot].rooms[slot].inHall = true;
+  b.place.roomBuf = current;
+  b.place.thisRoom = here;
 }
 
 // A node account: the node flag on an ordinary account.
@@ -124,12 +125,12 @@ struct NodeSlots {
   int ann = -1;
 };
 inline NodeSlots prepareVarx(Board& b, const TempHome& home, const std::string& sections = "") {
-  b.config.nodeName = "Varx";
-  b.config.nodeRegion = "Linux";
-  b.config.maxText = 8000;
+  b.settings.config.nodeName = "Varx";
+  b.settings.config.nodeRegion = "Linux";
+  b.settings.config.maxText = 8000;
   home.write("nodes.vrx", std::string(kHarborSection) + sections);
   home.write("route.vrx", "#ROUTE Harbor Harbor\n#ROUTE Ridge Ridge\n");
-  GroupRecord& group = b.groupTable[kNetfolkGroup];
+  GroupRecord& group = b.store.groupTable[kNetfolkGroup];
   group.inUse = true;
   group.name = "Networkers";
   group.gen = 3;
@@ -149,21 +150,21 @@ inline NodeSlots prepareVarx(Board& b, const TempHome& home, const std::string& 
 // A message written into the base as `author` would enter it.
 inline std::uint32_t post(Board& b, int room, const std::string& author, const std::string& text,
                           const std::function<void(MessageBuffer&)>& fill = nullptr) {
-  MessageBuffer& m = b.msgBuf;
+  MessageBuffer& m = b.messages.msgBuf;
   m.clear();
   m.room = static_cast<std::uint8_t>(room);
   m.author = author;
   m.text = text;
   if (fill) fill(m);
   writeMessage(b, m);
-  return b.config.newestMessage;
+  return b.settings.config.newestMessage;
 }
 
 // The stored messages of `room`, oldest first (copies as they are).
 inline std::vector<MessageBuffer> roomMessages(Board& b, int room) {
   std::vector<MessageBuffer> found;
   for (long slot = 0; slot <= lastSlot(b); ++slot) {
-    const MsgTabEntry& e = b.msgTab.entries[static_cast<std::size_t>(slot)];
+    const MsgTabEntry& e = b.messages.msgTab.entries[static_cast<std::size_t>(slot)];
     if (e.deleted() || e.room != room) continue;
     MessageBuffer m;
     seekMessage(b, e.location);
@@ -203,7 +204,7 @@ class ExchangeTest : public ::testing::Test {
   ExchangeTest() {
     auto fake = std::make_unique<FakePrograms>();
     programs = fake.get();
-    s.board().doors.programs = std::move(fake);
+    s.board().outside.doors.programs = std::move(fake);
     s.expectSeconds = 1 << 30;
   }
 
@@ -227,17 +228,17 @@ class ExchangeTest : public ::testing::Test {
     s.line().open();
     s.line().dtr = true;
     s.line().dcd = true;
-    b.flags.onLine = b.flags.carrierSeen = 1;
-    b.flags.exitRequest = 0;
+    b.caller.flags.onLine = b.caller.flags.carrierSeen = 1;
+    b.caller.flags.exitRequest = 0;
     loginByName(b, "Harbor");
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     ASSERT_TRUE(readNodeSection(b, "Harbor"));
   }
 
   // What has been spooled for the Aide room and not posted yet.
   std::string spooled(Board& b) {
-    if (b.aideSpool.file == nullptr) return "";
-    std::fflush(b.aideSpool.file);
+    if (b.messages.aideSpool.file == nullptr) return "";
+    std::fflush(b.messages.aideSpool.file);
     return readFile(aideSpoolPath(b));
   }
 

@@ -36,7 +36,7 @@ class Halves : public ExchangeTest {
   // room request, its mail, its room files (with some that must not be
   // taken); a caller gets the mail first.
   void play(Board& b, FakePartner& partner, bool caller = false) {
-    std::string now = std::to_string(static_cast<long>(b.clock.now()));
+    std::string now = std::to_string(static_cast<long>(b.devices.clock.now()));
     std::map<std::string, std::string> mail = {
         {"MESG.TMP",
          netMessage("61", {{'A', "Bo"}, {'D', now}, {'T', "Ann"}, {'Z', "Varx"}}, "Hi Ann")}};
@@ -87,10 +87,10 @@ class Halves : public ExchangeTest {
     std::string queued =
         netMessage("3", {{'A', "Ann"}, {'O', "Varx"}, {'T', "Bo"}, {'Z', "Harbor"}}, "Hi Bo");
     writeFile(s.home().file("harbor.ml"), queued);
-    CronEvent& event = b.cron.events[0];
+    CronEvent& event = b.settings.cron.events[0];
     event.type = kCronNetwork;
     event.argument = "harbor";
-    b.cron.lastIndex = 0;
+    b.settings.cron.lastIndex = 0;
     return queued;
   }
 };
@@ -101,7 +101,7 @@ TEST_F(Halves, TheCalledSideServesThenFetchesAndTakesItAllIn) {
     play(b, partner);
     std::string queued = queueForHarbor(b);
     post(b, kPorchSlot, "Ann", "Porch talk from here");
-    b.logBuf.rooms[kPorchSlot].visitIndex = 15;
+    b.caller.logBuf.rooms[kPorchSlot].visitIndex = 15;
 
     answerNode(b);
 
@@ -115,7 +115,7 @@ TEST_F(Halves, TheCalledSideServesThenFetchesAndTakesItAllIn) {
     EXPECT_EQ(roomMessages(b, kPorchSlot).back().text, "Porch news");
     EXPECT_EQ(roomMessages(b, kTechSlot).back().text, "Tech news");
     EXPECT_EQ(roomMessages(b, kMailSlot).back().text, "Hi Ann");
-    EXPECT_EQ(b.loginState.stats.messagesEntered, 3);
+    EXPECT_EQ(b.caller.loginState.stats.messagesEntered, 3);
     // The mail went out and is gone; nothing received is left lying about.
     EXPECT_FALSE(exists(s.home().file("harbor.ml")));
     EXPECT_FALSE(exists(s.home().file("mesg.tmp")));
@@ -125,8 +125,9 @@ TEST_F(Halves, TheCalledSideServesThenFetchesAndTakesItAllIn) {
       EXPECT_FALSE(s.home().exists(left)) << left;
     EXPECT_TRUE(has(s.home().read("config.vrx"), "#NODENAME"));
     EXPECT_FALSE(has(s.home().read("config.vrx"), "Mallory"));
-    EXPECT_EQ(b.cron.events[0].lastDone, static_cast<std::uint32_t>(b.clock.now()));
-    EXPECT_EQ(b.logBuf.rooms[kPorchSlot].visitIndex, 0);
+    EXPECT_EQ(b.settings.cron.events[0].lastDone,
+              static_cast<std::uint32_t>(b.devices.clock.now()));
+    EXPECT_EQ(b.caller.logBuf.rooms[kPorchSlot].visitIndex, 0);
   });
 }
 
@@ -149,14 +150,14 @@ TEST_F(Halves, ALocalCallOutFetchesFirstAndKeepsTheAccountsRecord) {
         play(b, partner, true);
         queueForHarbor(b);
         s.line().open();
-        std::uint32_t calls = b.config.callCount;
+        std::uint32_t calls = b.settings.config.callCount;
 
         loginByName(b, "Ann");
         EXPECT_FALSE(callNode(b, "Harbor", true));  // Ann's session is left alone
-        EXPECT_EQ(b.logBuf.name, "Ann");
+        EXPECT_EQ(b.caller.logBuf.name, "Ann");
         EXPECT_TRUE(partner.steps.empty());
         logout(b, false, 0);
-        calls = b.config.callCount;
+        calls = b.settings.config.callCount;
 
         EXPECT_FALSE(callNode(b, "Nobody", true));
         EXPECT_TRUE(has(console(), " No such node in userlog!"));
@@ -166,11 +167,11 @@ TEST_F(Halves, ALocalCallOutFetchesFirstAndKeepsTheAccountsRecord) {
         EXPECT_FALSE(callNode(b, "Ridge", true));
         EXPECT_TRUE(has(console(), " No nodes.vrx entry!"));
         EXPECT_TRUE(has(trapLog(), "NetLogout Ridge (failed)"));
-        EXPECT_EQ(b.config.callCount, calls);
+        EXPECT_EQ(b.settings.config.callCount, calls);
 
-        auto start = static_cast<std::uint32_t>(b.clock.now());
+        auto start = static_cast<std::uint32_t>(b.devices.clock.now());
         EXPECT_TRUE(callNode(b, "Harbor", true));
-        auto end = static_cast<std::uint32_t>(b.clock.now());
+        auto end = static_cast<std::uint32_t>(b.devices.clock.now());
         EXPECT_EQ(partner.steps,
                   (std::vector<std::string>{"receive", "send roomreq.tmp", "receive",
                                             "send mesg.tmp", "receive", "send room.0"}));
@@ -181,14 +182,14 @@ TEST_F(Halves, ALocalCallOutFetchesFirstAndKeepsTheAccountsRecord) {
         EXPECT_TRUE(has(trap, "NetLogout Harbor (succeeded)"));
         EXPECT_TRUE(has(trap, "  -----    3 messages entered"));
         LogRecord harbor = storedAccount(b, harborSlot);
-        EXPECT_EQ(harbor.visit[0], b.config.newestMessage);
+        EXPECT_EQ(harbor.visit[0], b.settings.config.newestMessage);
         EXPECT_GE(static_cast<std::uint32_t>(harbor.lastCall), start);
         EXPECT_LE(static_cast<std::uint32_t>(harbor.lastCall), end);
-        EXPECT_EQ(b.config.callCount, calls + 1);
-        EXPECT_EQ(harbor.callNumber, b.config.callCount);
-        EXPECT_FALSE(b.flags.loggedIn);
-        EXPECT_FALSE(b.net.localLine);
-        EXPECT_GE(b.cron.events[0].lastDone, start);
+        EXPECT_EQ(b.settings.config.callCount, calls + 1);
+        EXPECT_EQ(harbor.callNumber, b.settings.config.callCount);
+        EXPECT_FALSE(b.caller.flags.loggedIn);
+        EXPECT_FALSE(b.outside.net.localLine);
+        EXPECT_GE(b.settings.cron.events[0].lastDone, start);
       },
       false);
 }
@@ -216,7 +217,7 @@ TEST_F(Halves, CtrlNInTheDialOutTerminalMakesTheExchangeByHand) {
         EXPECT_TRUE(partner.steps.empty());
 
         loginByName(b, "Harbor");
-        ASSERT_TRUE(b.flags.loggedIn);
+        ASSERT_TRUE(b.caller.flags.loggedIn);
         byHand();
         EXPECT_EQ(partner.steps,
                   (std::vector<std::string>{"receive", "send roomreq.tmp", "receive",
@@ -226,7 +227,7 @@ TEST_F(Halves, CtrlNInTheDialOutTerminalMakesTheExchangeByHand) {
         EXPECT_EQ(mail.back().text, "Hi Ann");
         EXPECT_TRUE(has(console(), " Incorporating:"));
         EXPECT_FALSE(exists(s.home().file("harbor.ml")));  // Harbor has the mail
-        EXPECT_TRUE(b.flags.loggedIn);
+        EXPECT_TRUE(b.caller.flags.loggedIn);
       },
       false);
 }
@@ -269,7 +270,7 @@ TEST_P(PartnerFails, TheMailStaysQueuedAndTheAidesAreTold) {
     EXPECT_EQ(readFile(s.home().file("harbor.ml")), c.step >= 1 ? later + queued : queued);
     EXPECT_FALSE(exists(s.home().file("mesg.tmp")));
     EXPECT_TRUE(roomMessages(b, kMailSlot).empty());
-    EXPECT_EQ(b.cron.events[0].lastDone, 0u);
+    EXPECT_EQ(b.settings.cron.events[0].lastDone, 0u);
     std::string notice = newestAideNotice(b);
     EXPECT_TRUE(has(notice, " The exchange with 'Harbor' broke off.")) << notice;
     EXPECT_TRUE(has(notice, " While netting with 'Harbor'")) << notice;

@@ -13,7 +13,7 @@ class Incorporate : public ExchangeTest {
  protected:
   // A date `days` before the board's now, as a network message carries it.
   std::string daysAgo(Board& b, int days) {
-    return std::to_string(static_cast<long>(b.clock.now()) - days * 86400L);
+    return std::to_string(static_cast<long>(b.devices.clock.now()) - days * 86400L);
   }
 };
 
@@ -86,14 +86,14 @@ TEST_F(Incorporate, MailReachesItsReaderOrGoesBack) {
     EXPECT_TRUE(
         has(spooled(b), " Can not route mail from 'Harbor' to 'Faraway' via path 'Harbor'.\n"))
         << spooled(b);
-    EXPECT_TRUE(b.net.exchangeError);
-    EXPECT_EQ(b.net.node.name, "Harbor");
+    EXPECT_TRUE(b.outside.net.exchangeError);
+    EXPECT_EQ(b.outside.net.node.name, "Harbor");
   });
 }
 
 TEST_F(Incorporate, RoomMessagesAreCheckedBeforeTheyAreStored) {
   inBoard([&](Board& b) {
-    b.external.defaultGroup = "";
+    b.settings.external.defaultGroup = "";
     std::string now = daysAgo(b, 0), old = daysAgo(b, 40);
     std::string file = work("roomin.0");
     writeFile(
@@ -136,7 +136,7 @@ TEST_F(Incorporate, RoomMessagesAreCheckedBeforeTheyAreStored) {
 
 TEST_F(Incorporate, AnUnknownGroupFallsToTheDefaultGroup) {
   inBoard([&](Board& b) {
-    b.external.defaultGroup = "Null";
+    b.settings.external.defaultGroup = "Null";
     std::string file = work("roomin.0");
     writeFile(file,
               netMessage("31", {{'A', "Bo"}, {'D', daysAgo(b, 0)}, {'G', "Strangers"}}, "Hi"));
@@ -145,17 +145,18 @@ TEST_F(Incorporate, AnUnknownGroupFallsToTheDefaultGroup) {
     EXPECT_EQ(roomMessages(b, kPorchSlot).at(0).group, "Null");
     EXPECT_TRUE(has(spooled(b), "Message #31 mapped from group 'Strangers'"));
     EXPECT_TRUE(has(trapLog(), "Message #31 mapped from group 'Strangers'"));
-    EXPECT_TRUE(b.net.exchangeError);
+    EXPECT_TRUE(b.outside.net.exchangeError);
   });
 }
 
 TEST_F(Incorporate, ExpiryZeroTurnsAwayEverythingDatedBeforeNow) {
   inBoard([&](Board& b) {
-    b.net.node.expireDays = 0;
+    b.outside.net.node.expireDays = 0;
     std::string file = work("roomin.0");
-    writeFile(file, netMessage("41", {{'A', "Bo"}, {'D', daysAgo(b, 0)}}, "Now") +
-                        netMessage("42", {{'A', "Bo"}, {'D', std::to_string(b.clock.now() - 1)}},
-                                   "A second ago"));
+    writeFile(file,
+              netMessage("41", {{'A', "Bo"}, {'D', daysAgo(b, 0)}}, "Now") +
+                  netMessage("42", {{'A', "Bo"}, {'D', std::to_string(b.devices.clock.now() - 1)}},
+                             "A second ago"));
     IncorporateCounts counts;
     EXPECT_EQ(incorporateFile(b, kPorchSlot, file, "Front Porch", "Porch", counts), 1);
     EXPECT_EQ(counts.expired, 1);
@@ -188,11 +189,11 @@ TEST_F(Incorporate, AllReceivedFilesAreTakenInAndReported) {
     EXPECT_EQ(roomMessages(b, kPorchSlot).size(), 2u);
     EXPECT_EQ(roomMessages(b, kMailSlot).size(), 1u);
     for (const char* left : {"roomin.0", "mesgin.tmp", "room.0"}) EXPECT_FALSE(exists(work(left)));
-    EXPECT_EQ(b.loginState.stats.messagesEntered, 3);
-    EXPECT_EQ(b.loginState.stats.messagesExpired, 1);
+    EXPECT_EQ(b.caller.loginState.stats.messagesEntered, 3);
+    EXPECT_EQ(b.caller.loginState.stats.messagesExpired, 1);
 
     // The trouble was posted for the aides, naming the exchange.
-    EXPECT_FALSE(b.net.exchangeError);
+    EXPECT_FALSE(b.outside.net.exchangeError);
     std::string notice = newestAideNotice(b);
     EXPECT_TRUE(has(notice, " Can not see room 'Tech Talk' on remote")) << notice;
     EXPECT_TRUE(has(notice, " No 'Gone' room accessable local.")) << notice;

@@ -83,7 +83,7 @@ class LoginScript : public ::testing::Test {
     systemDown(b);
     clock.onWait = nullptr;
   }
-  std::string console() { return b.console.screen().text(); }
+  std::string console() { return b.devices.console.screen().text(); }
   std::string trapLog() { return live.home.read("trap.log"); }
 
   // The partner's side of a good login.
@@ -101,14 +101,14 @@ class LoginScript : public ::testing::Test {
 
 TEST_F(LoginScript, AnswersThePartnersPromptsAndKeepsThePasswordToItself) {
   goodPartner();
-  b.output.debugMode = true;
+  b.io.output.debugMode = true;
   ASSERT_TRUE(readNodeSection(b, "Harbor"));
   // An unknown word is passed over, and a last word without its argument
   // ends the script.
-  b.net.node.login =
+  b.outside.net.node.login =
       "#LOGIN w \"initials:\" s \"HB^M\" hello w \"password:\" s \"harbor-secret^M\" w Lobby> s";
   ASSERT_TRUE(dialNode(b));
-  EXPECT_TRUE(b.line.carrier());
+  EXPECT_TRUE(b.devices.line.carrier());
   EXPECT_TRUE(runLoginScript(b));
   EXPECT_EQ(partner.heard(), "HB\rharbor-secret\r");
   std::string shown = console();
@@ -120,10 +120,10 @@ TEST_F(LoginScript, AnswersThePartnersPromptsAndKeepsThePasswordToItself) {
 }
 
 TEST_F(LoginScript, TheDebugListingOfTheNodeHidesWhatTheScriptSends) {
-  b.output.debugMode = true;
+  b.io.output.debugMode = true;
   std::string account = "Harbor";
   loginByName(b, account);
-  ASSERT_TRUE(b.flags.loggedIn);
+  ASSERT_TRUE(b.caller.flags.loggedIn);
   // No line: the exchange itself cannot start, but the listing is shown.
   answerNode(b);
   std::string shown = console();
@@ -166,8 +166,8 @@ TEST_P(CallRefused, EndsInBoundedTimeAndTellsTheAides) {
   EXPECT_TRUE(has(notice, " While netting with 'Harbor'")) << notice;
   EXPECT_TRUE(has(trapLog(), "NetLogout Harbor (failed)"));
   EXPECT_EQ(readFile(live.home.file("harbor.ml")), "queued");
-  EXPECT_FALSE(b.line.carrier());
-  EXPECT_FALSE(b.flags.loggedIn);
+  EXPECT_FALSE(b.devices.line.carrier());
+  EXPECT_FALSE(b.caller.flags.loggedIn);
   EXPECT_EQ(partner.called(), r.reachable);
 }
 

@@ -20,8 +20,8 @@ TEST_F(RoomFile, HoldsWhatTheNodeMayReadSinceItsLastCall) {
   inBoard([&](Board& b) {
     post(b, kPorchSlot, "Ann", "Before the last call");
     // The last exchange ended here.
-    b.logBuf.visit[3] = b.config.newestMessage;
-    b.logBuf.rooms[kPorchSlot].visitIndex = 3;
+    b.caller.logBuf.visit[3] = b.settings.config.newestMessage;
+    b.caller.logBuf.rooms[kPorchSlot].visitIndex = 3;
     post(b, kPorchSlot, "Ann", "Plain");
     post(b, kLobbySlot, "Ann", "Another room");
     post(b, kPorchSlot, "Varx", "A notice of this node");
@@ -49,13 +49,13 @@ TEST_F(RoomFile, HoldsWhatTheNodeMayReadSinceItsLastCall) {
     EXPECT_EQ(sent[2].attribute & kAttrReleased, 0);
     EXPECT_EQ(sent[0].originNode, "Varx");
     EXPECT_EQ(sent[0].path, "Varx");
-    EXPECT_EQ(b.logBuf.rooms[kPorchSlot].visitIndex, 0);
+    EXPECT_EQ(b.caller.logBuf.rooms[kPorchSlot].visitIndex, 0);
 
     // A member of the group and an aide with sound gets more, as it is.
-    b.logBuf.groupGen[kNetfolkGroup] = b.groupTable[kNetfolkGroup].gen;
-    b.logBuf.haveSound = true;
-    b.session.aide = true;
-    b.logBuf.rooms[kPorchSlot].visitIndex = 3;
+    b.caller.logBuf.groupGen[kNetfolkGroup] = b.store.groupTable[kNetfolkGroup].gen;
+    b.caller.logBuf.haveSound = true;
+    b.caller.session.aide = true;
+    b.caller.logBuf.rooms[kPorchSlot].visitIndex = 3;
     buildRoomFile(b, kPorchSlot, file);
     std::vector<MessageBuffer> more = readNetFile(b, file);
     ASSERT_EQ(more.size(), 5u) << ::testing::PrintToString(texts(b, file));
@@ -93,12 +93,12 @@ TEST_F(RoomFile, OnlySharedRoomsTheNodeMayReadAreServed) {
       EXPECT_TRUE(has(shown, std::string(" Can't see or find ") + refused + ".")) << refused;
     EXPECT_TRUE(has(spooled(b), " 'Tech' room not found for remote.\n"));
     EXPECT_TRUE(has(spooled(b), " 'Front?[2JPorch' room not found for remote.\n"));
-    EXPECT_TRUE(b.net.exchangeError);
+    EXPECT_TRUE(b.outside.net.exchangeError);
 
     // A member of Tech's group gets it; an aide node gets the Aide room.
-    b.logBuf.groupGen[kNetfolkGroup] = b.groupTable[kNetfolkGroup].gen;
-    b.logBuf.aide = true;
-    b.roomTab[kAideSlot].flags.shared = true;
+    b.caller.logBuf.groupGen[kNetfolkGroup] = b.store.groupTable[kNetfolkGroup].gen;
+    b.caller.logBuf.aide = true;
+    b.store.roomTab[kAideSlot].flags.shared = true;
     EXPECT_EQ(serveRequestedRooms(b, {"Tech", "Aide"}),
               (std::vector<std::string>{"room.0", "room.1"}));
   });

@@ -46,13 +46,13 @@ void movePorts(const TempHome& home, int port, int partnerPort = 0) {
 
 void queueMailFor(Board& b, const std::string& from, const std::string& to, const std::string& node,
                   const std::string& text) {
-  MessageBuffer& m = b.msgBuf;
+  MessageBuffer& m = b.messages.msgBuf;
   m.clear();
   m.author = from;
   m.recipient = to;
   m.destNode = node;
   m.text = text;
-  m.number = std::to_string(b.config.newestMessage + 1);
+  m.number = std::to_string(b.settings.config.newestMessage + 1);
   ASSERT_TRUE(queueMail(b));
 }
 
@@ -101,7 +101,7 @@ TEST(SamplePartner, TheDocumentedCommandsExchangeARoomAndMail) {
   harbor.clock().setNow(std::time(nullptr));
   harbor.script().pause(1 << 30);
   harbor.run([&](Board& b) {
-    ASSERT_EQ(b.config.nodeName, "Harbor");
+    ASSERT_EQ(b.settings.config.nodeName, "Harbor");
     addAccount(b, {"Bo", "bo", "bopass"});
     post(b, findRoom(b, "Front Porch"), "Bo", "Porch news from Harbor");
     queueMailFor(b, "Bo", "Ann", "Varx", "Hello Ann, from Bo");
@@ -114,7 +114,7 @@ TEST(SamplePartner, TheDocumentedCommandsExchangeARoomAndMail) {
   varx.clock().setNow(std::time(nullptr));
   varx.script().pause(1 << 30);
   varx.run([&](Board& b) {
-    ASSERT_EQ(b.config.nodeName, "Varx");
+    ASSERT_EQ(b.settings.config.nodeName, "Varx");
     addAccount(b, {"Ann", "an", "annpass"});
     post(b, kLobbySlot, "Ann", "Lobby news from Varx");
     queueMailFor(b, "Ann", "Bo", "Harbor", "Hello Bo, from Ann");

@@ -27,13 +27,13 @@ bool haveLrzsz() {
 // Mail entered here for `to` at `node`, queued as a caller's would be.
 void queueMailFor(Board& b, const std::string& from, const std::string& to, const std::string& node,
                   const std::string& text) {
-  MessageBuffer& m = b.msgBuf;
+  MessageBuffer& m = b.messages.msgBuf;
   m.clear();
   m.author = from;
   m.recipient = to;
   m.destNode = node;
   m.text = text;
-  m.number = std::to_string(b.config.newestMessage + 1);
+  m.number = std::to_string(b.settings.config.newestMessage + 1);
   ASSERT_TRUE(queueMail(b));
 }
 
@@ -103,7 +103,7 @@ TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
   varx.home.write("nodes.vrx", section);
   // Harbor's account may read Tech, which is for the Networkers.
   LogRecord harborAccount = storedAccount(b, slots.harbor);
-  harborAccount.groupGen[kNetfolkGroup] = b.groupTable[kNetfolkGroup].gen;
+  harborAccount.groupGen[kNetfolkGroup] = b.store.groupTable[kNetfolkGroup].gen;
   putLog(b, harborAccount, slots.harbor);
   post(b, kTechSlot, "Ann", "Tech news from Varx");
   varx.home.write("route.vrx", "#ROUTE Harbor Harbor\n");
@@ -111,7 +111,7 @@ TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
   queueMailFor(b, "Ann", "Bo", "Harbor", "Hello Bo, from Ann");
 
   bool called = callNode(b, "Harbor", false);
-  std::string shown = b.console.screen().text();
+  std::string shown = b.devices.console.screen().text();
   EXPECT_TRUE(called) << shown << "\n" << harborRuns.output();
   EXPECT_TRUE(contains(texts(b, kPorchSlot), "Porch news from Harbor")) << shown;
   EXPECT_TRUE(contains(texts(b, kTechSlot), "Tech news from Harbor")) << shown;
@@ -137,7 +137,7 @@ TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
   std::size_t porchBefore = texts(b, kPorchSlot).size();
   ::usleep(2500 * 1000);  // Harbor hangs up and rests between calls
   called = callNode(b, "Harbor", false);
-  shown = b.console.screen().text();
+  shown = b.devices.console.screen().text();
   EXPECT_TRUE(called) << shown;
   EXPECT_TRUE(contains(texts(b, kMailSlot), "Again, Ann")) << shown;
   EXPECT_EQ(texts(b, kPorchSlot).size(), porchBefore);

@@ -29,7 +29,7 @@ class Listings : public FilesRoom {
     ::mkdir(path("sub.dir").c_str(), 0755);
     loginAs("Bob");
     getRoom(b, 5);
-    b.modem.speedIndex = 2;  // 2400 bit/s: 14400 bytes a minute
+    b.devices.modem.speedIndex = 2;  // 2400 bit/s: 14400 bytes a minute
   }
   // What `list` sent after the pattern `answer`, with the free bytes of
   // the disk, which no test can know, as "#".
@@ -58,7 +58,7 @@ TEST_F(Listings, BriefAndVerboseDirectory) {
     EXPECT_EQ(listing("*.zip", listDirectory, true), ": *.zip\n \n No file *.zip");
     // Back home after every listing.
     char here[4096];
-    EXPECT_EQ(std::string(::getcwd(here, sizeof here)), b.homeDir);
+    EXPECT_EQ(std::string(::getcwd(here, sizeof here)), b.settings.homeDir);
   });
 }
 
@@ -93,7 +93,7 @@ TEST_F(Listings, ACallerWhoStopsGetsNoTotal) {
   run(kRemote, [&](Board& b) {
     fillRoom(b);
     for (int i = 0; i < 20; ++i) addFile(numbered("f", 10 + i), 100);
-    b.session.screenLines = 5;
+    b.caller.session.screenLines = 5;
     keys({"\n", "S"});
     listDirectory(b, true);
     std::string got = sent();

@@ -44,7 +44,7 @@ class FileCommands : public FilesRoom {
   bool outsideIntact() { return s.home().read("victim.txt") == "outside"; }
   void expectHome() {
     char here[4096];
-    EXPECT_EQ(std::string(::getcwd(here, sizeof here)), s.board().homeDir);
+    EXPECT_EQ(std::string(::getcwd(here, sizeof here)), s.board().settings.homeDir);
   }
 };
 

@@ -153,7 +153,7 @@ TEST_F(Registration, EveryFileWithoutARecordGetsOneOnce) {
                               record("new.zip", "", ""));
     EXPECT_EQ(registerNewFiles(b, false), 0);
     EXPECT_EQ(fileInfo().size(), 3u * 109);
-    ASSERT_EQ(::chdir(b.homeDir.c_str()), 0);
+    ASSERT_EQ(::chdir(b.settings.homeDir.c_str()), 0);
   });
 }
 

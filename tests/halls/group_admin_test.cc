@@ -24,15 +24,15 @@ TEST_F(GroupAdmin, ANewGroupEndsTheMembershipsOfTheSlotsFormerGroup) {
     // Slot 2 once held a group that Bob belonged to.
     makeGroup(b, {2, "Old"});
     setMember(b, "Bob", 2, true);
-    b.groupTable[2].inUse = false;
+    b.store.groupTable[2].inUse = false;
     putGroup(b);
-    std::uint8_t oldGen = b.groupTable[2].gen;
+    std::uint8_t oldGen = b.store.groupTable[2].gen;
     loginAs("Sam");
     // Not locked, hidden, not default; confirmed; no users added.
     keys({"Games\n", "For players\n", "N", "Y", "N", "Y", "N"});
     newGroup(b);
     reloadTables();
-    const GroupRecord& games = b.groupTable[2];
+    const GroupRecord& games = b.store.groupTable[2];
     EXPECT_TRUE(games.inUse);
     EXPECT_EQ(games.name, "Games");
     EXPECT_EQ(games.description, "For players");
@@ -51,14 +51,14 @@ TEST_F(GroupAdmin, NewGroupAsksForUsersAndForgetsAnUnconfirmedGroup) {
     loginAs("Sam");
     keys({"Club\n", "\n", "N", "N", "N", "N"});
     newGroup(b);
-    EXPECT_FALSE(b.groupTable[2].inUse) << "read back from grp.dat";
-    EXPECT_EQ(b.groupTable[2].gen, 0);
+    EXPECT_FALSE(b.store.groupTable[2].inUse) << "read back from grp.dat";
+    EXPECT_EQ(b.store.groupTable[2].gen, 0);
 
     // Sam made it and is not asked; Bob joins, Alice does not.
     keys({"Club\n", "\n", "N", "N", "Y", "Y", "Y", "Y", "N"});
     newGroup(b);
     reloadTables();
-    EXPECT_TRUE(b.groupTable[2].defaultGroup);
+    EXPECT_TRUE(b.store.groupTable[2].defaultGroup);
     EXPECT_TRUE(storedMember(b, "Bob", 2));
     EXPECT_FALSE(storedMember(b, "Alice", 2));
     EXPECT_EQ(lastNotice().text, " Bob added to group Club by Sam\n");
@@ -87,7 +87,7 @@ TEST_F(GroupAdmin, RenameChangesNameDescriptionAndFlagsOnlyWhenConfirmed) {
     keys({"games\n", "Players\n", "New words\n", "Y", "N", "Y", "Y"});
     renameGroup(b);
     reloadTables();
-    const GroupRecord& group = b.groupTable[2];
+    const GroupRecord& group = b.store.groupTable[2];
     EXPECT_EQ(group.name, "Players");
     EXPECT_EQ(group.description, "New words");
     EXPECT_TRUE(group.lockedFromAides && group.defaultGroup);
@@ -98,8 +98,8 @@ TEST_F(GroupAdmin, RenameChangesNameDescriptionAndFlagsOnlyWhenConfirmed) {
     keys({"players\n", "\n", "Other words\n", "\n", "\n", "\n", "N"});
     renameGroup(b);
     EXPECT_TRUE(has(sent(), "Lock group from aides? (Y/N)[Y]:"));
-    EXPECT_EQ(b.groupTable[2].description, "New words");
-    EXPECT_EQ(b.groupTable[2].name, "Players");
+    EXPECT_EQ(b.store.groupTable[2].description, "New words");
+    EXPECT_EQ(b.store.groupTable[2].name, "Players");
 
     const Refusal refusals[] = {
         {{"nothing\n"}, "No such group."},
@@ -122,10 +122,10 @@ TEST_F(GroupAdmin, KillIsRefusedWhileRoomsOfThisIncarnationOrHallsRemain) {
     makeGroup(b, {2, "Games"});
     setMember(b, "Bob", 2, true);
     makeRoom(b, {5, "Arcade"});
-    bindRoom(b, 5, 2, b.groupTable[2].gen);
+    bindRoom(b, 5, 2, b.store.groupTable[2].gen);
     makeHall(b, 2, "Fun");
-    b.hallTable[2].groupOnly = true;
-    b.hallTable[2].owner = 2;
+    b.store.hallTable[2].groupOnly = true;
+    b.store.hallTable[2].owner = 2;
     putHall(b);
     loginAs("Sam");
     const Refusal refusals[] = {
@@ -141,22 +141,22 @@ TEST_F(GroupAdmin, KillIsRefusedWhileRoomsOfThisIncarnationOrHallsRemain) {
       EXPECT_TRUE(has(sent(), r.text)) << r.keys[0];
     }
     // A room of the slot's former incarnation does not hold it back.
-    bindRoom(b, 5, 2, previousGen(b.groupTable[2].gen));
+    bindRoom(b, 5, 2, previousGen(b.store.groupTable[2].gen));
     keys({"games\n"});
     killGroup(b);
     EXPECT_TRUE(has(sent(), "Group still has hallways."));
-    b.hallTable[2].groupOnly = false;
+    b.store.hallTable[2].groupOnly = false;
     putHall(b);
 
     keys({"games\n", "N"});
     killGroup(b);
-    EXPECT_TRUE(b.groupTable[2].inUse);
-    std::uint8_t gen = b.groupTable[2].gen;
+    EXPECT_TRUE(b.store.groupTable[2].inUse);
+    std::uint8_t gen = b.store.groupTable[2].gen;
     keys({"games\n", "Y"});
     killGroup(b);
     reloadTables();
-    EXPECT_FALSE(b.groupTable[2].inUse);
-    EXPECT_EQ(b.groupTable[2].gen, gen);
+    EXPECT_FALSE(b.store.groupTable[2].inUse);
+    EXPECT_EQ(b.store.groupTable[2].gen, gen);
     EXPECT_TRUE(has(trapLog(), "Group Games deleted"));
     EXPECT_FALSE(storedMember(b, "Bob", 2));
   });
@@ -167,7 +167,7 @@ TEST_F(GroupAdmin, MembersOfAKilledGroupLoseItsRooms) {
     makeGroup(b, {2, "Games"});
     setMember(b, "Bob", 2, true);
     makeRoom(b, {5, "Arcade"});
-    bindRoom(b, 5, 2, previousGen(b.groupTable[2].gen));
+    bindRoom(b, 5, 2, previousGen(b.store.groupTable[2].gen));
     loginAs("Bob");
     EXPECT_TRUE(roomAccessible(b, 5));
     loginAs("Sam");
@@ -191,11 +191,11 @@ void makeListedGroups(Board& b) {
   setMember(b, "Bob", 2, true);
   makeRoom(b, {5, "Arcade"});
   makeRoom(b, {6, "Attic"});
-  bindRoom(b, 5, 2, b.groupTable[2].gen);
-  bindRoom(b, 6, 2, previousGen(b.groupTable[2].gen));
+  bindRoom(b, 5, 2, b.store.groupTable[2].gen);
+  bindRoom(b, 6, 2, previousGen(b.store.groupTable[2].gen));
   makeHall(b, 2, "Fun");
-  b.hallTable[2].groupOnly = true;
-  b.hallTable[2].owner = 2;
+  b.store.hallTable[2].groupOnly = true;
+  b.store.hallTable[2].owner = 2;
   putHall(b);
 }
 
@@ -259,7 +259,7 @@ TEST_F(GroupAdmin, TheConsoleSeesHiddenGroupsInTheListAndRenamesThem) {
     EXPECT_TRUE(has(s.consoleText(), kSecretLine)) << s.consoleText();
     keys({"secret\n", "Hush\n", "\n", "N", "Y", "N", "Y"});
     renameGroup(b);
-    EXPECT_EQ(b.groupTable[4].name, "Hush");
+    EXPECT_EQ(b.store.groupTable[4].name, "Hush");
     // Listing one group still needs the membership.
     keys({"hush\n"});
     listGroup(b);

@@ -195,7 +195,7 @@ TEST_F(Membership, VerificationLetsNewAccountsInOrFreesThem) {
     // Verifying one's own account clears the flag of the session too.
     keys({"Y", "N", "N", "A"});
     verifyUsers(b);
-    EXPECT_FALSE(b.logBuf.unverified);
+    EXPECT_FALSE(b.caller.logBuf.unverified);
     EXPECT_FALSE(storedAccount(b, accountSlot("Sam")).unverified);
   });
 }

@@ -24,7 +24,7 @@ struct Refusal {
 
 int firstFreeHall(const Board& b) {
   for (int h = 1; h < kMaxHalls; ++h)
-    if (!b.hallTable[h].inUse) return h;
+    if (!b.store.hallTable[h].inUse) return h;
   return -1;
 }
 
@@ -34,20 +34,20 @@ TEST_F(HallAdmin, ANewHallIsReachableAtOnceFromTheRoomItWasMadeIn) {
     getRoom(b, kMailSlot);
     int slot = firstFreeHall(b);
     // What a killed hall left in the slot is gone from the new one.
-    b.hallTable[slot].rooms[kDumpSlot].window = true;
-    b.hallTable[slot].descFile = "old.des";
+    b.store.hallTable[slot].rooms[kDumpSlot].window = true;
+    b.store.hallTable[slot].descFile = "old.des";
     putHall(b);
     keys({"Games Hall\n", "\n", "Y"});
     newHall(b);
     reloadTables();
-    const HallRecord& hall = b.hallTable[slot];
+    const HallRecord& hall = b.store.hallTable[slot];
     EXPECT_TRUE(hall.inUse);
     EXPECT_EQ(hall.name, "Games Hall");
     EXPECT_FALSE(hall.groupOnly);
     EXPECT_TRUE(hall.rooms[kMailSlot].inHall && hall.rooms[kMailSlot].window);
     EXPECT_FALSE(hall.rooms[kDumpSlot].window);
     EXPECT_TRUE(hall.descFile.empty());
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[kMailSlot].window);
+    EXPECT_TRUE(b.store.hallTable[kRootHallSlot].rooms[kMailSlot].window);
     EXPECT_TRUE(hallReachable(b, slot));
     EXPECT_TRUE(has(trapLog(), "Hall Games Hall created"));
   });
@@ -61,8 +61,8 @@ TEST_F(HallAdmin, AGroupOnlyHallIsForItsMembers) {
     int slot = firstFreeHall(b);
     keys({"Members\n", "GAMES\n", "Y"});
     newHall(b);
-    EXPECT_TRUE(b.hallTable[slot].groupOnly);
-    EXPECT_EQ(b.hallTable[slot].owner, 2);
+    EXPECT_TRUE(b.store.hallTable[slot].groupOnly);
+    EXPECT_EQ(b.store.hallTable[slot].owner, 2);
     loginAs("Alice");
     EXPECT_FALSE(hallAccessible(b, slot));
     loginAs("Bob");
@@ -84,8 +84,8 @@ TEST_F(HallAdmin, NewHallChangesNothingUnlessItCanBeMadeAndIsConfirmed) {
       keys(r.keys);
       newHall(b);
       EXPECT_TRUE(has(sent(), r.text)) << r.text;
-      EXPECT_FALSE(b.hallTable[slot].inUse) << r.text;
-      EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[kLobbySlot].window) << r.text;
+      EXPECT_FALSE(b.store.hallTable[slot].inUse) << r.text;
+      EXPECT_FALSE(b.store.hallTable[kRootHallSlot].rooms[kLobbySlot].window) << r.text;
     }
     for (int h = slot; h < kMaxHalls; ++h) makeHall(b, h, numbered("H", h));
     keys({"More\n"});
@@ -102,7 +102,7 @@ TEST_F(HallAdmin, RenameSetsNameDescriptionAndOwner) {
     keys({"side\n", "Wing\n", "Y", "wing.des\n", "Y", "games\n", "Y"});
     renameHall(b);
     reloadTables();
-    const HallRecord& hall = b.hallTable[2];
+    const HallRecord& hall = b.store.hallTable[2];
     EXPECT_EQ(hall.name, "Wing");
     EXPECT_TRUE(hall.hasDescription);
     EXPECT_EQ(hall.descFile, "wing.des");
@@ -136,7 +136,7 @@ TEST_F(HallAdmin, RenameSetsNameDescriptionAndOwner) {
       keys(r.keys);
       renameHall(b);
       EXPECT_TRUE(has(sent(), r.text)) << r.text;
-      EXPECT_EQ(b.hallTable[2].name, "Wing") << r.text;
+      EXPECT_EQ(b.store.hallTable[2].name, "Wing") << r.text;
     }
   });
 }
@@ -147,26 +147,26 @@ TEST_F(HallAdmin, KillingTheCurrentHallLeavesTheSysopThereUntilForcedOut) {
     makeRoom(b, {5, "Bay", false, {kRootHallSlot, 2}, {kRootHallSlot, 2}});
     loginAs("Sam");
     for (int hall : {kRootHallSlot, kMaintenanceHallSlot}) {
-      b.nav.thisHall = hall;
+      b.place.nav.thisHall = hall;
       killHall(b);
       std::string saw = sent();
       EXPECT_TRUE(has(saw, "Can not kill Root or Maintenance hallways, Dummy!"));
       EXPECT_FALSE(has(saw, "Confirm"));
-      EXPECT_TRUE(b.hallTable[hall].inUse);
+      EXPECT_TRUE(b.store.hallTable[hall].inUse);
     }
-    b.nav.thisHall = 2;
+    b.place.nav.thisHall = 2;
     keys({"N"});
     killHall(b);
     EXPECT_TRUE(has(sent(), "Hall still has rooms."));
-    EXPECT_TRUE(b.hallTable[2].inUse);
+    EXPECT_TRUE(b.store.hallTable[2].inUse);
 
     keys({"Y"});
     killHall(b);
     reloadTables();
-    EXPECT_FALSE(b.hallTable[2].inUse);
-    EXPECT_FALSE(b.hallTable[2].rooms[5].inHall || b.hallTable[2].rooms[5].window);
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[5].window);
-    EXPECT_EQ(b.nav.thisHall, 2);
+    EXPECT_FALSE(b.store.hallTable[2].inUse);
+    EXPECT_FALSE(b.store.hallTable[2].rooms[5].inHall || b.store.hallTable[2].rooms[5].window);
+    EXPECT_TRUE(b.store.hallTable[kRootHallSlot].rooms[5].window);
+    EXPECT_EQ(b.place.nav.thisHall, 2);
     EXPECT_TRUE(has(trapLog(), "Hallway Side deleted"));
 
     listAllHalls(b);
@@ -178,11 +178,11 @@ TEST_F(HallAdmin, KillingTheCurrentHallLeavesTheSysopThereUntilForcedOut) {
       keys({answer});
       forceAccess(b);
       EXPECT_TRUE(has(sent(), "No such hall.")) << answer;
-      EXPECT_EQ(b.nav.thisHall, 2);
+      EXPECT_EQ(b.place.nav.thisHall, 2);
     }
     keys({"ROOT\n"});
     forceAccess(b);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
     EXPECT_TRUE(has(trapLog(), "Access forced to hallway Root"));
   });
 }
@@ -194,7 +194,7 @@ TEST_F(HallAdmin, OneRoomInAndOutOfTheCurrentHall) {
     keys({"bay\n", "Y"});
     hallRoomChange(b);
     reloadTables();
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[5].inHall);
+    EXPECT_TRUE(b.store.hallTable[kRootHallSlot].rooms[5].inHall);
     EXPECT_EQ(lastNotice().text, "Room Bay added to hall Root by Alice");
     EXPECT_TRUE(has(trapLog(), "Room Bay added to hall Root by Alice"));
 
@@ -202,8 +202,8 @@ TEST_F(HallAdmin, OneRoomInAndOutOfTheCurrentHall) {
     hallRoomChange(b);
     EXPECT_TRUE(has(sent(), "Exclude from hall? (Y/N)[N]:"));
     reloadTables();
-    EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[5].inHall);
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[5].window) << "windows stay";
+    EXPECT_FALSE(b.store.hallTable[kRootHallSlot].rooms[5].inHall);
+    EXPECT_TRUE(b.store.hallTable[kRootHallSlot].rooms[5].window) << "windows stay";
     EXPECT_EQ(lastNotice().text, "Room Bay excluded from hall Root by Alice");
 
     for (const char* answer : {"nowhere\n", "ba\n", "\n"}) {
@@ -220,11 +220,11 @@ TEST_F(HallAdmin, TheGlobalWalkPostsOneNoticeWhenSomethingChanged) {
   run(kRemote, [&](Board& b) {
     makeHall(b, 2, "Side");
     loginAs("Sam");
-    b.nav.thisHall = 2;
-    std::uint32_t newest = b.config.newestMessage;
+    b.place.nav.thisHall = 2;
+    std::uint32_t newest = b.settings.config.newestMessage;
     keys({"N", "A"});
     globalHallFunc(b);
-    EXPECT_EQ(b.config.newestMessage, newest) << "nothing changed, nothing posted";
+    EXPECT_EQ(b.settings.config.newestMessage, newest) << "nothing changed, nothing posted";
 
     // Lobby, Mail, Aide, ...
     keys({"Y", "N", "A"});
@@ -232,15 +232,15 @@ TEST_F(HallAdmin, TheGlobalWalkPostsOneNoticeWhenSomethingChanged) {
     std::string saw = sent();
     EXPECT_TRUE(has(saw, " Lobby\nAdd to hall? (Y/N/A)[N]:")) << saw;
     reloadTables();
-    EXPECT_TRUE(b.hallTable[2].rooms[kLobbySlot].inHall);
-    EXPECT_FALSE(b.hallTable[2].rooms[kMailSlot].inHall);
-    EXPECT_FALSE(b.hallTable[2].rooms[kAideSlot].inHall) << "after Abort";
+    EXPECT_TRUE(b.store.hallTable[2].rooms[kLobbySlot].inHall);
+    EXPECT_FALSE(b.store.hallTable[2].rooms[kMailSlot].inHall);
+    EXPECT_FALSE(b.store.hallTable[2].rooms[kAideSlot].inHall) << "after Abort";
     EXPECT_EQ(lastNotice().text, " Added    Lobby\n\n By Sam, in hall Side\n");
     EXPECT_TRUE(has(trapLog(), "Room Lobby added to hall Side by Sam"));
 
     keys({"Y", "A"});
     globalHallFunc(b);
-    EXPECT_FALSE(b.hallTable[2].rooms[kLobbySlot].inHall);
+    EXPECT_FALSE(b.store.hallTable[2].rooms[kLobbySlot].inHall);
     EXPECT_EQ(lastNotice().text, " Excluded Lobby\n\n By Sam, in hall Side\n");
   });
 }
@@ -252,18 +252,18 @@ TEST_F(HallAdmin, WindowsOpenAndCloseTheCurrentHallFromTheCurrentRoom) {
     getRoom(b, 5);
     keys({"N"});
     toggleWindow(b);
-    EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[5].window);
+    EXPECT_FALSE(b.store.hallTable[kRootHallSlot].rooms[5].window);
     keys({"Y"});
     toggleWindow(b);
     reloadTables();
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[5].window);
+    EXPECT_TRUE(b.store.hallTable[kRootHallSlot].rooms[5].window);
     EXPECT_TRUE(isWindow(b, 5));
     EXPECT_EQ(lastNotice().text, "Hall Root made visible from room Bay> by Alice");
     keys({"Y"});
     toggleWindow(b);
     EXPECT_TRUE(has(sent(), "Unwindow? (Y/N)[N]:"));
     reloadTables();
-    EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[5].window);
+    EXPECT_FALSE(b.store.hallTable[kRootHallSlot].rooms[5].window);
     EXPECT_EQ(lastNotice().text, "Hall Root made invisible from room Bay> by Alice");
     EXPECT_TRUE(has(trapLog(), "Hall Root made invisible from room Bay> by Alice"));
   });
@@ -280,11 +280,11 @@ TEST_F(HallAdmin, TheMenusReachTheOperations) {
     getRoom(b, 5);
     keys({"W", "Y"});
     aideMenu(b, 0);
-    EXPECT_TRUE(b.hallTable[kRootHallSlot].rooms[5].window);
+    EXPECT_TRUE(b.store.hallTable[kRootHallSlot].rooms[5].window);
     keys({"H", "N", "Wing\n", "\n", "Y", "G", "K", "games\n", "Y", "A"});
     sysopMenu(b);
     EXPECT_GE(findHallNamed(b, "Wing"), 0);
-    EXPECT_FALSE(b.groupTable[2].inUse);
+    EXPECT_FALSE(b.store.groupTable[2].inUse);
   });
 }
 

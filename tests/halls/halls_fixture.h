@@ -22,7 +22,7 @@ struct NewGroup {
 
 // Group slot `slot` taken anew: its gen is raised, as a new group's is.
 inline void makeGroup(Board& b, const NewGroup& wanted) {
-  GroupRecord& group = b.groupTable[wanted.slot];
+  GroupRecord& group = b.store.groupTable[wanted.slot];
   std::uint8_t gen = nextGen(group.gen);
   group = GroupRecord{};
   group.name = wanted.name;
@@ -44,7 +44,7 @@ inline void changeAccount(Board& b, const std::string& name,
   ASSERT_GE(slot, 0) << name;
   change(account);
   putLog(b, account, slot);
-  if (b.flags.loggedIn && slot == b.thisLog) change(b.logBuf);
+  if (b.caller.flags.loggedIn && slot == b.caller.thisLog) change(b.caller.logBuf);
 }
 
 inline void setMember(Board& b, const std::string& name, int group, bool member) {

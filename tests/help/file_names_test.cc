@@ -103,7 +103,7 @@ TEST(WildMatch, Table) {
 class FileDirTest : public ::testing::Test {
  protected:
   FileDirTest() : board(Platform{clock, console, line, speaker}, home.path()) {
-    board.config.maxFiles = 100;
+    board.settings.config.maxFiles = 100;
   }
   void touch(const std::string& name, const std::string& text = "x") { home.write(name, text); }
   std::string names(const FileDir& list) {
@@ -153,7 +153,7 @@ TEST_F(FileDirTest, HoldsAtMostOneFewerThanMaxFiles) {
   EXPECT_EQ(list.size(), 99u);
   EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
                              [](const auto& a, const auto& b) { return a.line < b.line; }));
-  board.config.maxFiles = 0;
+  board.settings.config.maxFiles = 0;
   EXPECT_TRUE(buildFileDir(board, home.path(), "*.*", FileDirForm::kBrief).empty());
 }
 

@@ -23,12 +23,12 @@ class HelpFiles : public ::testing::Test {
   HelpFiles() : board(Platform{clock, console, line, speaker}, home.path()) {
     ::mkdir(home.file("help").c_str(), 0755);
     ::mkdir(home.file("help2").c_str(), 0755);
-    board.config.helpPath = "help";
-    board.config.helpPath2 = "help2";
-    board.config.maxFiles = 50;
-    board.flags.onLine = 1;
-    board.flags.consoleMode = 0;
-    board.session.expert = true;  // no hint line in what the caller sees
+    board.settings.config.helpPath = "help";
+    board.settings.config.helpPath2 = "help2";
+    board.settings.config.maxFiles = 50;
+    board.caller.flags.onLine = 1;
+    board.caller.flags.consoleMode = 0;
+    board.caller.session.expert = true;  // no hint line in what the caller sees
   }
   void help(const std::string& name, const std::string& text) { home.write("help/" + name, text); }
   void help2(const std::string& name, const std::string& text) {
@@ -56,12 +56,12 @@ class HelpFiles : public ::testing::Test {
 
 TEST_F(HelpFiles, AnsiVariantIsForCallersWithAnsiOn) {
   help("hello.bl@", " Coloured hello\n");
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   showBlurb(board, "hello");
   EXPECT_TRUE(saw("Coloured hello"));
 
-  board.help.blurbCounters.clear();
-  board.session.ansi = false;
+  board.caller.help.blurbCounters.clear();
+  board.caller.session.ansi = false;
   showBlurb(board, "hello");
   std::string out = sent();
   EXPECT_NE(out.find("No helpfile hello.blb"), std::string::npos) << out;
@@ -75,7 +75,7 @@ TEST_F(HelpFiles, PlainFileFirstDirectoryFirst) {
   help2("extra.hlp", " Only in the second\n");
   showHelpFile(board, "mainopt.mnu", true);
   EXPECT_TRUE(saw("Plain menu"));
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   showHelpFile(board, "MAINOPT.MNU", true);  // names are found without regard to case
   EXPECT_TRUE(saw("Ansi menu"));
   showHelpFile(board, "extra.hlp", true);
@@ -86,7 +86,7 @@ TEST_F(HelpFiles, PlainFileFirstDirectoryFirst) {
 
 TEST_F(HelpFiles, HintLineUnlessExpert) {
   help("intro.hlp", " Intro\n");
-  board.session.expert = false;
+  board.caller.session.expert = false;
   showHelpFile(board, "intro.hlp", true);
   EXPECT_TRUE(saw("<J>ump <N>ext <P>ause <S>top"));
 }
@@ -114,11 +114,11 @@ TEST_F(HelpFiles, LongBlurbNamesNumberFromTheirFirstSixLetters) {
 TEST_F(HelpFiles, NumberedAnsiVariantKeepsTheRotationGoingOnlyWithAnsi) {
   help("ad.blb", " AD-0\n");
   help("ad1.bl@", " AD-1\n");
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   std::string out = blurbs("ad", 2);
   EXPECT_NE(out.find("AD-1"), std::string::npos) << out;
-  board.help.blurbCounters.clear();
-  board.session.ansi = false;
+  board.caller.help.blurbCounters.clear();
+  board.caller.session.ansi = false;
   out = blurbs("ad", 2);
   EXPECT_EQ(out.find("AD-1"), std::string::npos) << out;
   EXPECT_NE(out.find("AD-0", out.find("AD-0") + 1), std::string::npos) << out;
@@ -130,7 +130,7 @@ TEST_F(HelpFiles, CtrlZEndsTypeCharsButNotTypeLines) {
   showHelpFile(board, "both.hlp", true);
   std::string out = sent();
   EXPECT_NE(out.find("after"), std::string::npos) << out;
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   showHelpFile(board, "both.hlp", true);
   out = sent();
   EXPECT_NE(out.find("before"), std::string::npos) << out;
@@ -139,14 +139,14 @@ TEST_F(HelpFiles, CtrlZEndsTypeCharsButNotTypeLines) {
 
 TEST_F(HelpFiles, MusicIsPlayedNotShownWhileSoundIsOn) {
   help("music.hl@", "tune\x1b[MFT120L4CDE\x0e done\n");
-  board.session.ansi = true;
-  board.output.soundEffects = true;
+  board.caller.session.ansi = true;
+  board.io.output.soundEffects = true;
   showHelpFile(board, "music.hlp", true);
   EXPECT_EQ(consoleText().find("T120L4CDE"), std::string::npos) << consoleText();
   EXPECT_NE(consoleText().find("done"), std::string::npos) << consoleText();
-  EXPECT_FALSE(board.output.capturing);
+  EXPECT_FALSE(board.io.output.capturing);
 
-  board.output.soundEffects = false;
+  board.io.output.soundEffects = false;
   showHelpFile(board, "music.hlp", true);
   EXPECT_NE(consoleText().find("T120L4CDE"), std::string::npos) << consoleText();
 }
@@ -157,8 +157,8 @@ TEST_F(HelpFiles, MusicIsPlayedNotShownWhileSoundIsOn) {
 TEST_F(HelpFiles, ForegroundMusicHoldsTheFileAndBackgroundMusicDoesNot) {
   using Tone = RecordingSpeaker::Tone;
   const std::vector<Tone> tune = {{523, 437}, {0, 62}, {587, 437}, {0, 62}, {659, 437}, {0, 62}};
-  board.session.ansi = true;
-  board.output.soundEffects = true;
+  board.caller.session.ansi = true;
+  board.io.output.soundEffects = true;
   for (const char* mode : {"F", "B", ""}) {
     SCOPED_TRACE(mode);
     bool foreground = std::string(mode) == "F";
@@ -195,7 +195,7 @@ TEST(BackgroundMusic, PlaysOnWhileTheBoardWaitsForAKey) {
   Scenario s;
   s.run([&](Board& b) {
     s.callerOnLine();
-    b.session.ansi = true;
+    b.caller.session.ansi = true;
     s.home().write("help/tune.hl@", "\x1b[MBT120L4CDE\x0e ready\n");
     showHelpFile(b, "tune.hlp", true);
     EXPECT_EQ(s.speaker().tones.size(), 1u);
@@ -253,22 +253,22 @@ TEST_F(HelpFiles, BinaryAndOverlongFilesAreShownWithoutHarm) {
   help("junk.hl@", junk);
   showHelpFile(board, "junk.hlp", true);
   EXPECT_TRUE(saw("xxxx"));
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   showHelpFile(board, "junk.hlp", true);
   EXPECT_TRUE(saw("xxxx"));
-  EXPECT_FALSE(board.output.capturing);
+  EXPECT_FALSE(board.io.output.capturing);
 }
 
 TEST_F(HelpFiles, DebugToggleNamesTheFileOnTheConsole) {
   help("intro.hlp", " Intro\n");
-  board.output.debugMode = true;
+  board.io.output.debugMode = true;
   showHelpFile(board, "intro.hlp", true);
   EXPECT_NE(consoleText().find("File intro.hlp in dir"), std::string::npos) << consoleText();
 }
 
 TEST_F(HelpFiles, MissingHelpDirectoryShowsNothing) {
   help("intro.hlp", " Intro\n");
-  board.config.helpPath = "nowhere";
+  board.settings.config.helpPath = "nowhere";
   showHelpFile(board, "intro.hlp", true);
   EXPECT_FALSE(saw("Intro"));
 }

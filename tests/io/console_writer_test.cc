@@ -13,7 +13,7 @@ class ConsoleWriter : public ::testing::Test {
  protected:
   IoBoard io;
   Board& board = io.board;
-  Screen& screen = board.console.screen();
+  Screen& screen = board.devices.console.screen();
   const std::string blank = Screen().text();
 };
 
@@ -48,20 +48,20 @@ TEST_F(ConsoleWriter, BellEofAndTheScreenSwitch) {
   EXPECT_EQ(io.speaker.tones.size(), 2u);  // 955 Hz, then silence
   EXPECT_EQ(io.speaker.tones[0].hz, 955);
   EXPECT_EQ(screen.cursorColumn, 0);
-  board.output.consoleBell = false;
+  board.io.output.consoleBell = false;
   consoleWrite(board, 7);
   EXPECT_EQ(io.speaker.tones.size(), 2u);
-  board.output.consoleScreen = false;
+  board.io.output.consoleScreen = false;
   consoleWrite(board, "hidden\n");
   EXPECT_EQ(screen.text(), blank);
   // Escape sequences still count while the screen is off.
   consoleWrite(board, "\x1b[32m");
-  EXPECT_EQ(board.output.consoleAttr, 0x02);
+  EXPECT_EQ(board.io.output.consoleAttr, 0x02);
 }
 
 TEST_F(ConsoleWriter, AnsiSequencesMoveClearAndColour) {
-  board.config.attr = 0x07;
-  board.config.wAttr = 0x70;
+  board.settings.config.attr = 0x07;
+  board.settings.config.wAttr = 0x70;
   consoleWrite(board, "\x1b[1;31;44mA");
   EXPECT_EQ(screen.at(0, 0), (Cell{'A', 0x1C}));
   consoleWrite(board, "\x1b[0m\x1b[5;10HB");
@@ -73,7 +73,7 @@ TEST_F(ConsoleWriter, AnsiSequencesMoveClearAndColour) {
   consoleWrite(board, "\x1b[99;1HE");  // off the screen: ignored
   EXPECT_EQ(screen.at(0, 1).ch, 'E');
   consoleWrite(board, "\x1b[7m");
-  EXPECT_EQ(board.output.consoleAttr, 0x70);
+  EXPECT_EQ(board.io.output.consoleAttr, 0x70);
   consoleWrite(board, "\x1b[0m\x1b[5;1H\x1b[K");
   EXPECT_EQ(screen.rowText(4), "");
   consoleWrite(board, "\x1b[2J");
@@ -85,7 +85,7 @@ TEST_F(ConsoleWriter, AnsiSequencesMoveClearAndColour) {
 }
 
 TEST_F(ConsoleWriter, DebugModeShowsUnknownSequences) {
-  board.output.debugMode = true;
+  board.io.output.debugMode = true;
   consoleWrite(board, "\x1b[3;4z");
   EXPECT_EQ(screen.rowText(0), "[3;4z 3 4 0");
 }

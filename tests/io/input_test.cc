@@ -31,12 +31,12 @@ TEST_F(Input, KeysAreTranslated) {
     std::uint8_t key;
   } cases[] = {{"\r", 10},  {"\n", 0},   {"\x7f", 8},   {"\x13", 'P'}, {"\x0f", 'N'},
                {"\x03", 0}, {"\xff", 0}, {"\xc8", 200}, {"\x01", 1},   {"\0"s, 0}};
-  board.session.echoMode = EchoMode::kSilent;
+  board.caller.session.echoMode = EchoMode::kSilent;
   for (const Case& c : cases) {
     io.line.type(c.typed);
     EXPECT_EQ(waitKey(board), c.key) << int(static_cast<std::uint8_t>(c.typed[0]));
   }
-  EXPECT_EQ(board.input.inputCount, 10u);
+  EXPECT_EQ(board.io.input.inputCount, 10u);
 }
 
 TEST_F(Input, ConsoleKeysCountAndEchoToBothSides) {
@@ -44,11 +44,11 @@ TEST_F(Input, ConsoleKeysCountAndEchoToBothSides) {
   EXPECT_EQ(waitKey(board), 'q');
   EXPECT_EQ(waitKey(board), 10);
   EXPECT_EQ(io.sent(), "q\r");
-  EXPECT_EQ(board.console.screen().rowText(0), "q");
+  EXPECT_EQ(board.devices.console.screen().rowText(0), "q");
 }
 
 TEST_F(Input, AtTheCommandPromptPIsNotEchoed) {
-  board.flags.inputContext = InputContext::kCommandPrompt;
+  board.caller.flags.inputContext = InputContext::kCommandPrompt;
   io.line.type("pPx");
   for (int i = 0; i < 3; ++i) waitKey(board);
   EXPECT_EQ(io.sent(), "x");
@@ -84,17 +84,17 @@ TEST_F(Input, TheIdleBoardSleepsUntilSomethingIsDue) {
   for (const Case& c : cases) {
     io.line.wakeInMs = c.lineWake;
     io.line.dcd = c.caller;
-    board.flags.onLine = board.flags.carrierSeen = c.caller;
-    board.flags.loggedIn = c.adTime != 0;
-    board.flags.inputContext = InputContext::kCommandPrompt;
-    board.flags.exitRequest = 0;
-    board.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
-    board.config.adTime = static_cast<std::uint16_t>(c.adTime);
+    board.caller.flags.onLine = board.caller.flags.carrierSeen = c.caller;
+    board.caller.flags.loggedIn = c.adTime != 0;
+    board.caller.flags.inputContext = InputContext::kCommandPrompt;
+    board.caller.flags.exitRequest = 0;
+    board.settings.config.screenSave = static_cast<std::uint16_t>(c.screenSave);
+    board.settings.config.adTime = static_cast<std::uint16_t>(c.adTime);
     std::int64_t start = io.clock.millis();
     std::vector<std::int64_t> wakes;
     io.eachWait = [&] {
       wakes.push_back(io.clock.millis() - start);
-      if (wakes.back() >= 600 * 1000) board.flags.exitRequest = 1;
+      if (wakes.back() >= 600 * 1000) board.caller.flags.exitRequest = 1;
     };
     EXPECT_EQ(waitKey(board), 0);
     EXPECT_LE(static_cast<std::int64_t>(wakes.size()), c.maxWaits) << c.caller << c.screenSave;
@@ -111,7 +111,7 @@ TEST_F(Input, AskLineStopsStoringAtTheLengthAndRingsTheBell) {
   EXPECT_EQ(ask("abcdefg\r", 5), "abcde");
   std::string seen = io.sent();
   EXPECT_NE(seen.find("Please enter name: abcdef\a\b \bg\a\b \b\r"), std::string::npos) << seen;
-  EXPECT_EQ(board.flags.inputContext, InputContext::kOther);
+  EXPECT_EQ(board.caller.flags.inputContext, InputContext::kOther);
 }
 
 TEST_F(Input, AFloodedPromptCutsTheCallerOffAfterSixteenOverflows) {
@@ -122,7 +122,7 @@ TEST_F(Input, AFloodedPromptCutsTheCallerOffAfterSixteenOverflows) {
   io.line.type(std::string(5 + 16, 'x'));
   askLine(board, "name", 5, false, Echo::kNormal, nullptr);
   EXPECT_EQ(io.line.dtrDrops, 1);
-  EXPECT_FALSE(board.flags.onLine);  // the prompt ended with the call
+  EXPECT_FALSE(board.caller.flags.onLine);  // the prompt ended with the call
 }
 
 TEST_F(Input, ALocalSessionIsNeverCutOff) {
@@ -168,20 +168,20 @@ TEST_F(Input, TheAnswerEndsAtATypedNul) {
 }
 
 TEST_F(Input, ThePromptIsInColourTwoForAnsiCallers) {
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   ask("x\r", 10);
   EXPECT_NE(io.sent().find("\r\x1b[7mPlease enter name:\x1b[0m x"), std::string::npos);
 }
 
 TEST_F(Input, ColourCodesAreTakenOnlyFromAnsiCallersAndNotInSecrets) {
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   EXPECT_EQ(ask("a\x01"
                 "cb\r",
                 10),
             "a\x01"
             "cb");
   EXPECT_NE(io.sent().find("a\x1b[32mb"), std::string::npos);
-  board.session.ansi = false;
+  board.caller.session.ansi = false;
   EXPECT_EQ(ask("a\x01"
                 "cb\r",
                 10),
@@ -202,19 +202,19 @@ TEST_F(Input, SecretEcho) {
       {48, "123\r", " 123"},
   };
   for (const Case& c : cases) {
-    board.config.noPwEcho = c.noPwEcho;
-    board.console.screen().clear(7);
+    board.settings.config.noPwEcho = c.noPwEcho;
+    board.devices.console.screen().clear(7);
     io.line.type("abc\r");
     askLine(board, "", 10, false, Echo::kSecret, nullptr);
     EXPECT_EQ(io.sent(), ": " + c.caller) << int(c.noPwEcho);
-    EXPECT_EQ(board.console.screen().rowText(0), ":" + c.console) << int(c.noPwEcho);
-    EXPECT_EQ(board.session.echoMode, EchoMode::kBothSides);
-    EXPECT_EQ(board.input.echoChar, 0);
+    EXPECT_EQ(board.devices.console.screen().rowText(0), ":" + c.console) << int(c.noPwEcho);
+    EXPECT_EQ(board.caller.session.echoMode, EchoMode::kBothSides);
+    EXPECT_EQ(board.io.input.echoChar, 0);
   }
 }
 
 TEST_F(Input, DigitEchoCountsTheCharactersTyped) {
-  board.config.noPwEcho = 48;
+  board.settings.config.noPwEcho = 48;
   io.line.type("ab\bcdefghijkl\r");
   EXPECT_EQ(askLine(board, "", 20, false, Echo::kSecret, nullptr), "acdefghijkl");
   EXPECT_EQ(io.sent(), ": 12\b \b2345678901\r");
@@ -242,7 +242,7 @@ TEST_F(Input, AskNumberGivesUpWhenTheCallerIsGone) {
   io.line.type("99\r");
   io.eachWait = [&] { io.line.dcd = false; };
   EXPECT_EQ(askNumber(board, "count", 1, 10, -1), 0);  // the empty last answer
-  EXPECT_TRUE(board.flags.carrierLost);
+  EXPECT_TRUE(board.caller.flags.carrierLost);
   EXPECT_LT(io.clock.waits, 100);
 }
 
@@ -265,19 +265,19 @@ TEST_F(Input, AskYesNoKinds) {
     std::string seen = io.sent();
     const char* word = c.answer == kYes ? "Yes" : c.answer == kNo ? "No" : "Abort";
     EXPECT_EQ(seen, "\rSure? " + std::string(c.choices) + " " + word + "\r") << c.kind << c.keys;
-    EXPECT_EQ(board.flags.inputContext, InputContext::kOther);
-    EXPECT_EQ(board.flags.outputState, kOutputNormal);
+    EXPECT_EQ(board.caller.flags.inputContext, InputContext::kOther);
+    EXPECT_EQ(board.caller.flags.outputState, kOutputNormal);
   }
 }
 
 TEST_F(Input, AskYesNoWithoutACallerHasNoAnswer) {
   io.local();
-  board.flags.localSession = 0;
+  board.caller.flags.localSession = 0;
   EXPECT_EQ(askYesNo(board, "Sure", 0), kNoAnswer);
 }
 
 TEST_F(Input, ChatAtAPromptShowsThePromptAgain) {
-  board.flags.chatRequest = 1;
+  board.caller.flags.chatRequest = 1;
   // The caller ends the chat with Ctrl-Z, then answers the prompt.
   io.atWaits = {"\x1a", "x\r"};
   EXPECT_EQ(ask("", 10), "x");
@@ -285,15 +285,15 @@ TEST_F(Input, ChatAtAPromptShowsThePromptAgain) {
   std::size_t first = seen.find("Please enter name:");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(seen.find("Please enter name: ", first + 1), std::string::npos) << seen;
-  EXPECT_EQ(board.flags.chatRequest, 0);
+  EXPECT_EQ(board.caller.flags.chatRequest, 0);
 }
 
 TEST_F(Input, SysopRequestsEndTheWait) {
   for (bool SessionFlags::*flag :
        {&SessionFlags::sysopMenuRequest, &SessionFlags::eventRequest, &SessionFlags::chatRequest}) {
-    io.eachWait = [&] { board.flags.*flag = 1; };
+    io.eachWait = [&] { board.caller.flags.*flag = 1; };
     EXPECT_EQ(waitKey(board), 0);
-    board.flags.*flag = 0;
+    board.caller.flags.*flag = 0;
   }
 }
 
@@ -301,7 +301,7 @@ class Modem : public Input {
  protected:
   void SetUp() override {
     io.local();
-    board.flags.localSession = board.flags.consoleMode = 0;
+    board.caller.flags.localSession = board.caller.flags.consoleMode = 0;
   }
 };
 
@@ -312,57 +312,57 @@ TEST_F(Modem, ConnectCodesSetTheSpeedAndPutTheCallOnLine) {
   } cases[] = {{"1\r", 300},   {"5\r", 1200},  {"15\r", 1200}, {"10\r", 2400},
                {"16\r", 2400}, {"13\r", 9600}, {"17\r", 9600}};
   for (const Case& c : cases) {
-    board.flags.onLine = board.flags.carrierSeen = 0;
+    board.caller.flags.onLine = board.caller.flags.carrierSeen = 0;
     io.line.type(c.line);
     EXPECT_EQ(waitKey(board), 0) << c.line;
     EXPECT_EQ(io.line.speed, c.speed) << c.line;
-    EXPECT_TRUE(board.flags.onLine) << c.line;
+    EXPECT_TRUE(board.caller.flags.onLine) << c.line;
   }
 }
 
 TEST_F(Modem, ARingRestartsTheIdleTimeAndDoesNotConnect) {
-  board.flags.inputContext = InputContext::kCommandPrompt;
-  board.config.idleWait = 1;
+  board.caller.flags.inputContext = InputContext::kCommandPrompt;
+  board.settings.config.idleWait = 1;
   io.atWaits = {"", "", "2\r"};
   io.maxWaits = 40;
   std::int64_t start = io.clock.now();
   waitKey(board);
-  EXPECT_FALSE(board.flags.onLine);
-  EXPECT_GE(board.input.idleStart, start + 2);
+  EXPECT_FALSE(board.caller.flags.onLine);
+  EXPECT_GE(board.io.input.idleStart, start + 2);
 }
 
 TEST_F(Modem, AConnectDuringALocalSessionIsHeld) {
-  board.flags.localSession = board.flags.consoleMode = 1;
+  board.caller.flags.localSession = board.caller.flags.consoleMode = 1;
   io.line.dcd = true;
   io.line.type("10\r");
   io.maxWaits = 5;
   EXPECT_EQ(waitKey(board), 0);  // only because the test stopped it
-  EXPECT_TRUE(board.flags.pendingCall);
-  EXPECT_FALSE(board.flags.onLine);
+  EXPECT_TRUE(board.caller.flags.pendingCall);
+  EXPECT_FALSE(board.caller.flags.onLine);
 
   // The sysop is done, the caller is still there: the call goes on line.
-  board.flags.exitRequest = 0;
-  board.flags.localSession = board.flags.consoleMode = 0;
+  board.caller.flags.exitRequest = 0;
+  board.caller.flags.localSession = board.caller.flags.consoleMode = 0;
   io.clock.waits = 0;
   EXPECT_EQ(waitKey(board), 0);
-  EXPECT_TRUE(board.flags.onLine);
-  EXPECT_FALSE(board.flags.pendingCall);
+  EXPECT_TRUE(board.caller.flags.onLine);
+  EXPECT_FALSE(board.caller.flags.pendingCall);
 }
 
 TEST_F(Modem, OtherBytesFromAnIdleModemAreDropped) {
-  board.config.dumbModem = 1;
+  board.settings.config.dumbModem = 1;
   io.line.type("junk");
   io.maxWaits = 3;
   EXPECT_EQ(waitKey(board), 0);
   EXPECT_FALSE(io.line.received());
-  EXPECT_EQ(board.input.inputCount, 4u);
+  EXPECT_EQ(board.io.input.inputCount, 4u);
 }
 
 class TimeOut : public Input {
  protected:
   void SetUp() override {
-    board.config.timeout = 10;
-    board.config.unlogTimeout = 3;
+    board.settings.config.timeout = 10;
+    board.settings.config.unlogTimeout = 3;
   }
   // Minutes of board time until the wait ended.
   long minutesUntilEnd() {
@@ -376,15 +376,15 @@ class TimeOut : public Input {
 TEST_F(TimeOut, ASilentCallerIsHungUp) {
   EXPECT_EQ(minutesUntilEnd(), 3);
   EXPECT_GE(io.line.dtrDrops, 1);
-  EXPECT_TRUE(board.flags.carrierLost);
+  EXPECT_TRUE(board.caller.flags.carrierLost);
 }
 
 TEST_F(TimeOut, LoggedInCallersHaveTheLongerLimitAndAWarningFirst) {
-  board.flags.loggedIn = 1;
+  board.caller.flags.loggedIn = 1;
   bool warned = false;
   std::int64_t warnedAt = 0;
   io.eachWait = [&] {
-    if (!warned && board.input.sleepyShown) {
+    if (!warned && board.io.input.sleepyShown) {
       warned = true;
       warnedAt = io.clock.millis();
     }
@@ -397,29 +397,29 @@ TEST_F(TimeOut, LoggedInCallersHaveTheLongerLimitAndAWarningFirst) {
 // The warning comes while the caller sits at a full page: it must not open
 // a More prompt of its own, whose wait would start the idle time again.
 TEST_F(TimeOut, AFullPageDoesNotHoldOffTheTimeOut) {
-  board.flags.loggedIn = 1;
-  board.session.screenLines = 4;
-  board.output.pageLines = 3;
+  board.caller.flags.loggedIn = 1;
+  board.caller.session.screenLines = 4;
+  board.io.output.pageLines = 3;
   EXPECT_EQ(minutesUntilEnd(), 10);
   EXPECT_GE(io.line.dtrDrops, 1);
 }
 
 TEST_F(TimeOut, ConsoleModeAndZeroLimitsNeverTimeOut) {
-  board.flags.consoleMode = 1;
+  board.caller.flags.consoleMode = 1;
   EXPECT_EQ(minutesUntilEnd(), 60);
   EXPECT_EQ(io.line.dtrDrops, 0);
-  board.flags.consoleMode = 0;
-  board.config.unlogTimeout = 0;
+  board.caller.flags.consoleMode = 0;
+  board.settings.config.unlogTimeout = 0;
   io.clock.waits = 0;
-  board.flags.exitRequest = 0;
+  board.caller.flags.exitRequest = 0;
   EXPECT_EQ(minutesUntilEnd(), 60);
   EXPECT_EQ(io.line.dtrDrops, 0);
 }
 
 TEST_F(TimeOut, ShellModeEndsTheProgramInstead) {
-  board.commandLine.shellMode = true;
+  board.settings.commandLine.shellMode = true;
   EXPECT_EQ(minutesUntilEnd(), 3);
-  EXPECT_EQ(board.flags.exitRequest, 1);
+  EXPECT_EQ(board.caller.flags.exitRequest, 1);
   EXPECT_EQ(io.line.dtrDrops, 0);
 }
 
@@ -482,8 +482,8 @@ TEST(StringUtilities, ExpandLetters) {
 // Whatever the caller sends, prompts end and answers stay within their length.
 TEST_F(Input, BadInputNeverHangsOrOverflows) {
   std::mt19937 random(11);
-  board.session.ansi = true;
-  board.session.screenLines = 23;
+  board.caller.session.ansi = true;
+  board.caller.session.screenLines = 23;
   for (int round = 0; round < 200; ++round) {
     std::string junk;
     int n = static_cast<int>(random() % 300);
@@ -498,22 +498,22 @@ TEST_F(Input, BadInputNeverHangsOrOverflows) {
     printText(board, "%s", junk.c_str());
     io.line.toBoard.clear();
     io.sent();
-    board.flags.exitRequest = 0;
-    board.flags.outputState = kOutputNormal;
+    board.caller.flags.exitRequest = 0;
+    board.caller.flags.outputState = kOutputNormal;
     // A flood of 16 overflows hangs the caller up; call again.
-    if (!board.flags.onLine) {
-      board.flags.carrierLost = 0;
-      board.flags.onLine = board.flags.carrierSeen = 1;
+    if (!board.caller.flags.onLine) {
+      board.caller.flags.carrierLost = 0;
+      board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
       io.line.dcd = io.line.dtr = true;
     }
   }
 }
 
 TEST_F(Input, ACarrierLostInALocalSessionEndsThePrompt) {
-  board.flags.localSession = 1;
+  board.caller.flags.localSession = 1;
   io.eachWait = [&] { io.line.dcd = false; };
   askLine(board, "name", 10, false, Echo::kNormal, nullptr);
-  EXPECT_TRUE(board.flags.carrierLost);
+  EXPECT_TRUE(board.caller.flags.carrierLost);
   EXPECT_LT(io.clock.waits, 100);
 }
 

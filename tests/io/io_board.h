@@ -31,13 +31,13 @@ struct IoBoard {
     line.open();
     line.dtr = true;
     line.dcd = true;
-    board.flags.onLine = board.flags.carrierSeen = 1;
-    board.flags.consoleMode = 0;
-    board.session.screenWidth = 80;
-    board.session.echoMode = EchoMode::kBothSides;
+    board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
+    board.caller.flags.consoleMode = 0;
+    board.caller.session.screenWidth = 80;
+    board.caller.session.echoMode = EchoMode::kBothSides;
     setRouting(board);
     clock.onWait = [this] {
-      if (clock.waits > maxWaits) board.flags.exitRequest = 1;
+      if (clock.waits > maxWaits) board.caller.flags.exitRequest = 1;
       if (!atWaits.empty()) {
         line.type(atWaits.front());
         atWaits.pop_front();
@@ -49,12 +49,12 @@ struct IoBoard {
   // Sysop at the console, nobody on line.
   void local() {
     line.dcd = false;
-    board.flags.onLine = board.flags.carrierSeen = 0;
-    board.flags.consoleMode = board.flags.localSession = 1;
+    board.caller.flags.onLine = board.caller.flags.carrierSeen = 0;
+    board.caller.flags.consoleMode = board.caller.flags.localSession = 1;
   }
 
   std::string sent() { return line.takeSent(); }
-  std::string screen() const { return board.console.screen().text(); }
+  std::string screen() const { return board.devices.console.screen().text(); }
 };
 
 }  // namespace varx::test

@@ -39,8 +39,8 @@ TEST_F(Output, WordsWrapBeforeTheyReachTheWidth) {
        "abcdefgh \rx"},
   };
   for (const Case& c : cases) {
-    board.session.screenWidth = static_cast<std::uint8_t>(c.width);
-    board.output.column = 1;
+    board.caller.session.screenWidth = static_cast<std::uint8_t>(c.width);
+    board.io.output.column = 1;
     EXPECT_EQ(show(c.text), c.caller) << c.text;
   }
 }
@@ -56,11 +56,11 @@ TEST_F(Output, StoredLinesJoinAndBlankLinesBreakParagraphs) {
 }
 
 TEST_F(Output, NullsAndLinefeedsFollowEachCarriageReturn) {
-  board.session.nulls = 3;
-  board.session.linefeeds = true;
+  board.caller.session.nulls = 3;
+  board.caller.session.linefeeds = true;
   EXPECT_EQ(show("a\n b"), "a \r\0\0\0\n b"s);
-  board.session.nulls = 0;
-  board.session.linefeeds = false;
+  board.caller.session.nulls = 0;
+  board.caller.session.linefeeds = false;
   newLine(board);
   EXPECT_EQ(io.sent(), "\r");
 }
@@ -74,8 +74,8 @@ TEST_F(Output, GraphicsAreTranslatedForCallersWithoutThem) {
                          "*\xff";
   EXPECT_EQ(high, expected);
 
-  board.session.ibmGraphics = true;
-  board.output.column = 1;
+  board.caller.session.ibmGraphics = true;
+  board.io.output.column = 1;
   putText(board, "\xc4\xc4\xb3");
   EXPECT_EQ(io.sent(), "\xc4\xc4\xb3");
 }
@@ -95,21 +95,21 @@ TEST_F(Output, ControlCodesBecomeNulWithoutGraphics) {
 }
 
 TEST_F(Output, UpperCaseAndAlternatingCase) {
-  board.session.upperCase = true;
+  board.caller.session.upperCase = true;
   EXPECT_EQ(show("abc"), "ABC");
-  board.session.upperCase = false;
-  board.output.alternatingCase = true;
+  board.caller.session.upperCase = false;
+  board.io.output.alternatingCase = true;
   EXPECT_EQ(show("abcd"), "AbCd");
 }
 
 TEST_F(Output, TabsAreSentAsTabsOnlyWhenTheCallerWantsThem) {
   EXPECT_EQ(show("ab\tc"), "ab      c");
-  EXPECT_EQ(board.output.column, 10);
-  board.session.tabs = true;
+  EXPECT_EQ(board.io.output.column, 10);
+  board.caller.session.tabs = true;
   newLine(board);
   io.sent();
   EXPECT_EQ(show("ab\tc"), "ab\tc");
-  EXPECT_EQ(board.console.screen().rowText(1), "ab      c");
+  EXPECT_EQ(board.devices.console.screen().rowText(1), "ab      c");
 }
 
 TEST_F(Output, ColourCodesSendAnsiOnlyToAnsiCallers) {
@@ -124,28 +124,28 @@ TEST_F(Output, ColourCodesSendAnsiOnlyToAnsiCallers) {
       {'1', "5m", 0x87},  {'2', "7m", 0x70},  {'3', "1m", 0x0F},  {'4', "4m", 0x01},
       {'0', "0m", 0x07},  {'z', "0m", 0x07},
   };
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   for (const Case& c : cases) {
-    board.output.consoleAttr = 0x07;
+    board.io.output.consoleAttr = 0x07;
     const char text[] = {'\x01', c.code, 'x', 0};
     EXPECT_EQ(show(text), "\x1b[" + std::string(c.sequence) + "x") << c.code;
-    EXPECT_EQ(board.output.consoleAttr, c.attr) << c.code;
+    EXPECT_EQ(board.io.output.consoleAttr, c.attr) << c.code;
   }
   // The console gets the attribute, never the sequence.
-  EXPECT_EQ(board.console.screen().text().find('\x1b'), std::string::npos);
+  EXPECT_EQ(board.devices.console.screen().text().find('\x1b'), std::string::npos);
 
-  board.session.ansi = false;
-  board.output.consoleAttr = 0x07;
+  board.caller.session.ansi = false;
+  board.io.output.consoleAttr = 0x07;
   EXPECT_EQ(show("\x01"
                  "cx"),
             "x");
-  EXPECT_EQ(board.output.consoleAttr, 0x07);
+  EXPECT_EQ(board.io.output.consoleAttr, 0x07);
 }
 
 TEST_F(Output, HighlightAndColourPrinting) {
   printHighlight(board, "<S>top <N>ext");
   EXPECT_EQ(io.sent(), "<S>top <N>ext");
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   printHighlight(board, "<S>top <N>ext");
   EXPECT_EQ(io.sent(), "\x1b[1mS\x1b[0mtop <N>ext");
   printColour(board, '2', "Name:");
@@ -155,24 +155,24 @@ TEST_F(Output, HighlightAndColourPrinting) {
 TEST_F(Output, SoundStringsAreSkippedWithoutSoundAndCapturedWithIt) {
   const std::string text = "a\x02MT120CDE\x02\x0e b";
   EXPECT_EQ(show(text), "a b");
-  EXPECT_EQ(board.console.screen().rowText(0), "a b");
+  EXPECT_EQ(board.devices.console.screen().rowText(0), "a b");
 
   newLine(board);
   io.sent();
-  board.session.ansi = board.session.haveSound = true;
+  board.caller.session.ansi = board.caller.session.haveSound = true;
   EXPECT_EQ(show(text), "a\x1b[MFT120CDE\x0e b");
   // The music is played, not drawn.
-  EXPECT_EQ(board.console.screen().rowText(1), "a b");
-  EXPECT_FALSE(board.output.capturing);
-  EXPECT_EQ(board.output.captureLength, 0u);
+  EXPECT_EQ(board.devices.console.screen().rowText(1), "a b");
+  EXPECT_FALSE(board.io.output.capturing);
+  EXPECT_EQ(board.io.output.captureLength, 0u);
 }
 
 TEST_F(Output, AnOverlongSoundStringIsAbandonedAndTheConsoleShowsTheRest) {
-  board.session.ansi = board.session.haveSound = true;
+  board.caller.session.ansi = board.caller.session.haveSound = true;
   std::string music(400, 'C');
   putText(board, "\x02M" + music + "!\x02\x0e");
-  EXPECT_FALSE(board.output.capturing);
-  EXPECT_EQ(board.output.captureLength, 0u);
+  EXPECT_FALSE(board.io.output.capturing);
+  EXPECT_EQ(board.io.output.captureLength, 0u);
   std::string screen = io.screen();
   EXPECT_NE(screen.find("CC!"), std::string::npos);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), 'C'), 400 - 299);
@@ -181,14 +181,14 @@ TEST_F(Output, AnOverlongSoundStringIsAbandonedAndTheConsoleShowsTheRest) {
 class MorePrompt : public Output {
  protected:
   void SetUp() override {
-    board.session.screenLines = 3;
-    board.session.linefeeds = true;
+    board.caller.session.screenLines = 3;
+    board.caller.session.linefeeds = true;
   }
   // Six short paragraphs; the caller answers the first More prompt with `key`.
   std::string page(const std::string& key) {
     io.atWaits = {key};
-    board.flags.outputState = kOutputNormal;
-    board.output.pageLines = 0;
+    board.caller.flags.outputState = kOutputNormal;
+    board.io.output.pageLines = 0;
     putText(board, "1\n 2\n 3\n 4\n 5\n 6");
     return io.sent();
   }
@@ -202,40 +202,40 @@ TEST_F(MorePrompt, EnterContinuesAndTheBackspacesEraseThePrompt) {
 }
 
 TEST_F(MorePrompt, PromptTextDependsOnWhoReads) {
-  board.session.aide = true;
+  board.caller.session.aide = true;
   EXPECT_NE(page("\r").find(" <[Enter] J/K/M/N/R/C/~/!/S> "), std::string::npos);
-  board.session.aide = false;
-  board.config.kill = true;
-  board.flags.loggedIn = 1;
-  board.output.messageIsOwn = true;
+  board.caller.session.aide = false;
+  board.settings.config.kill = true;
+  board.caller.flags.loggedIn = 1;
+  board.io.output.messageIsOwn = true;
   EXPECT_NE(page("\r").find(" <[Enter], J, K, N, R, or S> "), std::string::npos);
-  board.session.expert = true;
+  board.caller.session.expert = true;
   EXPECT_EQ(page("\r").find("<[Enter]"), std::string::npos);
 }
 
 TEST_F(MorePrompt, StopAndNextEndTheTextAndResetTheColour) {
-  board.session.ansi = true;
+  board.caller.session.ansi = true;
   for (const char* key : {"S", "s", "N"}) {
     std::string seen = page(key);
     EXPECT_EQ(seen.find(" 4"), std::string::npos) << key;
     EXPECT_EQ(seen.substr(seen.size() - 4), "\x1b[0m") << key;
   }
-  EXPECT_EQ(board.flags.outputState, kOutputNext);
+  EXPECT_EQ(board.caller.flags.outputState, kOutputNext);
 }
 
 TEST_F(MorePrompt, JumpSkipsToTheNextParagraph) {
-  board.session.screenLines = 0;
+  board.caller.session.screenLines = 0;
   io.line.type("J");
   putText(board, "first words\nof a paragraph\nthat goes on\n\nsecond one");
   std::string seen = io.sent();
   EXPECT_EQ(seen.rfind("first ", 0), 0u) << seen;
   EXPECT_EQ(seen.find("goes"), std::string::npos) << seen;
   EXPECT_NE(seen.find("second one"), std::string::npos) << seen;
-  EXPECT_EQ(board.flags.outputState, kOutputNormal);
+  EXPECT_EQ(board.caller.flags.outputState, kOutputNormal);
 }
 
 TEST_F(MorePrompt, CtrlSDuringOutputPausesUntilAKey) {
-  board.session.screenLines = 0;
+  board.caller.session.screenLines = 0;
   io.line.type("\x13");
   io.atWaits = {"", "", "x"};
   putText(board, "one two three");
@@ -251,22 +251,22 @@ TEST_F(MorePrompt, MessageKeysAndToggles) {
   } cases[] = {{"K", false, 0}, {"K", true, 1},  {"M", false, 0},
                {"M", true, 2},  {"R", false, 3}, {"C", false, 4}};
   for (const Case& c : cases) {
-    board.output.dotoMessage = 0;
-    board.session.aide = c.aide;
+    board.io.output.dotoMessage = 0;
+    board.caller.session.aide = c.aide;
     std::string seen = page(c.key);
-    EXPECT_EQ(board.output.dotoMessage, c.doto) << c.key << c.aide;
+    EXPECT_EQ(board.io.output.dotoMessage, c.doto) << c.key << c.aide;
     EXPECT_NE(seen.find(" 6"), std::string::npos) << c.key;  // output goes on
   }
   page("!");
-  EXPECT_TRUE(board.session.ibmGraphics);
-  board.session.ansi = true;
+  EXPECT_TRUE(board.caller.session.ibmGraphics);
+  board.caller.session.ansi = true;
   std::string seen = page("~");
-  EXPECT_FALSE(board.session.ansi);
+  EXPECT_FALSE(board.caller.session.ansi);
   EXPECT_NE(seen.find("\x1b[0m"), std::string::npos);
 }
 
 TEST_F(Output, UninterruptibleOutputLeavesKeysAlone) {
-  board.flags.outputState = kOutputUninterruptible;
+  board.caller.flags.outputState = kOutputUninterruptible;
   io.line.type("S");
   EXPECT_EQ(show("one two"), "one two");
   EXPECT_TRUE(io.line.received());
@@ -282,46 +282,46 @@ TEST_F(Output, RoutingFollowsStateEchoModeAndConsoleMode) {
       {1, 2, 0, 1, false, false}, {4, 2, 0, 1, false, false}, {3, 1, 1, 1, false, false},
   };
   for (const Case& c : cases) {
-    board.flags.outputState = c.state;
-    board.session.echoMode = static_cast<EchoMode>(c.echo);
-    board.flags.consoleMode = c.consoleMode;
-    board.flags.onLine = c.onLine;
+    board.caller.flags.outputState = c.state;
+    board.caller.session.echoMode = static_cast<EchoMode>(c.echo);
+    board.caller.flags.consoleMode = c.consoleMode;
+    board.caller.flags.onLine = c.onLine;
     setRouting(board);
-    EXPECT_EQ(board.output.modemOutput, c.modem) << int(c.state) << int(c.echo);
-    EXPECT_EQ(board.output.consoleOutput, c.console) << int(c.state) << int(c.echo);
+    EXPECT_EQ(board.io.output.modemOutput, c.modem) << int(c.state) << int(c.echo);
+    EXPECT_EQ(board.io.output.consoleOutput, c.console) << int(c.state) << int(c.echo);
   }
 }
 
 TEST_F(Output, EndOfInputLineGoesToTheSideThatDidNotSeeIt) {
-  board.config.noPwEcho = 0;
-  board.output.column = 5;
+  board.settings.config.noPwEcho = 0;
+  board.io.output.column = 5;
   endInputLine(board);  // the caller typed: the console gets the newline
   EXPECT_EQ(io.sent(), "");
-  EXPECT_EQ(board.console.screen().cursorRow, 1);
-  board.flags.consoleMode = 1;
+  EXPECT_EQ(board.devices.console.screen().cursorRow, 1);
+  board.caller.flags.consoleMode = 1;
   endInputLine(board);
   EXPECT_EQ(io.sent(), "\r");
-  EXPECT_EQ(board.console.screen().cursorRow, 1);
-  board.config.noPwEcho = 1;
+  EXPECT_EQ(board.devices.console.screen().cursorRow, 1);
+  board.settings.config.noPwEcho = 1;
   endInputLine(board);
   EXPECT_EQ(io.sent(), "\r");
-  EXPECT_EQ(board.console.screen().cursorRow, 2);
+  EXPECT_EQ(board.devices.console.screen().cursorRow, 2);
 }
 
 TEST_F(Output, ConsoleHelpers) {
-  board.config.attr = 0x1E;
-  board.console.screen().cursorRow = 3;
+  board.settings.config.attr = 0x1E;
+  board.devices.console.screen().cursorRow = 3;
   consoleCentred(board, "%s", "title");
-  EXPECT_EQ(board.console.screen().rowText(3), std::string(37, ' ') + "title");
-  EXPECT_EQ(board.console.screen().at(3, 37).attr, 0x1E);
+  EXPECT_EQ(board.devices.console.screen().rowText(3), std::string(37, ' ') + "title");
+  EXPECT_EQ(board.devices.console.screen().at(3, 37).attr, 0x1E);
   consolePrint(board, "only %d\n", 1);
   EXPECT_EQ(io.sent(), "");
-  EXPECT_EQ(board.console.screen().rowText(3).substr(0, 6), "only 1");
+  EXPECT_EQ(board.devices.console.screen().rowText(3).substr(0, 6), "only 1");
 }
 
 TEST_F(Output, FormattedTextIsCutAt255Bytes) {
   std::string longText(400, 'x');
-  board.session.screenWidth = 255;
+  board.caller.session.screenWidth = 255;
   printText(board, "%s", longText.c_str());
   EXPECT_EQ(io.sent().size(), 255u + 1);  // the word wraps once at the width
 }

@@ -15,8 +15,8 @@ TEST(BoardIdle, ASilentCallerIsHungUpAtTheUnloggedTimeOut) {
   s.script()
       .expectConsole("Lobby>")
       .then([](Scenario& s) {
-        s.board().config.unlogTimeout = 2;
-        s.board().config.forceLogin = false;
+        s.board().settings.config.unlogTimeout = 2;
+        s.board().settings.config.forceLogin = false;
       })
       .connect()
       .expect("Lobby>")
@@ -28,14 +28,14 @@ TEST(BoardIdle, ASilentCallerIsHungUpAtTheUnloggedTimeOut) {
   EXPECT_TRUE(s.ok()) << s.failure();
   EXPECT_GE(s.line().dtrDrops, 1);
   EXPECT_GE(hungUpAt, 0);
-  EXPECT_FALSE(s.board().flags.onLine);
+  EXPECT_FALSE(s.board().caller.flags.onLine);
 }
 
 TEST(BoardIdle, TypedKeysReachTheCommandLoopAndItsEcho) {
   Scenario s;
   s.script()
       .expectConsole("Lobby>")
-      .then([](Scenario& s) { s.board().config.forceLogin = false; })
+      .then([](Scenario& s) { s.board().settings.config.forceLogin = false; })
       .connect()
       .expect("Lobby>")
       .send("~")

@@ -17,15 +17,15 @@ TEST(Startup, AClockBeforeJune1991StopsAtOnce) {
 
 TEST(Startup, EventsOnlyShowsTheWelcomeAndEndsWithoutCommandLoop) {
   Scenario s;
-  s.board().commandLine.eventsOnly = true;
+  s.board().settings.commandLine.eventsOnly = true;
   EXPECT_EQ(s.start(), 0);
-  EXPECT_EQ(s.board().session.screenLines, 23);  // the welcome's last step ran
+  EXPECT_EQ(s.board().caller.session.screenLines, 23);  // the welcome's last step ran
 }
 
 TEST(Startup, ExitStatusIsExitRequestLessOne) {
   for (int request : {1, 4}) {
     Scenario s;
-    s.script().then([request](Scenario& s) { s.board().flags.exitRequest = request; });
+    s.script().then([request](Scenario& s) { s.board().caller.flags.exitRequest = request; });
     EXPECT_EQ(s.start(), request - 1);
   }
 }
@@ -40,7 +40,7 @@ TEST(Startup, AltXAtTheConsoleEndsTheBoard) {
       })
       .pause(10)
       .then([&](Scenario& s) {
-        stopped = s.board().flags.exitRequest == 1;
+        stopped = s.board().caller.flags.exitRequest == 1;
         s.line().dcd = true;  // a call now would find the board gone
       });
   EXPECT_EQ(s.start(), 0);
@@ -53,17 +53,17 @@ TEST(Startup, TheUpTimeStartsOnceTheBoardIsUp) {
   Scenario s;
   std::time_t started = s.clock().now();
   s.run([&](Board& b) {
-    ASSERT_GE(b.clock.now() - started, 5);  // the pause, the build, two resets
-    EXPECT_EQ(b.startTime, b.clock.now());
+    ASSERT_GE(b.devices.clock.now() - started, 5);  // the pause, the build, two resets
+    EXPECT_EQ(b.startTime, b.devices.clock.now());
   });
 }
 
 TEST(Startup, FixedSpeedIsSetOnThePortAfterConfiguration) {
   Scenario s;
-  s.board().commandLine.fixedSpeed = 0;  // -b 300
+  s.board().settings.commandLine.fixedSpeed = 0;  // -b 300
   s.script().expectConsole("Lobby>");
   s.start();
-  EXPECT_EQ(s.board().config.initBaud, 0);
+  EXPECT_EQ(s.board().settings.config.initBaud, 0);
   EXPECT_EQ(s.line().speed, 300);
 }
 
@@ -75,14 +75,14 @@ namespace {
 
 TEST(Startup, ShellModeEndsAfterFourFailedForcedLogins) {
   Scenario s;
-  s.board().commandLine.shellMode = true;
+  s.board().settings.commandLine.shellMode = true;
   s.line().dcd = true;  // the calling system hands over a connected caller
   s.line().hangUpOnDtrDrop = false;
   s.script().expect("initials");
   for (int i = 0; i < 4; ++i) s.script().send("zz;nobody\r");
   EXPECT_EQ(s.start(), 0);
   EXPECT_TRUE(s.ok()) << s.failure() << s.callerSaw();
-  EXPECT_EQ(s.board().flags.loggedIn, 0);
+  EXPECT_EQ(s.board().caller.flags.loggedIn, 0);
   EXPECT_EQ(s.line().dtrDrops, 0);  // a shell never drops DTR
 }
 

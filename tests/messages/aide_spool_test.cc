@@ -74,12 +74,13 @@ TEST_F(Spool, SpoolThatCannotBeMadeIsFatal) {
 }
 
 TEST_F(Spool, ChangeDirToAMissingDirectoryLeavesANotice) {
-  r.board().drives.set('C', r.home().path());
+  r.board().settings.drives.set('C', r.home().path());
   std::string path = "c:\\nowhere";
   std::uint32_t before = r.config().newestMessage;
   EXPECT_FALSE(changeDir(r.board(), path));
   EXPECT_EQ(path, "C:\\nowhere");
-  EXPECT_NE(r.board().console.screen().text().find("Directory path invalid."), std::string::npos);
+  EXPECT_NE(r.board().devices.console.screen().text().find("Directory path invalid."),
+            std::string::npos);
   ASSERT_EQ(r.config().newestMessage, before + 1);
   MessageBuffer notice = r.readNumber(before + 1);
   EXPECT_EQ(notice.room, kAideSlot);
@@ -108,7 +109,7 @@ TEST_F(Spool, TheNoticeNamesADriveOnlyForADosPath) {
 }
 
 TEST_F(Spool, ChangeDirMakesTheDirectoryCurrent) {
-  r.board().drives.set('C', r.home().path());
+  r.board().settings.drives.set('C', r.home().path());
   std::string path = "C:\\TEMP";  // found without regard to case
   ASSERT_TRUE(changeDir(r.board(), path));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(r.home().file("temp")));
@@ -119,10 +120,10 @@ class TrapLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Board& b = s.board();
-    b.config.trapFile = "trap.log";
+    b.settings.config.trapFile = "trap.log";
     // #TRAP ALL !CHAT
-    b.config.trap.fill(1);
-    b.config.trap[kTrapChat] = 0;
+    b.settings.config.trap.fill(1);
+    b.settings.config.trap[kTrapChat] = 0;
     s.clock().setNow(679190709);  // Thursday 11 July 1991, 00:05:09
   }
   Scenario s{false};
@@ -143,7 +144,7 @@ TEST_F(TrapLogTest, CategoriesThatAreOnWriteDatedLinesAtOnce) {
 }
 
 TEST_F(TrapLogTest, SwitchedOffCategoryWritesNothing) {
-  s.board().config.trap.fill(0);
+  s.board().settings.config.trap.fill(0);
   openTrapFile(s.board());
   trap(s.board(), kTrapLogin, "Login %s", "Bob");
   closeTrapFile(s.board());
@@ -151,7 +152,7 @@ TEST_F(TrapLogTest, SwitchedOffCategoryWritesNothing) {
 }
 
 TEST_F(TrapLogTest, LinesAreDroppedWhenTheFileCouldNotBeOpened) {
-  s.board().config.trapFile = "no/such/dir/trap.log";
+  s.board().settings.config.trapFile = "no/such/dir/trap.log";
   openTrapFile(s.board());
   trap(s.board(), kTrapLogin, "Login %s", "Bob");
   closeTrapFile(s.board());

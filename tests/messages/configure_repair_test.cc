@@ -28,19 +28,19 @@ class ConfigureRepair : public ::testing::Test {
     openDataFiles(b);
   }
   void makeRoom(int slot, const char* name) {
-    b.roomBuf = RoomRecord{};
-    b.roomBuf.name = name;
-    b.roomBuf.flags.inUse = true;
-    b.roomBuf.flags.permanent = true;  // must not come back: repaired rooms are not permanent
-    b.roomBuf.descFile = "games.txt";
+    b.place.roomBuf = RoomRecord{};
+    b.place.roomBuf.name = name;
+    b.place.roomBuf.flags.inUse = true;
+    b.place.roomBuf.flags.permanent = true;  // must not come back: repaired rooms are not permanent
+    b.place.roomBuf.descFile = "games.txt";
     putRoom(b, slot);
     noteRoom(b, slot);
   }
   void post(int room, const char* text) {
-    b.msgBuf.clear();
-    b.msgBuf.room = static_cast<std::uint8_t>(room);
-    b.msgBuf.text = text;
-    writeMessage(b, b.msgBuf);
+    b.messages.msgBuf.clear();
+    b.messages.msgBuf.room = static_cast<std::uint8_t>(room);
+    b.messages.msgBuf.text = text;
+    writeMessage(b, b.messages.msgBuf);
   }
 
   Scenario s{true};
@@ -56,30 +56,30 @@ TEST_F(ConfigureRepair, LostRoomFileIsRebuiltFromMessages) {
   reconfigure();
 
   getRoom(b, 17);
-  EXPECT_EQ(b.roomBuf.name, "Games");
-  EXPECT_TRUE(b.roomBuf.flags.inUse);
-  EXPECT_TRUE(b.roomBuf.flags.publicRoom);
-  EXPECT_FALSE(b.roomBuf.flags.permanent);
-  EXPECT_TRUE(b.roomBuf.descFile.empty());
-  EXPECT_EQ(b.roomTab[17].name, "Games");
+  EXPECT_EQ(b.place.roomBuf.name, "Games");
+  EXPECT_TRUE(b.place.roomBuf.flags.inUse);
+  EXPECT_TRUE(b.place.roomBuf.flags.publicRoom);
+  EXPECT_FALSE(b.place.roomBuf.flags.permanent);
+  EXPECT_TRUE(b.place.roomBuf.descFile.empty());
+  EXPECT_EQ(b.store.roomTab[17].name, "Games");
   getRoom(b, 30);  // no message names it
-  EXPECT_FALSE(b.roomBuf.flags.inUse);
+  EXPECT_FALSE(b.place.roomBuf.flags.inUse);
   getRoom(b, 0);
-  EXPECT_EQ(b.roomBuf.name, "Lobby");
-  EXPECT_TRUE(b.roomBuf.flags.permanent);
+  EXPECT_EQ(b.place.roomBuf.name, "Lobby");
+  EXPECT_TRUE(b.place.roomBuf.flags.permanent);
 }
 
 TEST_F(ConfigureRepair, LostHallFilePutsRoomsInMaintenance) {
   makeRoom(17, "Games");
   post(17, "a game");
-  std::uint32_t newest = b.config.newestMessage;
+  std::uint32_t newest = b.settings.config.newestMessage;
   std::filesystem::remove(s.home().file("hall.dat"));
   reconfigure();
 
-  EXPECT_TRUE(b.hallTable[kMaintenanceHallSlot].rooms[17].inHall);
-  EXPECT_FALSE(b.hallTable[kRootHallSlot].rooms[17].inHall);
+  EXPECT_TRUE(b.store.hallTable[kMaintenanceHallSlot].rooms[17].inHall);
+  EXPECT_FALSE(b.store.hallTable[kRootHallSlot].rooms[17].inHall);
   // The ring itself is kept and indexed again.
-  EXPECT_EQ(b.config.newestMessage, newest);
+  EXPECT_EQ(b.settings.config.newestMessage, newest);
 }
 
 }  // namespace

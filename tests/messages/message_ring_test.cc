@@ -15,7 +15,7 @@ std::int64_t distance(Ring& r, std::int64_t from, std::int64_t to) {
 }
 
 std::uint32_t location(Ring& r, std::uint32_t number) {
-  return r.board().msgTab.entries[number - r.config().msgTabBase].location;
+  return r.board().messages.msgTab.entries[number - r.config().msgTabBase].location;
 }
 
 // Bytes the next message takes beyond its text, measured on a message of
@@ -46,8 +46,8 @@ TEST(MessageRing, FreshRingLayout) {
 
 TEST(MessageRing, WriterEmitsFieldsInOrderAndOnlyWhenPresent) {
   Ring r(4, 100);
-  r.board().flags.loggedIn = 1;
-  MessageBuffer& m = r.board().msgBuf;
+  r.board().caller.flags.loggedIn = 1;
+  MessageBuffer& m = r.board().messages.msgBuf;
   m.clear();
   m.room = 5;
   m.attribute = kAttrReplied;
@@ -70,7 +70,7 @@ TEST(MessageRing, AuthorIsWrittenOnlyForUsersAndTheNode) {
   Ring r(4, 100);
   std::uint32_t anonymous = r.post("nobody logged in");
   EXPECT_TRUE(r.readNumber(anonymous).author.empty());
-  MessageBuffer& m = r.board().msgBuf;
+  MessageBuffer& m = r.board().messages.msgBuf;
   m.clear();
   m.author = "testnode";
   m.text = "notice";
@@ -124,19 +124,19 @@ TEST(MessageRing, FullTableDropsTheLowestSlotThoughTheFileHoldsIt) {
   Ring r(100, 100);
   for (int i = 2; i <= 100; ++i) r.post("m");
   EXPECT_EQ(r.config().msgTabBase, 1u);
-  EXPECT_EQ(r.board().msgTab.entries[0].location, 0u);  // message 1
+  EXPECT_EQ(r.board().messages.msgTab.entries[0].location, 0u);  // message 1
   std::uint32_t second = location(r, 2);
   r.post("one more");
   EXPECT_EQ(r.config().oldestMessage, 1u);
   EXPECT_EQ(r.config().msgTabBase, 2u);
-  EXPECT_EQ(r.board().msgTab.entries[0].location, second);
+  EXPECT_EQ(r.board().messages.msgTab.entries[0].location, second);
   EXPECT_EQ(r.readNumber(101).text, "one more");
   EXPECT_EQ(lastSlot(r.board()), 99);
 }
 
 TEST(MessageRing, EntryFlagsAndHashes) {
   Ring r(4, 100);
-  MessageBuffer& m = r.board().msgBuf;
+  MessageBuffer& m = r.board().messages.msgBuf;
   m.clear();
   m.room = 7;
   m.author = "Bob";
@@ -149,7 +149,7 @@ TEST(MessageRing, EntryFlagsAndHashes) {
   m.destNode = "Away";
   m.attribute = kAttrReceived | kAttrReleased;
   writeMessage(r.board(), m);
-  const MsgTabEntry& e = r.board().msgTab.entries[lastSlot(r.board())];
+  const MsgTabEntry& e = r.board().messages.msgTab.entries[lastSlot(r.board())];
   EXPECT_TRUE(e.mail);
   EXPECT_TRUE(e.received);
   EXPECT_FALSE(e.replied);
@@ -169,7 +169,7 @@ TEST(MessageRing, EntryFlagsAndHashes) {
   m.group = "Friends";
   m.destNode = "TESTNODE";  // this node: not net mail
   writeMessage(r.board(), m);
-  const MsgTabEntry& g = r.board().msgTab.entries[lastSlot(r.board())];
+  const MsgTabEntry& g = r.board().messages.msgTab.entries[lastSlot(r.board())];
   EXPECT_TRUE(g.groupOnly);
   EXPECT_FALSE(g.netMail);
   EXPECT_EQ(g.toHash, nameHash("Friends"));
@@ -198,7 +198,7 @@ TEST(MsgTabEntry, EncodesAtItsOffsets) {
 
 TEST(MessageRing, CopyTakesTheOriginalsAttributesButKeepsItsOwnBits) {
   Ring r(4, 100);
-  MessageBuffer& m = r.board().msgBuf;
+  MessageBuffer& m = r.board().messages.msgBuf;
   m.clear();
   m.author = "Bob";
   m.recipient = "Alice";
@@ -215,7 +215,7 @@ TEST(MessageRing, CopyTakesTheOriginalsAttributesButKeepsItsOwnBits) {
   m.attribute = kAttrReleased;
   writeMessage(r.board(), m);
   std::uint32_t copy = r.config().newestMessage;
-  const MsgTabEntry& e = r.board().msgTab.entries[copy - r.config().msgTabBase];
+  const MsgTabEntry& e = r.board().messages.msgTab.entries[copy - r.config().msgTabBase];
   EXPECT_TRUE(e.copy);
   EXPECT_EQ(e.copyDistance, copy - original);
   EXPECT_EQ(e.room, 4);
@@ -234,7 +234,7 @@ TEST(MessageRing, CopyTakesTheOriginalsAttributesButKeepsItsOwnBits) {
 
 TEST(MessageRing, CopyOfAMessageThatLeftTheTableKeepsItsOwnEntry) {
   Ring r(4, 3);
-  MessageBuffer& m = r.board().msgBuf;
+  MessageBuffer& m = r.board().messages.msgBuf;
   m.clear();
   m.recipient = "Alice";
   writeMessage(r.board(), m);
@@ -244,7 +244,7 @@ TEST(MessageRing, CopyOfAMessageThatLeftTheTableKeepsItsOwnEntry) {
   m.clear();
   m.copyOf = std::to_string(original);
   writeMessage(r.board(), m);
-  const MsgTabEntry& e = r.board().msgTab.entries[lastSlot(r.board())];
+  const MsgTabEntry& e = r.board().messages.msgTab.entries[lastSlot(r.board())];
   EXPECT_TRUE(e.copy);
   EXPECT_GT(e.copyDistance, lastSlot(r.board()));
   EXPECT_FALSE(e.mail);
@@ -263,14 +263,14 @@ TEST(MessageRing, SetRoomAndAttributeInPlace) {
   EXPECT_EQ(back.room, kDumpSlot);
   EXPECT_EQ(back.attribute, kAttrReceived | kAttrReplied);
   EXPECT_EQ(back.text, "move me");
-  const MsgTabEntry& e = r.board().msgTab.entries[n - r.config().msgTabBase];
+  const MsgTabEntry& e = r.board().messages.msgTab.entries[n - r.config().msgTabBase];
   EXPECT_EQ(e.room, kDumpSlot);
   EXPECT_TRUE(e.received);
   EXPECT_TRUE(e.replied);
   EXPECT_EQ(r.readNumber(other).room, 6);
 
   // A slot whose place now holds another message changes nothing.
-  MsgTabEntry& stale = r.board().msgTab.entries[other - r.config().msgTabBase];
+  MsgTabEntry& stale = r.board().messages.msgTab.entries[other - r.config().msgTabBase];
   stale.location = location(r, n);
   std::vector<std::uint8_t> before = r.bytes();
   setRoomAndAttribute(r.board(), other, 9, 0);
@@ -298,7 +298,7 @@ TEST(MessageRing, StartAndTextBytesNeverLeakIntoTheRing) {
 TEST(MessageRing, FailedWriteIsFatal) {
   GTEST_FLAG_SET(death_test_style, "fast");
   Ring r(1, 10);
-  r.board().msgFile.file.openRead(r.path());
+  r.board().messages.msgFile.file.openRead(r.path());
   EXPECT_EXIT(r.post("lost"), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(r.home().read("crash.vrx"), "putMessage-write fail");
 }

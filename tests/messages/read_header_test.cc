@@ -35,7 +35,7 @@ TEST(ReadHeader, NothingAfterTheLinkedFileIsRead) {
   EXPECT_EQ(m.author, "Bob");
   EXPECT_TRUE(m.recipient.empty());
   EXPECT_TRUE(m.hold.empty());
-  EXPECT_EQ(r.board().msgFile.position, 100 + 3 + 2 + 5 + 12);
+  EXPECT_EQ(r.board().messages.msgFile.position, 100 + 3 + 2 + 5 + 12);
 }
 
 TEST(ReadHeader, UnknownNonLetterEndsTheHeader) {
@@ -105,7 +105,7 @@ TEST(ReadHeader, BlockEndsAnywhereReadTheSame) {
   Ring r(1, 40);
   const std::string kLong(40, 'n');  // cut to its kept length
   for (int i = 0; r.config().oldestMessage == 1 || i < 12; ++i) {
-    MessageBuffer& m = r.board().msgBuf;
+    MessageBuffer& m = r.board().messages.msgBuf;
     m.clear();
     m.author = i % 2 == 0 ? "Bob" : kLong;
     m.title = "T" + std::to_string(i);
@@ -113,9 +113,9 @@ TEST(ReadHeader, BlockEndsAnywhereReadTheSame) {
         std::string(static_cast<std::size_t>(20 + i * 7 % 90), static_cast<char>('a' + i % 26));
     writeMessage(r.board(), m);
   }
-  MessageRing& ring = r.board().msgFile;
+  MessageRing& ring = r.board().messages.msgFile;
   for (std::uint32_t n = r.config().oldestMessage; n <= r.config().newestMessage; ++n) {
-    std::uint32_t location = r.board().msgTab.entries[n - r.config().msgTabBase].location;
+    std::uint32_t location = r.board().messages.msgTab.entries[n - r.config().msgTabBase].location;
     MessageBuffer whole = r.readAt(location);
     for (std::size_t block : {1, 2, 3, 5, 17, 64}) {
       RingReader reader(ring.file, ring.length, location, block);
@@ -162,8 +162,8 @@ TEST(ReadHeader, DamagedRingsEnd) {
 
 TEST(ReadHeader, EmptyFileHasNoHeader) {
   Ring r(1, 10);
-  r.board().msgFile.file.create(r.path());
-  r.board().msgFile.length = 0;
+  r.board().messages.msgFile.file.create(r.path());
+  r.board().messages.msgFile.length = 0;
   MessageBuffer m;
   EXPECT_FALSE(readHeader(r.board(), m));
   rebuildMsgTab(r.board(), false);

@@ -43,14 +43,14 @@ bool chainLeavesTable(const std::vector<MsgTabEntry>& entries, long slot) {
 // invisible to every reader; what it took over from them is not compared.
 IndexState indexState(Board& board) {
   IndexState s{{},
-               board.config.msgTabBase,
-               board.config.oldestMessage,
-               board.config.newestMessage,
-               board.config.writePosition};
+               board.settings.config.msgTabBase,
+               board.settings.config.oldestMessage,
+               board.settings.config.newestMessage,
+               board.settings.config.writePosition};
   long last = lastSlot(board);
   for (long slot = 0; slot <= last; ++slot) {
-    MsgTabEntry e = board.msgTab.entries[slot];
-    if (e.copy && chainLeavesTable(board.msgTab.entries, slot)) {
+    MsgTabEntry e = board.messages.msgTab.entries[slot];
+    if (e.copy && chainLeavesTable(board.messages.msgTab.entries, slot)) {
       e.toHash = e.authorHash = e.forwardHash = e.originHash = 0;
       e.sourceId = 0;
       e.mail = e.groupOnly = e.held = false;
@@ -65,16 +65,16 @@ void randomMessage(Board& board, std::mt19937& rng, std::size_t maxText) {
   static const char* kNames[] = {"Bob", "alice", "Carol", "Testnode", "Dave"};
   auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
   auto name = [&] { return kNames[rng() % 5]; };
-  MessageBuffer& m = board.msgBuf;
+  MessageBuffer& m = board.messages.msgBuf;
   m.clear();
   m.room = static_cast<std::uint8_t>(rng() % kMaxRooms);
   m.attribute = static_cast<std::uint8_t>(rng() % 8);
-  board.flags.loggedIn = chance(70);
-  if (chance(15) && board.config.newestMessage > 1) {
-    m.copyOf = std::to_string(board.config.newestMessage - rng() % 12);
+  board.caller.flags.loggedIn = chance(70);
+  if (chance(15) && board.settings.config.newestMessage > 1) {
+    m.copyOf = std::to_string(board.settings.config.newestMessage - rng() % 12);
   } else {
     // Nobody logged in writes under the node's name or none.
-    m.author = board.flags.loggedIn ? name() : chance(50) ? "Testnode" : "";
+    m.author = board.caller.flags.loggedIn ? name() : chance(50) ? "Testnode" : "";
     if (chance(30)) m.recipient = name();
     if (chance(20)) m.forward = name();
     if (chance(20)) m.group = "Friends";
@@ -132,8 +132,8 @@ TEST(RebuildIndex, FreshRingGivesMessageOneAndTheWritePositionAfterIt) {
   Ring r(100, 100);
   EXPECT_EQ(r.config().msgTabBase, 1u);
   EXPECT_EQ(r.config().writePosition, 7u);
-  EXPECT_EQ(r.board().msgTab.entries[0].room, kDumpSlot);
-  EXPECT_EQ(r.board().msgTab.entries[0].location, 0u);
+  EXPECT_EQ(r.board().messages.msgTab.entries[0].room, kDumpSlot);
+  EXPECT_EQ(r.board().messages.msgTab.entries[0].location, 0u);
 }
 
 TEST(RebuildIndex, GrowsDownwardAndSkipsWhatDoesNotFit) {
@@ -164,7 +164,7 @@ TEST(RebuildIndex, GrowsDownwardAndSkipsWhatDoesNotFit) {
 
   // With room for four slots only the newest four are indexed.
   r.config().nMessages = 4;
-  r.board().msgTab.allocate(4);
+  r.board().messages.msgTab.allocate(4);
   rebuildMsgTab(r.board(), false);
   EXPECT_EQ(r.config().oldestMessage, 5u);
   EXPECT_EQ(r.config().msgTabBase, 11u);
@@ -178,12 +178,12 @@ TEST(RebuildIndex, DamagedMessagesArePassedOver) {
   std::vector<std::uint32_t> kept;
   for (int i = 0; i < 12; ++i) kept.push_back(r.post("message " + std::to_string(i), 0));
   // A number that is not a number, and a start byte lost.
-  r.poke(r.board().msgTab.entries[kept[4] - r.config().msgTabBase].location + 3, "x");
-  r.poke(r.board().msgTab.entries[kept[7] - r.config().msgTabBase].location, "\x01");
+  r.poke(r.board().messages.msgTab.entries[kept[4] - r.config().msgTabBase].location + 3, "x");
+  r.poke(r.board().messages.msgTab.entries[kept[7] - r.config().msgTabBase].location, "\x01");
   rebuildMsgTab(r.board(), false);
   EXPECT_EQ(r.config().newestMessage, kept.back());
   for (std::uint32_t n : kept) {
-    const MsgTabEntry& e = r.board().msgTab.entries[n - r.config().msgTabBase];
+    const MsgTabEntry& e = r.board().messages.msgTab.entries[n - r.config().msgTabBase];
     if (n == kept[4] || n == kept[7]) {
       EXPECT_TRUE(e.deleted()) << n;
     } else {
@@ -206,39 +206,40 @@ class RoomsFromMessages : public ::testing::Test {
 
 TEST_F(RoomsFromMessages, RoomsNamedByMessagesComeBack) {
   Board& b = r.board();
-  b.roomTab[kMailSlot].name = "Mail";
-  b.roomTab[17].name = "Games";
-  b.roomTab[40].name = "Copies only";
+  b.store.roomTab[kMailSlot].name = "Mail";
+  b.store.roomTab[17].name = "Games";
+  b.store.roomTab[40].name = "Copies only";
   std::uint32_t games = r.post("in games", 17);
   r.post("in mail", kMailSlot);
-  b.msgBuf.clear();
-  b.msgBuf.copyOf = std::to_string(games);
-  b.msgBuf.room = 40;
-  writeMessage(b, b.msgBuf);
+  b.messages.msgBuf.clear();
+  b.messages.msgBuf.copyOf = std::to_string(games);
+  b.messages.msgBuf.room = 40;
+  writeMessage(b, b.messages.msgBuf);
 
   // room.dat lost and made new: the permanent rooms only.
-  b.roomBuf = RoomRecord{};
-  b.roomBuf.name = "Mail";
-  b.roomBuf.flags.inUse = b.roomBuf.flags.permanent = b.roomBuf.flags.publicRoom = true;
+  b.place.roomBuf = RoomRecord{};
+  b.place.roomBuf.name = "Mail";
+  b.place.roomBuf.flags.inUse = b.place.roomBuf.flags.permanent = b.place.roomBuf.flags.publicRoom =
+      true;
   putRoom(b, kMailSlot);
 
   rebuildMsgTab(b, true);
   getRoom(b, 17);
-  EXPECT_EQ(b.roomBuf.name, "Games");
-  EXPECT_TRUE(b.roomBuf.flags.inUse);
-  EXPECT_TRUE(b.roomBuf.flags.publicRoom);
-  EXPECT_FALSE(b.roomBuf.flags.permanent);
+  EXPECT_EQ(b.place.roomBuf.name, "Games");
+  EXPECT_TRUE(b.place.roomBuf.flags.inUse);
+  EXPECT_TRUE(b.place.roomBuf.flags.publicRoom);
+  EXPECT_FALSE(b.place.roomBuf.flags.permanent);
   getRoom(b, kMailSlot);
-  EXPECT_TRUE(b.roomBuf.flags.permanent);
+  EXPECT_TRUE(b.place.roomBuf.flags.permanent);
   getRoom(b, 40);  // a copy names no room
-  EXPECT_FALSE(b.roomBuf.flags.inUse);
+  EXPECT_FALSE(b.place.roomBuf.flags.inUse);
 
   // Without the repair switch nothing is written.
-  b.roomBuf = RoomRecord{};
+  b.place.roomBuf = RoomRecord{};
   putRoom(b, 17);
   rebuildMsgTab(b, false);
   getRoom(b, 17);
-  EXPECT_FALSE(b.roomBuf.flags.inUse);
+  EXPECT_FALSE(b.place.roomBuf.flags.inUse);
 }
 
 }  // namespace

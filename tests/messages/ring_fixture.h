@@ -18,22 +18,22 @@ class Ring {
  public:
   Ring(int messageK, int nMessages) {
     Board& b = board();
-    b.config.messageK = static_cast<std::uint16_t>(messageK);
-    b.config.nMessages = static_cast<std::uint16_t>(nMessages);
-    b.config.maxText = 8000;
-    b.config.nodeName = "Testnode";
+    b.settings.config.messageK = static_cast<std::uint16_t>(messageK);
+    b.settings.config.nMessages = static_cast<std::uint16_t>(nMessages);
+    b.settings.config.maxText = 8000;
+    b.settings.config.nodeName = "Testnode";
     RecordFile created;
     created.create(path());
     created.close();
     openMessageFile(b, path());
     zapMsgFil(b);
-    b.msgTab.allocate(static_cast<std::size_t>(nMessages));
+    b.messages.msgTab.allocate(static_cast<std::size_t>(nMessages));
     rebuildMsgTab(b, false);
   }
 
   Board& board() { return scenario_.board(); }
   TempHome& home() { return scenario_.home(); }
-  ConfigRecord& config() { return board().config; }
+  ConfigRecord& config() { return board().settings.config; }
   std::string path() { return scenario_.home().file("msg.dat"); }
   std::vector<std::uint8_t> bytes() {
     std::string text = scenario_.home().read("msg.dat");
@@ -41,19 +41,19 @@ class Ring {
   }
   // Bytes written straight into msg.dat, as damage or a hand-made ring.
   void poke(std::int64_t offset, std::string_view bytes) {
-    board().msgFile.file.writeAt(
+    board().messages.msgFile.file.writeAt(
         offset, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
 
   // Writes a message with `text` in `room`; returns its number.
   std::uint32_t post(std::string text, std::uint8_t room = 0) {
-    MessageBuffer& m = board().msgBuf;
+    MessageBuffer& m = board().messages.msgBuf;
     m.clear();
     m.room = room;
     m.author = "Author";
     m.text = std::move(text);
     writeMessage(board(), m);
-    return board().config.newestMessage;
+    return board().settings.config.newestMessage;
   }
 
   // Reads the header and text at `offset` into a fresh buffer.
@@ -65,7 +65,7 @@ class Ring {
     return m;
   }
   MessageBuffer readNumber(std::uint32_t number) {
-    return readAt(board().msgTab.entries[number - config().msgTabBase].location);
+    return readAt(board().messages.msgTab.entries[number - config().msgTabBase].location);
   }
 
  private:

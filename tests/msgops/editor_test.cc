@@ -60,21 +60,21 @@ class Editor : public MsgBoard {
     answers(keys);
     seen();
     int result = enterText(b, fromBuffer);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     return result;
   }
-  std::string& text() { return s.board().msgBuf.text; }
+  std::string& text() { return s.board().messages.msgBuf.text; }
 };
 
 TEST_F(Editor, EmptyFirstLineLeadsToTheMenuAndAAbortsAtOnce) {
   run([&](Board& b) {
-    b.msgBuf.clear();
+    b.messages.msgBuf.clear();
     EXPECT_EQ(enter({"\r", "A"}), 0);
     std::string out = seen();
     EXPECT_TRUE(has(out, "Entry command:")) << out;
     EXPECT_TRUE(has(out, "Abort")) << out;
     EXPECT_FALSE(has(out, "Confirm")) << out;
-    EXPECT_FALSE(b.messageOps.editor.abortedSaved);
+    EXPECT_FALSE(b.messages.messageOps.editor.abortedSaved);
   });
 }
 
@@ -91,19 +91,19 @@ TEST_F(Editor, ContinueGoesOnAtTheEndOfTheLastLine) {
 TEST_F(Editor, AbortKeepsTheTextForAnOldMessageEntry) {
   run([&](Board& b) {
     EXPECT_EQ(enter({"first try\r\r", "A", "Y"}), 0);
-    EXPECT_TRUE(b.messageOps.editor.abortedSaved);
-    EXPECT_EQ(b.msgBuf2.text, "first try\n");
-    b.msgBuf.text = b.msgBuf2.text;
+    EXPECT_TRUE(b.messages.messageOps.editor.abortedSaved);
+    EXPECT_EQ(b.messages.msgBuf2.text, "first try\n");
+    b.messages.msgBuf.text = b.messages.msgBuf2.text;
     EXPECT_EQ(enter({" again\r\r", "S"}, true), 1);
     EXPECT_EQ(text(), "first try again\n");
     discardAbortedText(b);
-    EXPECT_FALSE(b.messageOps.editor.abortedSaved);
+    EXPECT_FALSE(b.messages.messageOps.editor.abortedSaved);
   });
 }
 
 TEST_F(Editor, AWordAtTheScreenEdgeMovesWholeAndTheTextKeepsNoBreak) {
   run([&](Board& b) {
-    b.session.screenWidth = 20;
+    b.caller.session.screenWidth = 20;
     EXPECT_EQ(enter({"aaaa bbbb cccc dddddddd eeee\r\r", "S"}), 1);
     EXPECT_EQ(text(), "aaaa bbbb cccc dddddddd eeee\n");
     // On the screen the long word starts a line of its own.
@@ -123,7 +123,7 @@ TEST_F(Editor, BackspaceAtTheStartOfALineRemovesNothing) {
 
 TEST_F(Editor, ColourCodesWithAnsi) {
   run([&](Board& b) {
-    b.session.ansi = true;
+    b.caller.session.ansi = true;
     // Ctrl-A ? shows the colour help and stores nothing.
     EXPECT_EQ(enter({"x\x01?", "\r\r", "S"}), 1);
     EXPECT_TRUE(has(seen(), "ansi.hlp"));
@@ -146,7 +146,7 @@ TEST_F(Editor, ColourCodesWithAnsi) {
 
 TEST_F(Editor, ColourCodesWithoutAnsiAreRefused) {
   run([&](Board& b) {
-    b.session.ansi = false;
+    b.caller.session.ansi = false;
     // The code character is taken with the refused code.
     EXPECT_EQ(enter({"\x01"
                      "bred\r\r",
@@ -159,14 +159,14 @@ TEST_F(Editor, ColourCodesWithoutAnsiAreRefused) {
 
 TEST_F(Editor, ASoundStringLeftOpenIsClosed) {
   run([&](Board& b) {
-    b.session.ansi = true;
-    b.logBuf.haveSound = true;
-    b.loginState.stats.soundMessages = 0;
+    b.caller.session.ansi = true;
+    b.caller.logBuf.haveSound = true;
+    b.caller.loginState.stats.soundMessages = 0;
     EXPECT_EQ(enter({"tune \x02Mcde\r\r", "S"}), 1);
     EXPECT_EQ(text(), std::string("tune \x02MCDE\n\x02\x0e\n"));
-    EXPECT_EQ(b.loginState.stats.soundMessages, 1);
+    EXPECT_EQ(b.caller.loginState.stats.soundMessages, 1);
     // At #MAXSOUND no more sound strings are taken.
-    b.loginState.stats.soundMessages = b.config.maxSound;
+    b.caller.loginState.stats.soundMessages = b.settings.config.maxSound;
     EXPECT_EQ(enter({"tune \x02Mcde\r\r", "S"}), 1);
     EXPECT_EQ(text(), "tune cde\n");
   });
@@ -191,7 +191,7 @@ TEST_F(Editor, FindAndReplaceOffersTheLastOccurrenceFirst) {
 
 TEST_F(Editor, AReplacementThatWouldNotFitIsRefused) {
   run([&](Board& b) {
-    b.config.maxText = 20;
+    b.settings.config.maxText = 20;
     EXPECT_EQ(enter({"abc def\r\r", "R", "abc\r", "abcdefghijklmnop\r", "S"}), 1);
     EXPECT_TRUE(has(seen(), " Buffer overflow."));
     EXPECT_EQ(text(), "abc def\n");
@@ -207,7 +207,7 @@ TEST_F(Editor, WordCountOnTheMenu) {
 
 TEST_F(Editor, TheLimitEndsTheEntryAndTheMenuFollows) {
   run([&](Board& b) {
-    b.config.maxText = 100;
+    b.settings.config.maxText = 100;
     std::string keys(150, 'x');
     EXPECT_EQ(enter({keys, "S"}), 1);
     EXPECT_EQ(text().size(), 99u);
@@ -219,11 +219,11 @@ TEST_F(Editor, TheLimitEndsTheEntryAndTheMenuFollows) {
 
 TEST_F(Editor, CtrlZSavesAtOnce) {
   run([&](Board& b) {
-    int before = b.loginState.stats.messagesEntered;
+    int before = b.caller.loginState.stats.messagesEntered;
     EXPECT_EQ(enter({"quick\x1a"}), 1);
     EXPECT_EQ(text(), "quick\n");
     EXPECT_TRUE(has(seen(), " Saving message"));
-    EXPECT_EQ(b.loginState.stats.messagesEntered, before + 1);
+    EXPECT_EQ(b.caller.loginState.stats.messagesEntered, before + 1);
   });
 }
 
@@ -245,8 +245,8 @@ TEST_F(Editor, AnExternalEditorChangesTheTextThroughMessageApl) {
     local.name = "Local";
     local.command = "sh zedit.sh %f";
     local.local = true;
-    b.external.editors = {zed, local};
-    b.external.editorKeys = "zl";
+    b.settings.external.editors = {zed, local};
+    b.settings.external.editorKeys = "zl";
     // While the editor runs, what the caller types goes to it: each key
     // waits for the menu to come back. The runner spins the fake clock on
     // while the real program runs, so board time is no measure here.
@@ -255,7 +255,7 @@ TEST_F(Editor, AnExternalEditorChangesTheTextThroughMessageApl) {
     for (const char* key : {"L", "Z", "S"}) s.script().expect("Entry command:").send(key);
     s.script().pause(1);
     EXPECT_EQ(enterText(b, false), 1) << s.failure() << rendered(s.callerSaw());
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     EXPECT_EQ(text(), "a final text\nby the editor\n");
     std::string out = seen();
     EXPECT_TRUE(has(out, "Local editor only!")) << out;
@@ -266,13 +266,13 @@ TEST_F(Editor, AnExternalEditorChangesTheTextThroughMessageApl) {
 
 TEST_F(Editor, FloodedInputStaysWithinTheLimitAndHoldsNoForbiddenBytes) {
   run([&](Board& b) {
-    b.config.maxText = 300;
+    b.settings.config.maxText = 300;
     std::string flood;
     for (int i = 0; i < 2000; ++i) flood += static_cast<char>((i * 37) % 256);
     flood += std::string(400, 'w');  // an overlong word
     answers({flood});
     enterText(b, false);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     EXPECT_LE(text().size(), 299u);
     for (char c : text()) {
       auto byte = static_cast<std::uint8_t>(c);

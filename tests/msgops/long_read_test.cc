@@ -69,16 +69,16 @@ class LongRead : public MsgBoard {
     loginAs("Alice");
     std::mt19937 random(18);
     for (int i = 0; i < kMessages; ++i) post(varied(random));
-    ASSERT_GT(b.config.oldestMessage, 1u) << "the ring did not wrap";
+    ASSERT_GT(b.settings.config.oldestMessage, 1u) << "the ring did not wrap";
   }
   std::string readAs(Board& b, bool reverse) {
     ReadOptions o;
     o.range = ReadOptions::kAll;
     o.reverse = reverse;
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     raw();
     showMessages(b, o);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     return raw();
   }
 };
@@ -86,7 +86,7 @@ class LongRead : public MsgBoard {
 TEST_F(LongRead, PagingOffNewestFirst) {
   run([&](Board& b) {
     fill(b);
-    b.session.screenLines = 0;
+    b.caller.session.screenLines = 0;
     std::string bytes = readAs(b, true);
     EXPECT_EQ(bytes.size(), 539971u);
     EXPECT_EQ(fingerprint(bytes), 10664229162786080534u);
@@ -96,8 +96,8 @@ TEST_F(LongRead, PagingOffNewestFirst) {
 TEST_F(LongRead, PagingOnOldestFirstWithEveryMorePrompt) {
   run([&](Board& b) {
     fill(b);
-    b.session.screenLines = 23;
-    b.session.expert = false;
+    b.caller.session.screenLines = 23;
+    b.caller.session.expert = false;
     answers(std::vector<std::string>(3000, "\r"));
     std::string bytes = readAs(b, false);
     EXPECT_EQ(bytes.size(), 603919u);

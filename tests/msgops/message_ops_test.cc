@@ -32,17 +32,17 @@ class Messages : public MsgBoard {
     answers(keys);
     seen();
     bool saved = makeMessage(b, options);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     return saved;
   }
   // Reads the room as Read New does.
   std::string readNew(int room, const std::vector<std::string>& keys = {}) {
     Board& b = s.board();
-    if (b.thisRoom != room) getRoom(b, room);
+    if (b.place.thisRoom != room) getRoom(b, room);
     answers(keys);
     seen();
     showMessages(b, ReadOptions{});
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     return seen();
   }
   std::string readAllAnswering(int room, const std::vector<std::string>& keys) {
@@ -56,7 +56,7 @@ class Messages : public MsgBoard {
   }
   const MsgTabEntry& entry(std::uint32_t number) {
     Board& b = s.board();
-    return b.msgTab.entries[number - b.config.msgTabBase];
+    return b.messages.msgTab.entries[number - b.settings.config.msgTabBase];
   }
 };
 
@@ -66,10 +66,10 @@ TEST_F(Messages, AProblemUsersMessageIsHeldUntilAnAideReleasesIt) {
     addUser("Reader");
     addUser("Helper", true);
     loginAs("Trouble");
-    b.session.problemUser = true;
+    b.caller.session.problemUser = true;
     ASSERT_TRUE(enter(EntryOptions{}, {"held words\r\r", "S"}));
-    std::uint32_t held = b.config.newestMessage;
-    EXPECT_EQ(b.msgBuf.hold, "Y");
+    std::uint32_t held = b.settings.config.newestMessage;
+    EXPECT_EQ(b.messages.msgBuf.hold, "Y");
 
     loginAs("Reader");
     EXPECT_FALSE(has(readAll(), "held words"));
@@ -92,13 +92,13 @@ TEST_F(Messages, AProblemUsersMessageIsHeldUntilAnAideReleasesIt) {
 
 TEST_F(Messages, MailToTheSysopFromACallerNotLoggedIn) {
   run([&](Board& b) {
-    b.config.sysop = "Chief";
+    b.settings.config.sysop = "Chief";
     int sysopSlot = addUser("Chief", false, true);
     addUser("Reader");
-    ASSERT_FALSE(b.flags.loggedIn);
+    ASSERT_FALSE(b.caller.flags.loggedIn);
     ASSERT_TRUE(enter(mail(), {"let me in\r\r", "S"}));
     EXPECT_TRUE(has(seen(), " Private mail to 'Sysop'"));
-    EXPECT_EQ(b.msgBuf.recipient, "Chief");
+    EXPECT_EQ(b.messages.msgBuf.recipient, "Chief");
     EXPECT_TRUE(storedAccount(b, sysopSlot).rooms[kLobbySlot].mailWaiting);
 
     loginAs("Reader");
@@ -171,8 +171,8 @@ TEST_F(Messages, ForwardedMailAndRespondOnlyWhenReadingNew) {
     getRoom(b, kMailSlot);
     ASSERT_TRUE(enter(mail(), {"away\r", "are you there\r\r", "S"}));
     EXPECT_TRUE(has(seen(), " Message forwarded to Deputy"));
-    std::uint32_t sent = b.config.newestMessage;
-    EXPECT_EQ(b.msgBuf.forward, "Deputy");
+    std::uint32_t sent = b.settings.config.newestMessage;
+    EXPECT_EQ(b.messages.msgBuf.forward, "Deputy");
     EXPECT_TRUE(storedAccount(b, awaySlot).rooms[kMailSlot].mailWaiting);
     EXPECT_TRUE(storedAccount(b, deputySlot).rooms[kMailSlot].mailWaiting);
 
@@ -183,15 +183,15 @@ TEST_F(Messages, ForwardedMailAndRespondOnlyWhenReadingNew) {
     EXPECT_FALSE(has(all, "Respond"));
     std::string fresh = readNew(kMailSlot, {"Y", "yes, here\r\r", "S"});
     EXPECT_TRUE(has(fresh, "Respond")) << fresh;
-    std::uint32_t reply = b.config.newestMessage;
+    std::uint32_t reply = b.settings.config.newestMessage;
     ASSERT_GT(reply, sent);
-    EXPECT_EQ(b.msgBuf.recipient, "Writer");
-    EXPECT_EQ(b.msgBuf.replyTo, std::to_string(sent));
+    EXPECT_EQ(b.messages.msgBuf.recipient, "Writer");
+    EXPECT_EQ(b.messages.msgBuf.replyTo, std::to_string(sent));
     EXPECT_TRUE(entry(sent).replied);
 
     // The writer sees the reply, and that the first message was answered.
     loginAs("Writer");
-    b.session.aide = false;
+    b.caller.session.aide = false;
     getRoom(b, kMailSlot);
     std::string verbose = readAll(kMailSlot, true);
     EXPECT_TRUE(has(verbose, "[reply sent]")) << verbose;
@@ -205,26 +205,26 @@ TEST_F(Messages, ASysopInAModeratedRoomIsAskedToReleaseButNotForAProblemHold) {
   run([&](Board& b) {
     addUser("Boss", false, true);
     loginAs("Boss");
-    b.roomBuf.flags.moderated = true;
+    b.place.roomBuf.flags.moderated = true;
     ASSERT_TRUE(enter(EntryOptions{}, {"moderated\r\r", "S", "N"}));
     EXPECT_TRUE(has(seen(), "Release message"));
-    EXPECT_EQ(b.msgBuf.hold, "M");
+    EXPECT_EQ(b.messages.msgBuf.hold, "M");
     ASSERT_TRUE(enter(EntryOptions{}, {"moderated\r\r", "S", "Y"}));
-    EXPECT_EQ(b.msgBuf.hold, "");
-    b.session.problemUser = true;
+    EXPECT_EQ(b.messages.msgBuf.hold, "");
+    b.caller.session.problemUser = true;
     ASSERT_TRUE(enter(EntryOptions{}, {"problem\r\r", "S"}));
     EXPECT_FALSE(has(seen(), "Release message"));
-    EXPECT_EQ(b.msgBuf.hold, "Y");
+    EXPECT_EQ(b.messages.msgBuf.hold, "Y");
   });
 }
 
 TEST_F(Messages, GroupOnlyMessagesAreForMembers) {
   run([&](Board& b) {
-    GroupRecord& friends = b.groupTable[2];
+    GroupRecord& friends = b.store.groupTable[2];
     friends.name = "Friends";
     friends.inUse = true;
     friends.gen = 3;
-    GroupRecord& others = b.groupTable[3];
+    GroupRecord& others = b.store.groupTable[3];
     others.name = "Others";
     others.inUse = true;
     others.gen = 5;
@@ -241,8 +241,8 @@ TEST_F(Messages, GroupOnlyMessagesAreForMembers) {
     EXPECT_FALSE(enter(group, {"nosuch\r"}));
     EXPECT_TRUE(has(seen(), " No such group."));
     ASSERT_TRUE(enter(group, {"fri\r", "for friends\r\r", "S"}));
-    std::uint32_t number = b.config.newestMessage;
-    EXPECT_EQ(b.msgBuf.group, "Friends");
+    std::uint32_t number = b.settings.config.newestMessage;
+    EXPECT_EQ(b.messages.msgBuf.group, "Friends");
     EXPECT_TRUE(has(readAll(), "for friends"));
 
     // Not shown while the read is restricted to another group.
@@ -267,7 +267,7 @@ TEST_F(Messages, ACopyOfACopyShowsTheFirstTextAndLongChainsAreNotShown) {
     std::uint32_t last = first;
     for (int i = 0; i < kMaxCopyDepth; ++i) {
       copyMessage(b, last, kLobbySlot);
-      last = b.config.newestMessage;
+      last = b.settings.config.newestMessage;
     }
     EXPECT_EQ(copiedMessage(b, first + 1), first);
     EXPECT_EQ(copiedMessage(b, last), first);  // 20 copies deep
@@ -275,8 +275,8 @@ TEST_F(Messages, ACopyOfACopyShowsTheFirstTextAndLongChainsAreNotShown) {
     EXPECT_TRUE(showMessageNumber(b, first + 2, DisplayOptions{}).shown);
     EXPECT_TRUE(has(seen(), "the very first text"));
     copyMessage(b, last, kLobbySlot);  // 21 deep
-    EXPECT_EQ(copiedMessage(b, b.config.newestMessage), 0u);
-    EXPECT_FALSE(showMessageNumber(b, b.config.newestMessage, DisplayOptions{}).shown);
+    EXPECT_EQ(copiedMessage(b, b.settings.config.newestMessage), 0u);
+    EXPECT_FALSE(showMessageNumber(b, b.settings.config.newestMessage, DisplayOptions{}).shown);
   });
 }
 
@@ -285,11 +285,11 @@ TEST_F(Messages, PullMovesToDumpAndNotesItOutsideAideAndDump) {
     addUser("Helper", true);
     loginAs("Helper");
     std::uint32_t lobby = post("pull me");
-    std::uint32_t before = b.config.newestMessage;
+    std::uint32_t before = b.settings.config.newestMessage;
     pullMessage(b, lobby);
     EXPECT_EQ(entry(lobby).room, kDumpSlot);
     // The notice and a copy went to Aide>.
-    EXPECT_EQ(b.config.newestMessage, before + 2);
+    EXPECT_EQ(b.settings.config.newestMessage, before + 2);
     EXPECT_EQ(entry(before + 1).room, kAideSlot);
     EXPECT_TRUE(entry(before + 2).copy);
     EXPECT_TRUE(
@@ -298,9 +298,9 @@ TEST_F(Messages, PullMovesToDumpAndNotesItOutsideAideAndDump) {
 
     getRoom(b, kDumpSlot);
     std::uint32_t dumped = post("already dumped", kDumpSlot);
-    before = b.config.newestMessage;
+    before = b.settings.config.newestMessage;
     pullMessage(b, dumped);
-    EXPECT_EQ(b.config.newestMessage, before);
+    EXPECT_EQ(b.settings.config.newestMessage, before);
     EXPECT_EQ(entry(dumped).room, kDumpSlot);
   });
 }
@@ -317,9 +317,9 @@ TEST_F(Messages, MarkAndInsert) {
     insertMessage(b);
     EXPECT_TRUE(has(seen(), "Not here."));
     getRoom(b, kMailSlot);
-    std::uint32_t before = b.config.newestMessage;
+    std::uint32_t before = b.settings.config.newestMessage;
     insertMessage(b);
-    EXPECT_EQ(b.config.newestMessage, before + 3);
+    EXPECT_EQ(b.settings.config.newestMessage, before + 3);
     EXPECT_EQ(entry(before + 1).room, kMailSlot);
     EXPECT_TRUE(has(readAll(kMailSlot), "worth repeating"));
     EXPECT_TRUE(has(readAll(kAideSlot),
@@ -331,8 +331,8 @@ TEST_F(Messages, KeysAtTheMorePromptActAfterTheMessage) {
   run([&](Board& b) {
     addUser("Helper", true);
     loginAs("Helper");
-    b.session.expert = false;
-    b.session.screenLines = 4;
+    b.caller.session.expert = false;
+    b.caller.session.screenLines = 4;
     std::string longText;
     for (int i = 0; i < 20; ++i) longText += " line " + std::to_string(i) + "\n";
     std::uint32_t number = post(longText);
@@ -344,14 +344,14 @@ TEST_F(Messages, KeysAtTheMorePromptActAfterTheMessage) {
     answers({"R"});
     seen();
     showMessages(b, ReadOptions{ReadOptions::kAll});
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     std::string bytes = raw();
     EXPECT_TRUE(has(bytes, "<[Enter] J/K/M/N/R/C/~/!/S>")) << bytes;
     EXPECT_TRUE(has(rendered(bytes), "<Reversed ->")) << rendered(bytes);
     std::string out;
     // M: the message is marked for Insert.
     readAllAnswering(kLobbySlot, {"M", "S", "Y"});
-    EXPECT_EQ(b.messageOps.markedMessage, number);
+    EXPECT_EQ(b.messages.messageOps.markedMessage, number);
     // K: pulled into Dump>.
     out = readAllAnswering(kLobbySlot, {"K", "S", "Y"});
     EXPECT_TRUE(has(out, "Pull")) << out;
@@ -369,8 +369,8 @@ TEST_F(Messages, HeaderLines) {
       m.group = "";
     });
     std::string out = readAll(kLobbySlot, true);
-    EXPECT_TRUE(has(
-        out, "    # " + std::to_string(number) + " of " + std::to_string(b.config.newestMessage)))
+    EXPECT_TRUE(has(out, "    # " + std::to_string(number) + " of " +
+                             std::to_string(b.settings.config.newestMessage)))
         << out;
     EXPECT_TRUE(has(out, "    Source id #77")) << out;
     EXPECT_TRUE(has(out, "    Path followed: Far!Near")) << out;
@@ -378,9 +378,9 @@ TEST_F(Messages, HeaderLines) {
 
     // A message from another room names it; an anonymous room names nobody.
     post("elsewhere", kMailSlot);
-    copyMessage(b, b.config.newestMessage, kLobbySlot);
+    copyMessage(b, b.settings.config.newestMessage, kLobbySlot);
     EXPECT_TRUE(has(readAll(), " In Mail>"));
-    b.roomBuf.flags.anonymous = true;
+    b.place.roomBuf.flags.anonymous = true;
     out = readAll();
     EXPECT_TRUE(has(out, "    ****")) << out;
     EXPECT_FALSE(has(out, "From Helper")) << out;
@@ -396,16 +396,16 @@ TEST_F(Messages, NewMessagesOfARoomNeverVisitedAreReadAtLogin) {
     addUser("Newcomer");
     answers({});
     Board& board = b;
-    if (board.flags.loggedIn) logout(board, false, 0);
-    board.flags.exitRequest = 0;
+    if (board.caller.flags.loggedIn) logout(board, false, 0);
+    board.caller.flags.exitRequest = 0;
     seen();
     login(board, "Nei", "Newcomerpw");
-    board.flags.exitRequest = 0;
+    board.caller.flags.exitRequest = 0;
     std::string out = seen();
     EXPECT_TRUE(has(out, "one")) << out;
     EXPECT_TRUE(has(out, "two")) << out;
     // Read now, they are no longer new after leaving and coming back.
-    EXPECT_EQ(b.loginState.stats.messagesRead, 2);
+    EXPECT_EQ(b.caller.loginState.stats.messagesRead, 2);
   });
 }
 
@@ -417,12 +417,12 @@ TEST_F(Messages, TheCountOfMessagesEnteredInARoom) {
     ASSERT_TRUE(enter(EntryOptions{}, {"second\r\r", "S"}));
     EXPECT_EQ(messagesEnteredInRoom(b, kLobbySlot), 2);
     EXPECT_EQ(messagesEnteredInRoom(b, kMailSlot), 0);
-    EXPECT_EQ(b.loginState.stats.messagesEntered, 2);
-    b.config.messageRoom = 2;
+    EXPECT_EQ(b.caller.loginState.stats.messagesEntered, 2);
+    b.settings.config.messageRoom = 2;
     answers({});
     seen();
     enterCommand(b, false, 'M');
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     EXPECT_TRUE(has(seen(), "--Only 2 messages per room."));
   });
 }
@@ -432,9 +432,9 @@ TEST_F(Messages, ShoutingIsStoredInSentenceCase) {
     addUser("Loud");
     loginAs("Loud");
     ASSERT_TRUE(enter(EntryOptions{}, {"I SAY THIS. i MEAN IT\r\r", "S"}));
-    EXPECT_EQ(b.msgBuf.text, "I say this. I mean it\n");
+    EXPECT_EQ(b.messages.msgBuf.text, "I say this. I mean it\n");
     ASSERT_TRUE(enter(EntryOptions{}, {"NASA and ESA are Space Agencies ok\r\r", "S"}));
-    EXPECT_EQ(b.msgBuf.text, "NASA and ESA are Space Agencies ok\n");
+    EXPECT_EQ(b.messages.msgBuf.text, "NASA and ESA are Space Agencies ok\n");
   });
 }
 
@@ -448,7 +448,7 @@ TEST_F(Messages, UseAbortedEntry) {
     EXPECT_TRUE(has(seen(), " No aborted message"));
     EXPECT_FALSE(enter(EntryOptions{}, {"lost words\r\r", "A", "Y"}));
     ASSERT_TRUE(enter(again, {"\r", " found\r\r", "S"}));
-    EXPECT_EQ(b.msgBuf.text, "lost words found\n");
+    EXPECT_EQ(b.messages.msgBuf.text, "lost words found\n");
   });
 }
 
@@ -492,7 +492,7 @@ TEST_F(Messages, ADamagedHeaderIsSkipped) {
     std::size_t marker = bytes.find("Mbroken");
     ASSERT_NE(marker, std::string::npos);
     std::uint8_t junk = 1;
-    b.msgFile.file.writeAt(at + static_cast<std::int64_t>(marker), std::span(&junk, 1));
+    b.messages.msgFile.file.writeAt(at + static_cast<std::int64_t>(marker), std::span(&junk, 1));
     std::string out = readAll();
     EXPECT_FALSE(has(out, "broken one")) << out;
     EXPECT_TRUE(has(out, "sound one")) << out;
@@ -508,7 +508,7 @@ TEST_F(Messages, TheDebugConsoleNamesTheMessagesReadingPassesOver) {
     std::uint32_t lost = post("lost one");
     std::uint32_t apples = post("apples");
     post("bananas");
-    MsgTabEntry& moved = b.msgTab.entries[lost - b.config.msgTabBase];
+    MsgTabEntry& moved = b.messages.msgTab.entries[lost - b.settings.config.msgTabBase];
     moved.location = entry(apples).location;
     char missed[80], skipped[80];
     std::snprintf(missed, sizeof missed, "Can't find message. Looking for %lu at byte %ld!",
@@ -518,7 +518,7 @@ TEST_F(Messages, TheDebugConsoleNamesTheMessagesReadingPassesOver) {
     for (bool debug : {false, true}) {
       SCOPED_TRACE(debug);
       clearConsole(b);
-      b.output.debugMode = debug;
+      b.io.output.debugMode = debug;
       ReadOptions word;
       word.range = ReadOptions::kAll;
       word.wordSearch = true;
@@ -539,8 +539,8 @@ TEST_F(Messages, MailReadByARemoteCallerStaysOffTheConsole) {
     // Enter Exclusive: what the caller types stays off the console too.
     answers({"reader\r", "secret words\r\r", "S"});
     enterCommand(b, false, 'E');
-    b.flags.exitRequest = 0;
-    EXPECT_EQ(b.msgBuf.recipient, "Reader");
+    b.caller.flags.exitRequest = 0;
+    EXPECT_EQ(b.messages.msgBuf.recipient, "Reader");
     post("public words");
     loginAs("Reader");
     std::string out = readAll();
@@ -549,8 +549,8 @@ TEST_F(Messages, MailReadByARemoteCallerStaysOffTheConsole) {
     EXPECT_TRUE(has(s.consoleText(), "public words"));
 
     // At the console it shows there.
-    b.flags.consoleMode = 1;
-    b.flags.localSession = 1;
+    b.caller.flags.consoleMode = 1;
+    b.caller.flags.localSession = 1;
     readAll();
     EXPECT_TRUE(has(s.consoleText(), "secret words"));
   });
@@ -564,8 +564,8 @@ TEST_F(Messages, FileLinkedMessages) {
     EntryOptions linked;
     linked.fileLinked = true;
     ASSERT_TRUE(enter(linked, {"news.txt\r"}));
-    EXPECT_EQ(b.msgBuf.linkedFile, "news.txt");
-    EXPECT_TRUE(b.msgBuf.text.empty());
+    EXPECT_EQ(b.messages.msgBuf.linkedFile, "news.txt");
+    EXPECT_TRUE(b.messages.msgBuf.text.empty());
     ASSERT_TRUE(enter(linked, {"gone.txt\r"}));
     std::string out = readAll();
     EXPECT_TRUE(has(out, "Today's news from the file.")) << out;
@@ -582,7 +582,7 @@ TEST_F(Messages, SavingToAFile) {
     addUser("Writer");
     loginAs("Writer");
     post("keep this");
-    showMessageNumber(b, b.config.newestMessage, DisplayOptions{});
+    showMessageNumber(b, b.settings.config.newestMessage, DisplayOptions{});
     seen();
     saveMessageToFile(b, "nowhere/at/all.txt");
     EXPECT_TRUE(has(seen(), "Cannot find path!"));

@@ -29,14 +29,14 @@ class MsgBoard : public ::testing::Test {
   void run(const std::function<void(Board&)>& body) {
     s.run([&](Board& b) {
       s.callerOnLine();
-      b.session.echoMode = EchoMode::kBothSides;
+      b.caller.session.echoMode = EchoMode::kBothSides;
       body(b);
     });
   }
 
   // Keys the caller types, read by the next calls.
   void type(const std::string& keys) {
-    s.board().flags.exitRequest = 0;
+    s.board().caller.flags.exitRequest = 0;
     s.line().type(keys);
   }
   // Keys the caller types as the board asks for them: each batch arrives
@@ -44,13 +44,13 @@ class MsgBoard : public ::testing::Test {
   // before (as a caller answers what is on the screen). Once all are used
   // up the board is asked to stop.
   void answers(const std::vector<std::string>& batches) {
-    s.board().flags.exitRequest = 0;
+    s.board().caller.flags.exitRequest = 0;
     for (const std::string& batch : batches) s.script().send(batch).pause(1);
   }
   // Everything the caller was sent since the last call, as shown.
   std::string seen() {
     Board& b = s.board();
-    b.line.flush();
+    b.devices.line.flush();
     std::string all = s.callerSaw() + s.line().sentBytes;
     std::string fresh = all.substr(std::min(seenUpTo_, all.size()));
     seenUpTo_ = all.size();
@@ -59,7 +59,7 @@ class MsgBoard : public ::testing::Test {
   // Everything since the last call, bytes as sent.
   std::string raw() {
     Board& b = s.board();
-    b.line.flush();
+    b.devices.line.flush();
     std::string all = s.callerSaw() + s.line().sentBytes;
     std::string fresh = all.substr(std::min(seenUpTo_, all.size()));
     seenUpTo_ = all.size();
@@ -81,11 +81,11 @@ class MsgBoard : public ::testing::Test {
   // with nothing typed.
   void loginAs(const std::string& name) {
     Board& b = s.board();
-    if (b.flags.loggedIn) logout(b, false, 0);
-    b.flags.exitRequest = 0;
-    b.flags.carrierLost = 0;
+    if (b.caller.flags.loggedIn) logout(b, false, 0);
+    b.caller.flags.exitRequest = 0;
+    b.caller.flags.carrierLost = 0;
     login(b, name.substr(0, 2) + "i", name + "pw");
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     seen();
   }
 
@@ -93,27 +93,27 @@ class MsgBoard : public ::testing::Test {
   std::uint32_t post(const std::string& text, int room = kLobbySlot,
                      const std::function<void(MessageBuffer&)>& fill = nullptr) {
     Board& b = s.board();
-    MessageBuffer& m = b.msgBuf;
+    MessageBuffer& m = b.messages.msgBuf;
     m.clear();
     m.room = static_cast<std::uint8_t>(room);
-    if (b.flags.loggedIn) m.author = b.logBuf.name.view();
+    if (b.caller.flags.loggedIn) m.author = b.caller.logBuf.name.view();
     m.text = text;
     if (fill) fill(m);
     writeMessage(b, m);
-    return b.config.newestMessage;
+    return b.settings.config.newestMessage;
   }
 
   // Reads everything the current user may see in the room, as Read Forward.
   std::string readAll(int room = kLobbySlot, bool verbose = false) {
     Board& b = s.board();
-    if (b.thisRoom != room) getRoom(b, room);
+    if (b.place.thisRoom != room) getRoom(b, room);
     ReadOptions o;
     o.range = ReadOptions::kAll;
     o.verbose = verbose;
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     seen();
     showMessages(b, o);
-    b.flags.exitRequest = 0;
+    b.caller.flags.exitRequest = 0;
     return seen();
   }
 

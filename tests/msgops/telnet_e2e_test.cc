@@ -24,7 +24,7 @@ class TelnetE2e : public ::testing::Test {
       NewAccount ben{"Ben", "be", "benpass"};
       for (const NewAccount& account : {ann, ben}) {
         int slot = addAccount(b, account);
-        LogRecord& a = b.logScratch;
+        LogRecord& a = b.caller.logScratch;
         getLog(b, a, slot);
         a.linefeeds = true;
         if (account.name == "Ann") a.termType = "ANSI-BBS";

@@ -29,7 +29,7 @@ TEST_F(MailEntry, MailForAUserAtAnotherNode) {
   NetReader in;
   ASSERT_TRUE(in.open(s.home().file("beta.tmp")));
   ASSERT_TRUE(readNetMessage(b, in));
-  const MessageBuffer& m = b.msgBuf;
+  const MessageBuffer& m = b.messages.msgBuf;
   EXPECT_EQ(m.author, "Ann");
   EXPECT_EQ(m.recipient, "Bob");
   EXPECT_EQ(m.destNode, "Faraway");
@@ -37,7 +37,7 @@ TEST_F(MailEntry, MailForAUserAtAnotherNode) {
   EXPECT_EQ(m.originRegion, "Linux");
   EXPECT_EQ(m.path, "Varx");
   EXPECT_EQ(m.sourceId, m.number.view());
-  EXPECT_EQ(m.number, std::to_string(b.config.newestMessage));  // as stored here
+  EXPECT_EQ(m.number, std::to_string(b.settings.config.newestMessage));  // as stored here
   EXPECT_TRUE(has(m.text, "Greetings from afar.")) << m.text;
   EXPECT_FALSE(readNetMessage(b, in));
 }
@@ -54,9 +54,9 @@ TEST_F(MailEntry, ADetourIsReportedToTheAides) {
       .writeAndSave("By the long way.")
       .expect("Lobby>")
       .then([&](Scenario& x) {
-        notice = x.board().msgBuf.text;
-        EXPECT_EQ(x.board().msgBuf.room, kAideSlot);
-        EXPECT_EQ(x.board().aideSpool.file, nullptr);
+        notice = x.board().messages.msgBuf.text;
+        EXPECT_EQ(x.board().messages.msgBuf.room, kAideSlot);
+        EXPECT_EQ(x.board().messages.aideSpool.file, nullptr);
       });
   run();
   EXPECT_TRUE(has(notice, "Defaulting mail route to Beta")) << notice;

@@ -14,9 +14,9 @@ namespace varx::test {
 class NetTest : public SettingsTest {
  protected:
   NetTest() {
-    board().config.nodeName = "Varx";
-    board().config.nodeRegion = "Linux";
-    board().config.maxText = 8000;
+    board().settings.config.nodeName = "Varx";
+    board().settings.config.nodeRegion = "Linux";
+    board().settings.config.maxText = 8000;
   }
   ~NetTest() override { dropAideMessage(board()); }
 
@@ -24,8 +24,8 @@ class NetTest : public SettingsTest {
   void routes(const std::string& text) { home().write("route.vrx", text); }
   // What has been spooled for the Aide room so far.
   std::string spooled() {
-    if (board().aideSpool.file == nullptr) return "";
-    std::fflush(board().aideSpool.file);
+    if (board().messages.aideSpool.file == nullptr) return "";
+    std::fflush(board().messages.aideSpool.file);
     return home().read("aidemsg.tmp");
   }
   // The console's rows without the blank space after the last text.
@@ -33,7 +33,7 @@ class NetTest : public SettingsTest {
     std::string text = console();
     return text.substr(0, text.find_last_not_of(" \n") + 1);
   }
-  NodeSettings& node() { return board().net.node; }
+  NodeSettings& node() { return board().outside.net.node; }
 };
 
 // Bytes written as a C++ string literal, NULs included.

@@ -21,7 +21,7 @@ class NetFiles : public NetTest {
     nodes("#NODE Beta South\n");
     readNodeSection(board(), "Beta");  // the partner the files come from
   }
-  MessageBuffer& m() { return board().msgBuf; }
+  MessageBuffer& m() { return board().messages.msgBuf; }
   // Writes the working buffer to `name` and returns the file's bytes.
   std::string write(const std::string& name = "out.tmp") {
     RecordFile file;
@@ -73,7 +73,7 @@ TEST_F(NetFiles, EveryFieldCrossesAndTheLocalOnesStayHome) {
 }
 
 TEST_F(NetFiles, WhatAMessageGetsBeforeItLeaves) {
-  board().config.nodeName = "Node-Ten10";
+  board().settings.config.nodeName = "Node-Ten10";
   struct Case {
     std::size_t pathLength;  // of a path of 'p's; 0 for none
     std::string pathAfter;
@@ -88,11 +88,11 @@ TEST_F(NetFiles, WhatAMessageGetsBeforeItLeaves) {
     m().clear();
     m().number = "7";
     m().path = std::string(c.pathLength, 'p');
-    board().net.exchangeError = false;
+    board().outside.net.exchangeError = false;
     write();
     EXPECT_EQ(m().path, c.pathAfter) << c.pathLength;
     EXPECT_EQ(spooled(), c.overflow ? " \nPath overflow in message #7\n" : "") << c.pathLength;
-    EXPECT_EQ(board().net.exchangeError, c.overflow);
+    EXPECT_EQ(board().outside.net.exchangeError, c.overflow);
     dropAideMessage(board());
   }
   // Date, origin and source id are given only where they are missing.
@@ -131,7 +131,7 @@ TEST_F(NetFiles, WhatTheSenderLeftOutComesFromThePartner) {
 }
 
 TEST_F(NetFiles, DamagedFiles) {
-  board().config.maxText = 10;
+  board().settings.config.maxText = 10;
   const std::string x30(30, 'x');
   struct Case {
     const char* what;

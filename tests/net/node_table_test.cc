@@ -152,7 +152,7 @@ TEST_F(NetTest, SharedRoomsAreReadAgainEachTime) {
   // A #ROOM line needs both names; the list ends at the next section.
   std::vector<std::string> beta = {"Lobby=Entrance", "Games=Play"};
   EXPECT_EQ(sharedRooms(board()), beta);
-  EXPECT_FALSE(board().net.roomListOpen);
+  EXPECT_FALSE(board().outside.net.roomListOpen);
   EXPECT_EQ(sharedRooms(board()), beta);
 
   ASSERT_TRUE(readNodeSection(board(), "Gamma"));
@@ -168,7 +168,7 @@ TEST_F(NetTest, SharedRoomsAreReadAgainEachTime) {
 
 TEST_F(NetTest, ProtocolOfTheNode) {
   nodes("#NODE Beta South\n#PROTOCOL Zmodem\n#NODE Gamma East\n#PROTOCOL Kermit\n");
-  board().external.protocolKeys = "xz";
+  board().settings.external.protocolKeys = "xz";
   ASSERT_TRUE(readNodeSection(board(), "Beta"));
   EXPECT_EQ(nodeProtocol(board()), 1);
   ASSERT_TRUE(readNodeSection(board(), "Gamma"));

@@ -50,16 +50,16 @@ TEST_F(NetTest, TheDefaultRouteIsTheLastOneRead) {
   routes(kRoutes);
   std::string name = "Faraway";
   ASSERT_TRUE(resolveRoute(board(), name));
-  EXPECT_EQ(board().net.defaultRoute, "Hub");  // the look-up stopped before the second
+  EXPECT_EQ(board().outside.net.defaultRoute, "Hub");  // the look-up stopped before the second
   name = "Unknown";
   EXPECT_FALSE(resolveRoute(board(), name));
   EXPECT_EQ(name, "Unknown");
-  EXPECT_EQ(board().net.defaultRoute, "Gamma");
+  EXPECT_EQ(board().outside.net.defaultRoute, "Gamma");
 
   // The default route goes its own route.
   routes("#DEFAULT_ROUTE Hub\n#ROUTE Hub Alpha\n");
   EXPECT_FALSE(resolveRoute(board(), name));
-  EXPECT_EQ(board().net.defaultRoute, "Alpha");
+  EXPECT_EQ(board().outside.net.defaultRoute, "Alpha");
 }
 
 TEST_F(NetTest, WhichNodesCanBeReached) {
@@ -77,7 +77,7 @@ TEST_F(NetTest, WhichNodesCanBeReached) {
   };
   for (const Case& c : cases) {
     routes(c.routes);
-    board().net.defaultRoute.clear();
+    board().outside.net.defaultRoute.clear();
     EXPECT_EQ(nodeReachable(board(), c.node), c.reachable) << c.routes << c.node;
   }
 }
@@ -99,7 +99,7 @@ class Queue : public NetTest {
     routes("#ROUTE Faraway Beta\n#ROUTE Far2 Gamma\n");
   }
   void mailTo(const std::string& node, const std::string& path = "") {
-    MessageBuffer& m = board().msgBuf;
+    MessageBuffer& m = board().messages.msgBuf;
     m.clear();
     m.number = "42";
     m.author = "Ann";
@@ -123,15 +123,15 @@ TEST_F(Queue, MailIsAppendedToTheNextNodesMailFile) {
             "42\0AAnn\0D1700000000\0OVarx\0oLinux\0POldVarx!Beta!Varx\0S42\0TBob\0ZFaraway\0"
             "MHello\nthere\0"));
   EXPECT_EQ(spooled(), "");
-  EXPECT_FALSE(board().net.exchangeError);
+  EXPECT_FALSE(board().outside.net.exchangeError);
 
   NetReader in;
   ASSERT_TRUE(in.open(home().file("beta.tmp")));
   for (const char* path : {"Varx", "OldVarx!Beta!Varx"}) {
     ASSERT_TRUE(readNetMessage(board(), in));
-    EXPECT_EQ(board().msgBuf.path, path);
-    EXPECT_EQ(board().msgBuf.recipient, "Bob");
-    EXPECT_EQ(board().msgBuf.text, "Hello\nthere");
+    EXPECT_EQ(board().messages.msgBuf.path, path);
+    EXPECT_EQ(board().messages.msgBuf.recipient, "Bob");
+    EXPECT_EQ(board().messages.msgBuf.text, "Hello\nthere");
   }
   EXPECT_FALSE(readNetMessage(board(), in));
 }
@@ -155,11 +155,11 @@ TEST_F(Queue, MailThatCannotBeQueued) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node + " " + c.routes);
     routes(c.routes);
-    board().net = NetState{};
+    board().outside.net = NetState{};
     mailTo(c.node, c.path);
     EXPECT_EQ(queueMail(board()), c.queued);
     EXPECT_EQ(spooled(), c.spool);
-    EXPECT_EQ(board().net.exchangeError, !c.spool.empty());
+    EXPECT_EQ(board().outside.net.exchangeError, !c.spool.empty());
     for (const char* file : {"alpha.tmp", "beta.tmp", "../gamma.tmp", "gamma.tmp"})
       EXPECT_EQ(home().exists(file), file == c.file) << file;
     dropAideMessage(board());

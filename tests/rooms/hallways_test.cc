@@ -13,7 +13,7 @@ using Hallways = AccountsTest;
 
 void setDescription(Board& b, int slot, const char* file) {
   getRoom(b, slot);
-  b.roomBuf.descFile = file;
+  b.place.roomBuf.descFile = file;
   putRoom(b, slot);
   noteRoom(b, slot);
   getRoom(b, kLobbySlot);
@@ -29,17 +29,17 @@ TEST_F(Hallways, DefaultHallwayIsEnteredAtTheNextLogin) {
     answer({"nowhere\n", "games\n", "games\n"});
     setDefaultHall(b);  // no such hall
     setDefaultHall(b);  // not reachable from the Lobby
-    EXPECT_EQ(b.logBuf.defaultHall, 0);
+    EXPECT_EQ(b.caller.logBuf.defaultHall, 0);
     gotoRoom(b, "arcade");
     setDefaultHall(b);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
     logout(b, false, 0);
-    EXPECT_EQ(storedAccount(b, b.logTab[0].slot).defaultHall, nameHash("\x01"
-                                                                       "cGames Hall"));
+    EXPECT_EQ(storedAccount(b, b.store.logTab[0].slot).defaultHall, nameHash("\x01"
+                                                                             "cGames Hall"));
     loginByName(b, "Alice");
-    EXPECT_EQ(b.nav.thisHall, 2);
+    EXPECT_EQ(b.place.nav.thisHall, 2);
     logout(b, false, 0);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
   });
   EXPECT_TRUE(has(saw, "No such hall.")) << saw;
   EXPECT_TRUE(has(saw, " Default hallway: ")) << saw;
@@ -52,12 +52,12 @@ TEST_F(Hallways, EnterHallNeedsAReachableHall) {
     loginByName(b, "Alice");
     answer({"side\n", "\n", "side\n"});
     enterHall(b);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
     gotoRoom(b, "door");
     enterHall(b);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
     enterHall(b);
-    EXPECT_EQ(b.nav.thisHall, 2);
+    EXPECT_EQ(b.place.nav.thisHall, 2);
   });
 }
 

@@ -16,11 +16,11 @@ using Navigation = AccountsTest;
 
 void loggedInAs(Board& b, const char* who) {
   loginByName(b, who);
-  ASSERT_TRUE(b.flags.loggedIn);
+  ASSERT_TRUE(b.caller.flags.loggedIn);
 }
 
 void bypassTo(Board& b, std::string_view name) {
-  b.command.bypass = true;
+  b.caller.command.bypass = true;
   gotoRoom(b, name);
 }
 
@@ -33,7 +33,7 @@ TEST_F(Navigation, GotoFromTheLastSlotLooksAtTheLobbyNext) {
     post(b, 249);
     loggedInAs(b, "Alice");
     bypassTo(b, "last");  // the Lobby keeps its new message
-    ASSERT_EQ(b.thisRoom, 249);
+    ASSERT_EQ(b.place.thisRoom, 249);
     EXPECT_EQ(gotoRoom(b, ""), kLobbySlot);
     EXPECT_EQ(gotoRoom(b, ""), 5);
     // Nothing new is left: with #SUBHUBS 0 Goto ends in the Lobby.
@@ -51,9 +51,9 @@ TEST_F(Navigation, ExcludedRoomsAreSkippedUnlessMailWaits) {
     post(b, NewPost{6, "Alice"});
     post(b, 7);
     loggedInAs(b, "Alice");
-    b.logBuf.rooms[5].excluded = true;
-    b.logBuf.rooms[6].excluded = true;
-    b.logBuf.rooms[6].mailWaiting = true;
+    b.caller.logBuf.rooms[5].excluded = true;
+    b.caller.logBuf.rooms[6].excluded = true;
+    b.caller.logBuf.rooms[6].mailWaiting = true;
     EXPECT_EQ(gotoRoom(b, ""), 6);
     EXPECT_EQ(gotoRoom(b, ""), 7);
     EXPECT_EQ(gotoRoom(b, ""), kLobbySlot);
@@ -72,7 +72,7 @@ TEST_F(Navigation, WithoutSubHubsGotoGoesToTheLobbyFromAnyHall) {
     makeHall(b, 2, "Side");
     makeRoom(b, {5, "Corner", false, {2}});
     loggedInAs(b, "Alice");
-    b.nav.thisHall = 2;
+    b.place.nav.thisHall = 2;
     getRoom(b, 5);
     ASSERT_FALSE(inThisHall(b, kLobbySlot));
     EXPECT_EQ(gotoRoom(b, ""), kLobbySlot);
@@ -84,17 +84,17 @@ class SubHubs : public AccountsTest, public ::testing::WithParamInterface<bool> 
 TEST_P(SubHubs, GotoTakesTheWindowRoomAndAutoSkipMovesOn) {
   bool autoSkip = GetParam();
   std::string saw = onBoard({kAlice}, [autoSkip](Board& b) {
-    b.config.subHubs = 1;
+    b.settings.config.subHubs = 1;
     makeHall(b, 2, "Side");
     makeHall(b, 3, "Far");
     makeRoom(b, {5, "Corner", false, {2}});
     makeRoom(b, {6, "Door", false, {2, 3}, {3}});
     loggedInAs(b, "Alice");
-    b.logBuf.autoNextHall = autoSkip;
-    b.nav.thisHall = 2;
+    b.caller.logBuf.autoNextHall = autoSkip;
+    b.place.nav.thisHall = 2;
     getRoom(b, 5);
     EXPECT_EQ(gotoRoom(b, ""), 6);
-    EXPECT_EQ(b.nav.thisHall, autoSkip ? 3 : 2);
+    EXPECT_EQ(b.place.nav.thisHall, autoSkip ? 3 : 2);
   });
   EXPECT_EQ(has(saw, "Door AutoSkip to Far "), autoSkip) << saw;
 }
@@ -106,12 +106,12 @@ TEST_F(Navigation, HiddenRoomIsFoundOnlyByItsExactNameAndThenKnown) {
     post(b, 7, 3);
     loggedInAs(b, "Alice");
     EXPECT_EQ(gotoRoom(b, "secr"), 0);
-    EXPECT_EQ(b.thisRoom, kLobbySlot);
+    EXPECT_EQ(b.place.thisRoom, kLobbySlot);
     EXPECT_FALSE(knowsRoom(b, 7));
     EXPECT_EQ(gotoRoom(b, "SECRET"), 7);
     EXPECT_TRUE(knowsRoom(b, 7));
-    EXPECT_EQ(b.logBuf.rooms[7].visitIndex, 15);
-    EXPECT_EQ(b.nav.roomCounts[7].fresh, 3);
+    EXPECT_EQ(b.caller.logBuf.rooms[7].visitIndex, 15);
+    EXPECT_EQ(b.place.nav.roomCounts[7].fresh, 3);
     gotoRoom(b, "");
     EXPECT_EQ(findRoomInHall(b, "secr"), 7);
   });
@@ -122,10 +122,10 @@ TEST_F(Navigation, AideRoomIsInvisibleToNonAidesAndForgottenAtLogin) {
   onBoard({kAlice, kDave}, [this](Board& b) {
     // Both once knew Aide>.
     for (int position : {0, 1}) {
-      int slot = b.logTab[position].slot;
-      getLog(b, b.logScratch, slot);
-      b.logScratch.rooms[kAideSlot].gen = b.roomTab[kAideSlot].gen;
-      putLog(b, b.logScratch, slot);
+      int slot = b.store.logTab[position].slot;
+      getLog(b, b.caller.logScratch, slot);
+      b.caller.logScratch.rooms[kAideSlot].gen = b.store.roomTab[kAideSlot].gen;
+      putLog(b, b.caller.logScratch, slot);
     }
     loggedInAs(b, "Alice");
     EXPECT_FALSE(knowsRoom(b, kAideSlot));
@@ -151,22 +151,22 @@ TEST_F(Navigation, JumpBackAfterBypassAndAfterGoto) {
     post(b, 6, 2);
     loggedInAs(b, "Alice");
     ASSERT_EQ(gotoRoom(b, ""), 5);
-    std::uint8_t alphaIndex = b.logBuf.rooms[5].visitIndex;
+    std::uint8_t alphaIndex = b.caller.logBuf.rooms[5].visitIndex;
     // Bypass: Alpha keeps its news, and Jump back finds it as it was.
     bypassTo(b, "");
-    ASSERT_EQ(b.thisRoom, 6);
+    ASSERT_EQ(b.place.thisRoom, 6);
     jumpBack(b);
-    ASSERT_EQ(b.thisRoom, 5);
-    EXPECT_EQ(b.nav.roomCounts[5].fresh, 3);
-    EXPECT_EQ(b.logBuf.rooms[5].visitIndex, alphaIndex);
+    ASSERT_EQ(b.place.thisRoom, 5);
+    EXPECT_EQ(b.place.nav.roomCounts[5].fresh, 3);
+    EXPECT_EQ(b.caller.logBuf.rooms[5].visitIndex, alphaIndex);
     // Goto marks Alpha read; Jump back makes its messages new again.
     ASSERT_EQ(gotoRoom(b, ""), 6);
-    EXPECT_EQ(b.nav.roomCounts[5].fresh, 0);
-    EXPECT_EQ(b.logBuf.rooms[5].visitIndex, 0);
+    EXPECT_EQ(b.place.nav.roomCounts[5].fresh, 0);
+    EXPECT_EQ(b.caller.logBuf.rooms[5].visitIndex, 0);
     jumpBack(b);
-    EXPECT_EQ(b.thisRoom, 5);
-    EXPECT_EQ(b.nav.roomCounts[5].fresh, 3);
-    EXPECT_EQ(b.logBuf.rooms[5].visitIndex, alphaIndex);
+    EXPECT_EQ(b.place.thisRoom, 5);
+    EXPECT_EQ(b.place.nav.roomCounts[5].fresh, 3);
+    EXPECT_EQ(b.caller.logBuf.rooms[5].visitIndex, alphaIndex);
   });
 }
 
@@ -184,19 +184,19 @@ TEST_F(Navigation, JumpBackRestoresOnlyWhatTheRoomLeftSaved) {
     loggedInAs(b, "Alice");
     ASSERT_EQ(gotoRoom(b, ""), 5);
     ASSERT_EQ(gotoRoom(b, ""), 6);  // Alpha read, its news saved
-    std::uint8_t betaIndex = b.logBuf.rooms[6].visitIndex;
+    std::uint8_t betaIndex = b.caller.logBuf.rooms[6].visitIndex;
     bypassTo(b, "");
-    ASSERT_EQ(b.thisRoom, 7);
+    ASSERT_EQ(b.place.thisRoom, 7);
     jumpBack(b);
-    ASSERT_EQ(b.thisRoom, 6);
-    EXPECT_EQ(b.nav.roomCounts[6].fresh, 2);
-    EXPECT_EQ(b.logBuf.rooms[6].visitIndex, betaIndex);
+    ASSERT_EQ(b.place.thisRoom, 6);
+    EXPECT_EQ(b.place.nav.roomCounts[6].fresh, 2);
+    EXPECT_EQ(b.caller.logBuf.rooms[6].visitIndex, betaIndex);
 
     ASSERT_EQ(gotoRoom(b, "Alpha"), 5);  // Beta read, its news saved
     logout(b, false, 0);
     loggedInAs(b, "Dave");
     jumpBack(b);
-    EXPECT_EQ(b.thisRoom, kLobbySlot);
+    EXPECT_EQ(b.place.thisRoom, kLobbySlot);
   });
 }
 
@@ -206,13 +206,13 @@ TEST_F(Navigation, NextAndPreviousRoomWrapRoundTheSlots) {
     makeRoom(b, {7, "Hidden", true});
     loggedInAs(b, "Alice");
     stepRoom(b, false);
-    EXPECT_EQ(b.thisRoom, 249);
+    EXPECT_EQ(b.place.thisRoom, 249);
     stepRoom(b, true);
-    EXPECT_EQ(b.thisRoom, kLobbySlot);
+    EXPECT_EQ(b.place.thisRoom, kLobbySlot);
     stepRoom(b, true);
-    EXPECT_EQ(b.thisRoom, kMailSlot);
+    EXPECT_EQ(b.place.thisRoom, kMailSlot);
     stepRoom(b, true);  // past Aide> and the hidden room nobody knows
-    EXPECT_EQ(b.thisRoom, 249);
+    EXPECT_EQ(b.place.thisRoom, 249);
   });
 }
 
@@ -223,15 +223,15 @@ TEST_F(Navigation, StepHallNeedsAWindowRoom) {
     makeRoom(b, {6, "Door", false, {kRootHallSlot, 2}, {2}});
     loggedInAs(b, "Alice");
     stepHall(b, true);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
-    b.session.expert = true;
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
+    b.caller.session.expert = true;
     stepHall(b, true);
     getRoom(b, 5);  // a window of its own hall only
     stepHall(b, true);
-    EXPECT_EQ(b.nav.thisHall, kRootHallSlot);
+    EXPECT_EQ(b.place.nav.thisHall, kRootHallSlot);
     getRoom(b, 6);
     stepHall(b, false);
-    EXPECT_EQ(b.nav.thisHall, 2);
+    EXPECT_EQ(b.place.nav.thisHall, 2);
   });
   EXPECT_TRUE(has(saw, "Lobby is not a window room. Try .kw ")) << saw;
   EXPECT_TRUE(has(saw, "? ")) << saw;
@@ -242,13 +242,13 @@ TEST_F(Navigation, RoomPromptDiscardsTypedAheadKeys) {
   std::string saw = onBoard({kAlice}, [this](Board& b) {
     type("xyz");
     roomPrompt(b);
-    EXPECT_FALSE(b.line.received());
+    EXPECT_FALSE(b.devices.line.received());
     // With nobody on line the bytes are the modem's result codes (a call
     // coming in), which must reach the input layer.
-    b.flags.onLine = 0;
+    b.caller.flags.onLine = 0;
     type("2\r");
     roomPrompt(b);
-    EXPECT_TRUE(b.line.received());
+    EXPECT_TRUE(b.devices.line.received());
   });
   EXPECT_TRUE(has(saw, "Lobby>")) << saw;
 }
@@ -257,7 +257,7 @@ TEST_F(Navigation, IbmRoomMarksOnlyForCallersWithIbmGraphics) {
   onBoard({kAlice}, [this](Board& b) {
     makeRoom(b, {5, "Files"});
     getRoom(b, 5);
-    b.roomBuf.flags.directory = true;
+    b.place.roomBuf.flags.directory = true;
     putRoom(b, 5);
     noteRoom(b, 5);
     getRoom(b, kLobbySlot);
@@ -273,8 +273,8 @@ TEST_F(Navigation, IbmRoomMarksOnlyForCallersWithIbmGraphics) {
         {true, true, "Lobby ", "Files\xB9"},
     };
     for (const Case& c : cases) {
-      b.config.ibmRoom = c.ibmRoom;
-      b.session.ibmGraphics = c.ibmGraphics;
+      b.settings.config.ibmRoom = c.ibmRoom;
+      b.caller.session.ibmGraphics = c.ibmGraphics;
       EXPECT_EQ(roomLabel(b, kLobbySlot), c.lobby);
       EXPECT_EQ(roomLabel(b, 5), c.files);
       s.line().takeSent();

@@ -20,7 +20,7 @@ void fillTable(Board& b, std::initializer_list<int> empty, std::initializer_list
                 std::find(busy.begin(), busy.end(), slot) == busy.end();
     if (!keep) continue;
     getRoom(b, slot);
-    b.roomBuf.flags.permanent = true;
+    b.place.roomBuf.flags.permanent = true;
     putRoom(b, slot);
     noteRoom(b, slot);
   }
@@ -39,22 +39,22 @@ TEST_F(RoomCreation, ANewRoomTakesTheLowestFreeSlotAsANewIncarnation) {
     post(b, 4);
     loginAs("Bob");  // Bob gets to know the old room
     logout(b, false, 0);
-    std::uint32_t leftover = b.config.newestMessage;
+    std::uint32_t leftover = b.settings.config.newestMessage;
     getRoom(b, 4);
-    b.roomBuf.flags.inUse = false;
+    b.place.roomBuf.flags.inUse = false;
     putRoom(b, 4);
     noteRoom(b, 4);
-    std::uint8_t oldGen = b.roomTab[4].gen;
+    std::uint8_t oldGen = b.store.roomTab[4].gen;
     ASSERT_EQ(storedAccount(b, accountSlot("Bob")).rooms[4].gen, oldGen);
 
     loginAs("Alice");
-    b.nav.thisHall = 2;
+    b.place.nav.thisHall = 2;
     getRoom(b, 5);
     keys({"New Room\n", "All about new things\n", "\n", "Y"});
     createRoom(b, false);
 
-    EXPECT_EQ(b.thisRoom, 4);
-    EXPECT_EQ(b.roomTab[4].gen, nextGen(oldGen));
+    EXPECT_EQ(b.place.thisRoom, 4);
+    EXPECT_EQ(b.store.roomTab[4].gen, nextGen(oldGen));
     RoomRecord stored = storedRoom(4);
     EXPECT_EQ(stored.name, "New Room");
     EXPECT_EQ(stored.infoLine, "All about new things");
@@ -65,18 +65,18 @@ TEST_F(RoomCreation, ANewRoomTakesTheLowestFreeSlotAsANewIncarnation) {
     getHall(b);
     for (int h = 0; h < 4; ++h) {
       bool wanted = h == 2 || h == kMaintenanceHallSlot;
-      EXPECT_EQ(b.hallTable[h].rooms[4].inHall, wanted) << "hall " << h;
-      EXPECT_FALSE(b.hallTable[h].rooms[4].window) << "hall " << h;
+      EXPECT_EQ(b.store.hallTable[h].rooms[4].inHall, wanted) << "hall " << h;
+      EXPECT_FALSE(b.store.hallTable[h].rooms[4].window) << "hall " << h;
     }
     // The old room's message went to Dump>.
-    EXPECT_EQ(b.msgTab.entries[leftover - b.config.msgTabBase].room, kDumpSlot);
-    EXPECT_EQ(b.nav.roomCounts[4].total, 0);
+    EXPECT_EQ(b.messages.msgTab.entries[leftover - b.settings.config.msgTabBase].room, kDumpSlot);
+    EXPECT_EQ(b.place.nav.roomCounts[4].total, 0);
     // The creator knows the room; everybody else's entry is stale.
-    EXPECT_EQ(b.logBuf.rooms[4].gen, b.roomTab[4].gen);
-    EXPECT_EQ(b.logBuf.rooms[4].visitIndex, 0);
-    EXPECT_NE(storedAccount(b, accountSlot("Bob")).rooms[4].gen, b.roomTab[4].gen);
+    EXPECT_EQ(b.caller.logBuf.rooms[4].gen, b.store.roomTab[4].gen);
+    EXPECT_EQ(b.caller.logBuf.rooms[4].visitIndex, 0);
+    EXPECT_NE(storedAccount(b, accountSlot("Bob")).rooms[4].gen, b.store.roomTab[4].gen);
     // The room left is read.
-    EXPECT_EQ(b.logBuf.rooms[5].visitIndex, 0);
+    EXPECT_EQ(b.caller.logBuf.rooms[5].visitIndex, 0);
 
     EXPECT_TRUE(has(trapLog(), "New Room> created by Alice")) << trapLog();
     EXPECT_EQ(lastNotice().room, kAideSlot);
@@ -110,9 +110,9 @@ TEST_F(RoomCreation, EveryWayOutLeavesTheUserWhereTheyWere) {
       std::string typed = c.keys.front();
       createRoom(b, c.groupOnly);
       std::string saw = sent();
-      EXPECT_EQ(b.thisRoom, 5) << typed;
-      EXPECT_EQ(b.roomBuf.name, "Taken") << typed;
-      EXPECT_FALSE(b.roomTab[4].flags.inUse) << typed;
+      EXPECT_EQ(b.place.thisRoom, 5) << typed;
+      EXPECT_EQ(b.place.roomBuf.name, "Taken") << typed;
+      EXPECT_FALSE(b.store.roomTab[4].flags.inUse) << typed;
       EXPECT_TRUE(has(saw, c.says)) << typed << "\n" << saw;
     }
   });
@@ -121,15 +121,15 @@ TEST_F(RoomCreation, EveryWayOutLeavesTheUserWhereTheyWere) {
 TEST_F(RoomCreation, AGroupOnlyRoomBelongsToAGroupOfTheCreator) {
   run(kRemote, [&](Board& b) {
     loginAs("Alice");
-    b.logBuf.groupGen[kReservedGroupSlot] = b.groupTable[kReservedGroupSlot].gen;
+    b.caller.logBuf.groupGen[kReservedGroupSlot] = b.store.groupTable[kReservedGroupSlot].gen;
     keys({"Members\n", "reserv\n", "Y", "for members\n", "\n", "Y"});
     createRoom(b, true);
-    ASSERT_EQ(b.thisRoom, 4);
-    const RoomRecord& room = b.roomBuf;
+    ASSERT_EQ(b.place.thisRoom, 4);
+    const RoomRecord& room = b.place.roomBuf;
     EXPECT_TRUE(room.flags.groupOnly);
     EXPECT_TRUE(room.flags.readOnly);
     EXPECT_EQ(room.groupNumber, kReservedGroupSlot);
-    EXPECT_EQ(room.groupGen, b.groupTable[kReservedGroupSlot].gen);
+    EXPECT_EQ(room.groupGen, b.store.groupTable[kReservedGroupSlot].gen);
     EXPECT_EQ(storedRoom(4).groupNumber, kReservedGroupSlot);
   });
 }
@@ -140,11 +140,11 @@ TEST_F(RoomCreation, AFullTableIsRelievedByThePurgeFirst) {
     loginAs("Alice");
     keys({"Newest\n", "\n", "\n", "Y"});
     createRoom(b, false);
-    EXPECT_EQ(b.thisRoom, 7);
-    EXPECT_EQ(b.roomTab[7].name, "Newest");
-    EXPECT_FALSE(b.roomTab[10].flags.inUse) << "purged, and still free";
-    EXPECT_TRUE(b.roomTab[8].flags.inUse) << "it has a message";
-    EXPECT_TRUE(b.roomTab[9].flags.inUse) << "permanent";
+    EXPECT_EQ(b.place.thisRoom, 7);
+    EXPECT_EQ(b.store.roomTab[7].name, "Newest");
+    EXPECT_FALSE(b.store.roomTab[10].flags.inUse) << "purged, and still free";
+    EXPECT_TRUE(b.store.roomTab[8].flags.inUse) << "it has a message";
+    EXPECT_TRUE(b.store.roomTab[9].flags.inUse) << "permanent";
   });
 }
 
@@ -156,7 +156,7 @@ TEST_F(RoomCreation, AFullTableWithNothingToPurgeRefuses) {
     createRoom(b, false);
     std::string saw = sent();
     EXPECT_TRUE(has(saw, " Room table full.")) << saw;
-    EXPECT_EQ(b.thisRoom, 8);
+    EXPECT_EQ(b.place.thisRoom, 8);
     EXPECT_EQ(findRoom(b, "Newest"), -1);
   });
 }

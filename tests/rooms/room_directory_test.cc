@@ -58,7 +58,7 @@ TEST_F(DirectoryRooms, ThePathIsTakenMadeOrReplacedByTheTempDirectory) {
       EXPECT_EQ(stored.flags.downloadOnly, c.downloadOnly) << c.keys[2];
       EXPECT_EQ(stored.flags.uploadOnly, c.uploadOnly) << c.keys[2];
       EXPECT_TRUE(has(s.consoleText(), c.says)) << c.keys[2] << "\n" << s.consoleText();
-      EXPECT_EQ(currentDir(), b.homeDir) << "back home after " << c.keys[2];
+      EXPECT_EQ(currentDir(), b.settings.homeDir) << "back home after " << c.keys[2];
     }
     EXPECT_TRUE(isDirectory(s.home().file("newfiles")));
     EXPECT_FALSE(s.home().exists("q:"));
@@ -82,15 +82,15 @@ TEST_F(DirectoryRooms, ARemoteSysopNamingAProtectedDirectoryIsCutOff) {
     keys({"I", "Unsaved words\n", "D", "Y", "/etc\n"});
     EXPECT_EQ(editRoom(b), 0);
 
-    EXPECT_FALSE(b.session.sysop || b.session.aide);
-    EXPECT_TRUE(b.logBuf.unverified);
+    EXPECT_FALSE(b.caller.session.sysop || b.caller.session.aide);
+    EXPECT_TRUE(b.caller.logBuf.unverified);
     EXPECT_TRUE(storedAccount(b, accountSlot("Sam")).unverified);
     EXPECT_EQ(lastNotice().room, kAideSlot);
     EXPECT_EQ(lastNotice().text, "Security violation on directory /etc by Sam\n User unverified.");
     EXPECT_TRUE(has(sent(), "Security violation, your account is being held for sysop's review"));
     EXPECT_FALSE(s.line().dcd) << "the call is hung up";
     // Nothing of the edit is kept.
-    EXPECT_TRUE(b.roomBuf.infoLine.empty());
+    EXPECT_TRUE(b.place.roomBuf.infoLine.empty());
     RoomRecord stored = storedRoom(5);
     EXPECT_FALSE(stored.flags.directory);
     EXPECT_TRUE(stored.infoLine.empty());
@@ -105,8 +105,8 @@ TEST_F(DirectoryRooms, AtTheConsoleNoDirectoryIsProtected) {
     getRoom(b, 5);
     keys({"D", "Y", "/etc\n", "N", "N", "S", "\n"});
     EXPECT_EQ(editRoom(b), 1);
-    EXPECT_TRUE(b.session.sysop);
-    EXPECT_FALSE(b.logBuf.unverified);
+    EXPECT_TRUE(b.caller.session.sysop);
+    EXPECT_FALSE(b.caller.logBuf.unverified);
     EXPECT_EQ(storedRoom(5).dirPath, "/etc");
   });
 }

@@ -19,12 +19,12 @@ TEST_F(RoomEditing, TheSysopAtTheConsoleMakesAnApplicationRoom) {
     // Login, then Enter Room in its dot form, as typed at the console.
     keys({"SA\n", "sampw\n"});
     dispatchCommand(b, false, 'L');
-    ASSERT_TRUE(b.flags.loggedIn);
-    ASSERT_TRUE(b.session.sysop);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
+    ASSERT_TRUE(b.caller.session.sysop);
     keys({"R", "Guest Book\n", "Sign our guest book\n", "\n", "Y"});
     dispatchCommand(b, true, 'E');
-    ASSERT_EQ(b.roomBuf.name, "Guest Book");
-    int slot = b.thisRoom;
+    ASSERT_EQ(b.place.roomBuf.name, "Guest Book");
+    int slot = b.place.thisRoom;
     ASSERT_GT(slot, kDumpSlot);
 
     keys({"A", "Y", "guestbk.sh\n", "S", "\n"});
@@ -33,7 +33,7 @@ TEST_F(RoomEditing, TheSysopAtTheConsoleMakesAnApplicationRoom) {
     EXPECT_TRUE(stored.flags.application);
     EXPECT_EQ(stored.applic, "guestbk.sh");
     EXPECT_EQ(stored.infoLine, "Sign our guest book");
-    EXPECT_TRUE(b.roomTab[slot].flags.application);
+    EXPECT_TRUE(b.store.roomTab[slot].flags.application);
     EXPECT_TRUE(has(trapLog(), "Room 'Guest Book' changed to 'Guest Book' by Sam")) << trapLog();
     EXPECT_TRUE(has(lastNotice().text, ", application")) << lastNotice().text;
     EXPECT_TRUE(has(lastNotice().text, "Application is guestbk.sh")) << lastNotice().text;
@@ -48,15 +48,15 @@ TEST_F(RoomEditing, SaveWritesAndNotesTheChangeQuitForgetsIt) {
     keys({"C", "Agora\n", "I", "Talk of the town\n", "Q"});
     EXPECT_EQ(editRoom(b), 0);
     EXPECT_EQ(storedRoom(5).name, "Forum");
-    EXPECT_EQ(b.roomBuf.name, "Forum");
-    EXPECT_EQ(b.roomTab[5].name, "Forum");
+    EXPECT_EQ(b.place.roomBuf.name, "Forum");
+    EXPECT_EQ(b.store.roomTab[5].name, "Forum");
 
     keys({"C", "Agora\n", "I", "Talk of the town\n", "S", "\n"});
     EXPECT_EQ(editRoom(b), 1);
     RoomRecord stored = storedRoom(5);
     EXPECT_EQ(stored.name, "Agora");
     EXPECT_EQ(stored.infoLine, "Talk of the town");
-    EXPECT_EQ(b.roomTab[5].name, "Agora");
+    EXPECT_EQ(b.store.roomTab[5].name, "Agora");
     EXPECT_TRUE(has(trapLog(), "Room 'Forum' changed to 'Agora' by Alice"));
     EXPECT_EQ(lastNotice().text,
               "Room 'Forum' changed to 'Agora' by Alice \n"
@@ -77,9 +77,9 @@ TEST_F(RoomEditing, ACallerWhoHangsUpLosesTheChanges) {
     getRoom(b, 5);
     keys({"I", "Unsaved words\n"});
     EXPECT_EQ(editRoom(b), 0);
-    EXPECT_EQ(b.flags.exitRequest, 0) << "left because the carrier went";
-    EXPECT_TRUE(b.flags.carrierLost);
-    EXPECT_TRUE(b.roomBuf.infoLine.empty());
+    EXPECT_EQ(b.caller.flags.exitRequest, 0) << "left because the carrier went";
+    EXPECT_TRUE(b.caller.flags.carrierLost);
+    EXPECT_TRUE(b.place.roomBuf.infoLine.empty());
     EXPECT_TRUE(storedRoom(5).infoLine.empty());
   });
 }
@@ -123,7 +123,7 @@ TEST_F(RoomEditing, WhatAnAideMayNotChange) {
     loginAs("Alice");
     for (const Case& c : cases) {
       getRoom(b, c.room);
-      RoomRecord before = b.roomBuf;
+      RoomRecord before = b.place.roomBuf;
       keys({c.key, "Q"});
       editRoom(b);
       std::string saw = sent();
@@ -142,19 +142,19 @@ TEST_F(RoomEditing, WhatAnAideMayNotChange) {
 TEST_F(RoomEditing, HidingAPublicRoomMakesEverybodyElseForgetIt) {
   run(kRemote, [&](Board& b) {
     makeRoom(b, {5, "Club"});
-    std::uint8_t gen = b.roomTab[5].gen;
+    std::uint8_t gen = b.store.roomTab[5].gen;
     loginAs("Alice");
     getRoom(b, 5);
     // Quit after hiding: nothing changes, and Alice still knows the room.
     keys({"H", "Y", "Q"});
     EXPECT_EQ(editRoom(b), 0);
-    EXPECT_EQ(b.roomTab[5].gen, gen);
+    EXPECT_EQ(b.store.roomTab[5].gen, gen);
     EXPECT_TRUE(knowsRoom(b, 5));
 
     keys({"H", "Y", "S", "\n"});
     EXPECT_EQ(editRoom(b), 1);
-    EXPECT_EQ(b.roomTab[5].gen, nextGen(gen));
-    EXPECT_FALSE(b.roomTab[5].flags.publicRoom);
+    EXPECT_EQ(b.store.roomTab[5].gen, nextGen(gen));
+    EXPECT_FALSE(b.store.roomTab[5].flags.publicRoom);
     EXPECT_TRUE(knowsRoom(b, 5)) << "the editor keeps the room";
     loginAs("Bob");
     EXPECT_FALSE(knowsRoom(b, 5));
@@ -164,7 +164,7 @@ TEST_F(RoomEditing, HidingAPublicRoomMakesEverybodyElseForgetIt) {
     getRoom(b, 5);
     keys({"H", "N", "S", "\n"});
     EXPECT_EQ(editRoom(b), 1);
-    EXPECT_EQ(b.roomTab[5].gen, nextGen(gen));
+    EXPECT_EQ(b.store.roomTab[5].gen, nextGen(gen));
     loginAs("Bob");
     EXPECT_TRUE(knowsRoom(b, 5));
   });
@@ -178,7 +178,7 @@ TEST_F(RoomEditing, ARoomWithoutAGroupIsNeitherReadOnlyNorDownloadOnly) {
       r.flags.directory = r.flags.permanent = r.flags.downloadOnly = true;
       r.dirPath = "rooms";
       r.groupNumber = kReservedGroupSlot;
-      r.groupGen = b.groupTable[kReservedGroupSlot].gen;
+      r.groupGen = b.store.groupTable[kReservedGroupSlot].gen;
     });
     loginAs("Sam");
     getRoom(b, 5);
@@ -195,7 +195,7 @@ TEST_F(RoomEditing, ARoomWithoutAGroupIsNeitherReadOnlyNorDownloadOnly) {
     RoomRecord stored = storedRoom(5);
     EXPECT_TRUE(stored.flags.groupOnly && stored.flags.readOnly);
     EXPECT_EQ(stored.groupNumber, kReservedGroupSlot);
-    EXPECT_EQ(stored.groupGen, b.groupTable[kReservedGroupSlot].gen);
+    EXPECT_EQ(stored.groupGen, b.store.groupTable[kReservedGroupSlot].gen);
     keys({"G", "Y", "reserved\n", "S", "\n"});
     EXPECT_EQ(editRoom(b), 1);
     EXPECT_TRUE(has(sent(), "No such group."));

@@ -15,7 +15,7 @@ using RoomKilling = RoomTools;
 int messagesIn(const Board& b, int room) {
   int n = 0;
   for (long s = 0; s <= lastSlot(b); ++s)
-    if (!b.msgTab.entries[s].deleted() && b.msgTab.entries[s].room == room) ++n;
+    if (!b.messages.msgTab.entries[s].deleted() && b.messages.msgTab.entries[s].room == room) ++n;
   return n;
 }
 
@@ -28,7 +28,7 @@ TEST_F(RoomKilling, TheFourFixedRoomsCannotBeKilled) {
       killRoom(b);
       EXPECT_TRUE(has(sent(), " Cannot kill Lobby>, Mail>, Aide), or Dump>")) << slot;
       EXPECT_TRUE(storedRoom(slot).flags.inUse) << slot;
-      EXPECT_EQ(b.thisRoom, slot);
+      EXPECT_EQ(b.place.thisRoom, slot);
     }
   });
 }
@@ -38,27 +38,27 @@ TEST_F(RoomKilling, AKilledRoomLeavesItsMessagesInDumpAndItsHalls) {
     makeHall(b, 2, "Side");
     makeRoom(b, {5, "Bay", false, {kRootHallSlot, 2}, {2}});
     post(b, 5, 2);
-    std::uint8_t gen = b.roomTab[5].gen;
+    std::uint8_t gen = b.store.roomTab[5].gen;
     loginAs("Alice");
     getRoom(b, 5);
     keys({"N"});
     killRoom(b);
     std::string warned = sent();
     EXPECT_TRUE(has(warned, "\n\aWarning! Room is windowed!")) << warned;
-    EXPECT_TRUE(b.roomTab[5].flags.inUse) << "not confirmed";
+    EXPECT_TRUE(b.store.roomTab[5].flags.inUse) << "not confirmed";
     EXPECT_EQ(messagesIn(b, 5), 2);
 
     int dumped = messagesIn(b, kDumpSlot);
     keys({"Y"});
     killRoom(b);
-    EXPECT_EQ(b.thisRoom, kLobbySlot);
-    EXPECT_FALSE(b.roomTab[5].flags.inUse);
+    EXPECT_EQ(b.place.thisRoom, kLobbySlot);
+    EXPECT_FALSE(b.store.roomTab[5].flags.inUse);
     EXPECT_FALSE(storedRoom(5).flags.inUse);
     EXPECT_EQ(storedRoom(5).gen, gen) << "the next room in the slot raises it";
     EXPECT_EQ(messagesIn(b, 5), 0);
     EXPECT_EQ(messagesIn(b, kDumpSlot), dumped + 2);
     getHall(b);
-    for (const HallRecord& hall : b.hallTable)
+    for (const HallRecord& hall : b.store.hallTable)
       EXPECT_FALSE(hall.rooms[5].inHall || hall.rooms[5].window);
     EXPECT_TRUE(has(trapLog(), "Bay> killed by Alice"));
     EXPECT_EQ(lastNotice().text, "Bay> killed by Alice");
@@ -77,17 +77,18 @@ TEST_F(RoomKilling, ZapFreesTheEmptyRoomsThatAreNotPermanent) {
     getRoom(b, 5);
     keys({"N"});
     zapEmptyRooms(b);
-    EXPECT_TRUE(b.roomTab[5].flags.inUse);
+    EXPECT_TRUE(b.store.roomTab[5].flags.inUse);
 
     keys({"Y"});
     zapEmptyRooms(b);
-    EXPECT_FALSE(b.roomTab[5].flags.inUse);
-    EXPECT_FALSE(b.roomTab[8].flags.inUse);
+    EXPECT_FALSE(b.store.roomTab[5].flags.inUse);
+    EXPECT_FALSE(b.store.roomTab[8].flags.inUse);
     EXPECT_FALSE(storedRoom(8).flags.inUse);
-    EXPECT_TRUE(b.roomTab[6].flags.inUse);
-    EXPECT_TRUE(b.roomTab[7].flags.inUse);
-    for (int slot = kLobbySlot; slot <= kDumpSlot; ++slot) EXPECT_TRUE(b.roomTab[slot].flags.inUse);
-    EXPECT_EQ(b.thisRoom, kLobbySlot) << "the room the sysop was in is gone";
+    EXPECT_TRUE(b.store.roomTab[6].flags.inUse);
+    EXPECT_TRUE(b.store.roomTab[7].flags.inUse);
+    for (int slot = kLobbySlot; slot <= kDumpSlot; ++slot)
+      EXPECT_TRUE(b.store.roomTab[slot].flags.inUse);
+    EXPECT_EQ(b.place.thisRoom, kLobbySlot) << "the room the sysop was in is gone";
     EXPECT_EQ(lastNotice().text, "The following empty rooms deleted by Sam: Empty> Quiet> ");
     EXPECT_TRUE(has(trapLog(), "The following empty rooms deleted by Sam: "));
   });
@@ -121,18 +122,18 @@ TEST_F(RoomKilling, MassDeleteMovesOneAuthorsMessagesByTheNameAlone) {
 
 TEST_F(RoomKilling, ReadByNumberShowsOnlyWhatTheReaderMaySee) {
   run(kRemote, [&](Board& b) {
-    MessageBuffer& m = b.msgBuf;
+    MessageBuffer& m = b.messages.msgBuf;
     m.clear();
     m.author = "Carl";
     m.text = "A public word.";
     writeMessage(b, m);
-    std::uint32_t open = b.config.newestMessage;
+    std::uint32_t open = b.settings.config.newestMessage;
     m.clear();
     m.author = "Carl";
     m.recipient = "Bob";
     m.text = "For Bob alone.";
     writeMessage(b, m);
-    std::uint32_t mail = b.config.newestMessage;
+    std::uint32_t mail = b.settings.config.newestMessage;
     loginAs("Sam");
     keys({std::to_string(open) + "\n"});
     readByNumber(b);

@@ -39,18 +39,18 @@ TEST_F(RoomLists, EachUserCountsTheMessagesTheyMayRead) {
     post(b, NewPost{5, "", "Someone", "", "Null"});        // every user's group
     post(b, NewPost{5, "", "Someone", "", "Reserved_2"});  // nobody's group
     countMessages(b);
-    EXPECT_EQ(b.nav.roomCounts[5].total, 8);
-    EXPECT_EQ(b.nav.roomCounts[5].messages, 1) << "nobody logged in";
+    EXPECT_EQ(b.place.nav.roomCounts[5].total, 8);
+    EXPECT_EQ(b.place.nav.roomCounts[5].messages, 1) << "nobody logged in";
     struct Case {
       const char* who;
       int messages;
     } cases[] = {{"Alice", 4}, {"Bob", 3}, {"Carl", 3}, {"Dave", 4}, {"Sysop", 4}};
     for (const Case& c : cases) {
       loginByName(b, c.who);
-      ASSERT_TRUE(b.flags.loggedIn) << c.who;
-      EXPECT_EQ(b.nav.roomCounts[5].total, 8) << c.who;
-      EXPECT_EQ(b.nav.roomCounts[5].messages, c.messages) << c.who;
-      EXPECT_EQ(b.nav.roomCounts[5].fresh, c.messages) << c.who;
+      ASSERT_TRUE(b.caller.flags.loggedIn) << c.who;
+      EXPECT_EQ(b.place.nav.roomCounts[5].total, 8) << c.who;
+      EXPECT_EQ(b.place.nav.roomCounts[5].messages, c.messages) << c.who;
+      EXPECT_EQ(b.place.nav.roomCounts[5].fresh, c.messages) << c.who;
       logout(b, false, 0);
     }
   });
@@ -62,7 +62,7 @@ TEST_P(WideRoom, KnownRoomsSplitsUnreadFromRead) {
   bool wide = GetParam();
   std::string list;
   onBoard({{"Alice", "AB", "alicepw"}}, [&](Board& b) {
-    b.config.wideRoom = wide;
+    b.settings.config.wideRoom = wide;
     makeRoom(b, {5, "Alpha"});
     makeRoom(b, {6, "Beta"});
     post(b, 5);

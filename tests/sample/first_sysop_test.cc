@@ -54,7 +54,7 @@ TEST(FirstSysop, RegistersAtTheConsoleAndTakesTheRightsInTheAccountEditor) {
         Board& b = x.board();
         int position = findUserPosition(b, "Sysop");
         ASSERT_GE(position, 0);
-        getLog(b, made, b.logTab[position].slot);
+        getLog(b, made, b.store.logTab[position].slot);
       });
   sc.start();
   ASSERT_TRUE(sc.ok()) << sc.failure() << sc.consoleText();

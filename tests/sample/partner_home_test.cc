@@ -65,13 +65,13 @@ TEST_F(PartnerRooms, FrontPorchIsTheSysopsSharedRoom) {
   run(kConsole, [&](Board& b) {
     keys({"SA\n", "sampw\n"});
     dispatchCommand(b, false, 'L');
-    ASSERT_TRUE(b.session.sysop);
+    ASSERT_TRUE(b.caller.session.sysop);
     keys({"R", "Front Porch\n", "Varx's Lobby, shared with Harbor over the network\n", "\n", "Y"});
     dispatchCommand(b, true, 'E');
-    ASSERT_EQ(b.roomBuf.name, "Front Porch") << s.consoleText();
+    ASSERT_EQ(b.place.roomBuf.name, "Front Porch") << s.consoleText();
     keys({"N", "Y", "S", "\n"});
     dispatchCommand(b, false, 'A');
-    ASSERT_TRUE(b.roomTab[b.thisRoom].flags.shared) << s.consoleText();
+    ASSERT_TRUE(b.store.roomTab[b.place.thisRoom].flags.shared) << s.consoleText();
   });
   for (const char* name : kRoomFiles) keepOrCompare(s.home(), name, s.home().read(name));
 }

@@ -122,7 +122,7 @@ class ConfigReaderTest : public SettingsTest {
     home().write("config.vrx", text);
     return readConfigFile(board(), tablesBeingBuilt);
   }
-  const ConfigRecord& config() { return board().config; }
+  const ConfigRecord& config() { return board().settings.config; }
 };
 
 TEST_F(ConfigReaderTest, ValidFileFillsEverySortOfValue) {
@@ -211,16 +211,16 @@ TEST_F(ConfigReaderTest, NumbersOutOfRangeAreRefusedWithTheirRange) {
 // The warnings are kept for the trap log, which gets them under ERROR.
 TEST_F(ConfigReaderTest, WarningsAreKeptForTheTrapLog) {
   ASSERT_EQ(read(configText({{"#TRAP", "ALL !ERRORS"}}, "#COLOUR blue\n")), SettingsResult::kOk);
-  EXPECT_EQ(board().settingsReport.warnings,
+  EXPECT_EQ(board().settings.settingsReport.warnings,
             (std::vector<std::string>{"Config.Vrx - Warning:",
                                       "CONFIG.VRX (79) Warning: Unknown variable #COLOUR"}));
-  board().config.trapFile = "trap.log";
+  board().settings.config.trapFile = "trap.log";
   openTrapFile(board());
   trapSettingsWarnings(board());
   closeTrapFile(board());
   EXPECT_THAT(home().read("trap.log"),
               HasSubstr(":  CONFIG.VRX (79) Warning: Unknown variable #COLOUR\n"));
-  EXPECT_TRUE(board().settingsReport.warnings.empty());
+  EXPECT_TRUE(board().settings.settingsReport.warnings.empty());
 }
 
 TEST_F(ConfigReaderTest, FractionsStayFinite) {
@@ -237,8 +237,8 @@ TEST_F(ConfigReaderTest, MissingKeywordsAreEachNamedAndAbort) {
   EXPECT_THAT(console(), HasSubstr("CONFIG.VRX : ERROR: can not find #ALLDONE keyword!\n"
                                    "Fatal configuration error. Aborting."));
 
-  board().console.screen().clear(7);
-  board().console.screen().cursorRow = 0;
+  board().devices.console.screen().clear(7);
+  board().devices.console.screen().cursorRow = 0;
   EXPECT_EQ(read(configText({{"#ATTR", nullptr}, {"#MAXSOUND", nullptr}})), SettingsResult::kAbort);
   EXPECT_THAT(console(), HasSubstr("CONFIG.VRX : ERROR: can not find #ATTR keyword!\n"
                                    "CONFIG.VRX : ERROR: can not find #MAXSOUND keyword!\n"
@@ -321,8 +321,8 @@ TEST_F(ConfigReaderTest, TextLimitsAndTheirMessages) {
     ASSERT_EQ(read(configText({{limit.keyword, over.c_str()}})), SettingsResult::kAbort);
     EXPECT_THAT(console(),
                 HasSubstr(std::string(limit.message) + "\nFatal configuration error. Aborting."));
-    board().console.screen().clear(7);
-    board().console.screen().cursorRow = 0;
+    board().devices.console.screen().clear(7);
+    board().devices.console.screen().cursorRow = 0;
   }
 }
 

@@ -16,8 +16,8 @@ class CronFileTest : public SettingsTest {
     home().write("cron.vrx", text);
     return readCronFile(board());
   }
-  CronTable& cron() { return board().cron; }
-  const CronEvent& event(int slot) { return board().cron.events[slot]; }
+  CronTable& cron() { return board().settings.cron; }
+  const CronEvent& event(int slot) { return board().settings.cron.events[slot]; }
 };
 
 // The quarter hours an event may run in, as "h:mm" texts.
@@ -236,7 +236,7 @@ TEST_F(CronFileTest, ArgumentOfALoadedSlotIsAlwaysTerminated) {
 }
 
 TEST_F(CronFileTest, CronTabThatCannotBeMadeIsFatal) {
-  board().homeDir = home().file("no/such/dir");
+  board().settings.homeDir = home().file("no/such/dir");
   EXPECT_EXIT(saveCronTable(board()), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(home().read("crash.vrx"), "Can't make Cron.tab");
 }

@@ -13,10 +13,10 @@ class ExternalFileTest : public SettingsTest {
     home().write("external.vrx", text);
     return readExternalFile(board());
   }
-  const ExternalSettings& external() { return board().external; }
+  const ExternalSettings& external() { return board().settings.external; }
   void clearConsole() {
-    board().console.screen().clear(7);
-    board().console.screen().cursorRow = 0;
+    board().devices.console.screen().clear(7);
+    board().devices.console.screen().cursorRow = 0;
   }
 };
 
@@ -74,8 +74,8 @@ TEST_F(ExternalFileTest, TablesKeysAndValues) {
   EXPECT_TRUE(external().commands[1].local);
 
   EXPECT_EQ(external().defaultGroup, "Imported");
-  EXPECT_EQ(board().config.adChance, 25);
-  EXPECT_EQ(board().config.adTime, 90);
+  EXPECT_EQ(board().settings.config.adChance, 25);
+  EXPECT_EQ(board().settings.config.adTime, 90);
   const ChatBellSettings& bell = external().chatBell;
   EXPECT_EQ(bell.type, 12);
   EXPECT_EQ(bell.high, 32767);
@@ -226,7 +226,7 @@ class GrpdataFileTest : public SettingsTest {
     home().write("grpdata.vrx", text);
     return readGrpdataFile(board(), findGroup);
   }
-  const AccountRecord& account(int slot) { return board().accounts[slot]; }
+  const AccountRecord& account(int slot) { return board().settings.accounts[slot]; }
 };
 
 void expectDefaults(const AccountRecord& record) {

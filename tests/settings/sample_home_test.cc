@@ -33,7 +33,7 @@ TEST_F(SampleHomeTest, EveryFileReadsWithoutAWord) {
 
 TEST_F(SampleHomeTest, DirectoriesNamedBySettingsExist) {
   ASSERT_EQ(readConfigFile(board(), true), SettingsResult::kOk);
-  const ConfigRecord& config = board().config;
+  const ConfigRecord& config = board().settings.config;
   for (const auto* dir : {&config.homePath, &config.helpPath, &config.helpPath2, &config.msgPath,
                           &config.roomPath, &config.application, &config.tempPath}) {
     SCOPED_TRACE(dir->str());
@@ -45,7 +45,7 @@ TEST_F(SampleHomeTest, DirectoriesNamedBySettingsExist) {
 
 TEST_F(SampleHomeTest, TransfersGoThroughLrzszInRestrictedMode) {
   ASSERT_EQ(readExternalFile(board()), SettingsResult::kOk);
-  const ExternalSettings& external = board().external;
+  const ExternalSettings& external = board().settings.external;
   EXPECT_EQ(external.protocolKeys, "xyz");
   for (const ProtocolEntry& protocol : external.protocols) {
     SCOPED_TRACE(protocol.name.str());
@@ -59,7 +59,7 @@ TEST_F(SampleHomeTest, TransfersGoThroughLrzszInRestrictedMode) {
 
 TEST_F(SampleHomeTest, CronRunsTheNightlyScriptStopsOnceAWeekAndCallsThePartner) {
   ASSERT_EQ(readCronFile(board()), SettingsResult::kOk);
-  const CronTable& cron = board().cron;
+  const CronTable& cron = board().settings.cron;
   EXPECT_EQ(cron.lastIndex, 2);
   EXPECT_EQ(cron.events[0].type, kCronShell1);
   EXPECT_TRUE(home().exists("apps/nightly.sh"));

@@ -98,7 +98,7 @@ TEST(Music, DebugModeShowsWhatIsPlayed) {
   SoundBoard s;
   playMusic(s.board, "C4x");
   EXPECT_EQ(s.screen().find("Note"), std::string::npos) << "only in debug mode";
-  s.board.output.debugMode = true;
+  s.board.io.output.debugMode = true;
   playMusic(s.board, "C4 x");
   std::string shown = s.screen();
   for (const char* text :
@@ -126,7 +126,7 @@ TEST(Effects, FrequenciesAndDurations) {
     EXPECT_EQ(show(s.speaker.tones), show(c.tones)) << c.effect;
   }
   SoundBoard s;
-  s.board.output.debugMode = true;
+  s.board.io.output.debugMode = true;
   playEffect(s.board, "F1000D200");
   EXPECT_EQ(s.clock.millis(), 200);
   EXPECT_NE(s.screen().find("(Sound Effect)"), std::string::npos);

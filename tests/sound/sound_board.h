@@ -17,7 +17,7 @@ struct SoundBoard {
   RecordingSpeaker speaker;
   Board board{Platform{clock, console, line, speaker}, "."};
 
-  std::string screen() const { return board.console.screen().text(); }
+  std::string screen() const { return board.devices.console.screen().text(); }
 };
 
 // A note of `ms` as the music player sounds it: seven eighths of it, then

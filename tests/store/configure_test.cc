@@ -150,7 +150,7 @@ class StartTest : public StoreTest {
   }
   bool configuredAgain() {
     up();
-    bool rebuilt = board().roomTab[5].name == "Games";
+    bool rebuilt = board().store.roomTab[5].name == "Games";
     down();
     return rebuilt;
   }
@@ -161,9 +161,9 @@ class StartTest : public StoreTest {
 
 TEST_F(StartTest, SecondStartLoadsTheTablesAndMarksThemNoLongerCurrent) {
   up();
-  EXPECT_FALSE(board().roomTab[5].flags.inUse);  // room.tab, not room.dat
-  EXPECT_EQ(board().roomTab[0].name, "Lobby");
-  EXPECT_EQ(board().logTab.size(), static_cast<std::size_t>(kSampleLogSlots));
+  EXPECT_FALSE(board().store.roomTab[5].flags.inUse);  // room.tab, not room.dat
+  EXPECT_EQ(board().store.roomTab[0].name, "Lobby");
+  EXPECT_EQ(board().store.logTab.size(), static_cast<std::size_t>(kSampleLogSlots));
   EXPECT_FALSE(home().exists("etc.tab"));
   down();
   EXPECT_TRUE(home().exists("etc.tab"));
@@ -231,12 +231,12 @@ TEST_F(StartTest, LostHallFilePutsEveryUsedRoomIntoMaintenance) {
   fs::remove(home().file("hall.dat"));
   fs::remove(home().file("etc.tab"));
   up();
-  const HallRecord& maintenance = board().hallTable[kMaintenanceHallSlot];
+  const HallRecord& maintenance = board().store.hallTable[kMaintenanceHallSlot];
   EXPECT_TRUE(maintenance.rooms[5].inHall);
   EXPECT_FALSE(maintenance.rooms[5].window);
   EXPECT_FALSE(maintenance.rooms[3].inHall);  // Dump stays out
   EXPECT_TRUE(maintenance.rooms[kAideSlot].window);
-  EXPECT_FALSE(board().hallTable[kRootHallSlot].rooms[5].inHall);
+  EXPECT_FALSE(board().store.hallTable[kRootHallSlot].rooms[5].inHall);
   down();
 }
 
@@ -261,7 +261,7 @@ TEST_F(ConfigureTest, SettingFileFailuresEndTheProgramWithTheirStatus) {
 TEST_F(ConfigureTest, MessageTableIsSavedAndLoadedInBlocks) {
   setConfig("#NMESSAGES", "6500");
   up();
-  std::vector<MsgTabEntry>& entries = board().msgTab.entries;
+  std::vector<MsgTabEntry>& entries = board().messages.msgTab.entries;
   for (std::size_t slot : {0, 2999, 3000, 5999, 6000, 6499}) {
     entries[slot].location = static_cast<std::uint32_t>(slot * 100);
     entries[slot].authorHash = static_cast<std::uint16_t>(slot);
@@ -271,7 +271,7 @@ TEST_F(ConfigureTest, MessageTableIsSavedAndLoadedInBlocks) {
   down();
   EXPECT_EQ(sizeOf("msg.tab"), 136'500);
   up();
-  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), board().msgTab.entries.begin()));
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), board().messages.msgTab.entries.begin()));
   down();
 }
 

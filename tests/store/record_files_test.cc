@@ -15,7 +15,7 @@ class RecordFilesTest : public StoreTest {
   // tables.
   void SetUp() override {
     newBoard();
-    board().config.maxLogTab = 3;
+    board().settings.config.maxLogTab = 3;
     home().write("room.dat", std::string(kMaxRooms * RoomRecord::kSize, '\0'));
     home().write("log.dat", std::string(3 * LogRecord::kSize, '\0'));
     home().write("hall.dat", std::string(kMaxHalls * HallRecord::kSize, '\0'));
@@ -33,41 +33,41 @@ class RecordFilesTest : public StoreTest {
 
 TEST_F(RecordFilesTest, RecordsGoToTheirSlotsAndComeBack) {
   Board& b = board();
-  b.roomBuf.name = "Games";
-  b.roomBuf.gen = 9;
-  b.roomBuf.flags.inUse = true;
+  b.place.roomBuf.name = "Games";
+  b.place.roomBuf.gen = 9;
+  b.place.roomBuf.flags.inUse = true;
   putRoom(b, 249);
-  b.roomBuf = RoomRecord{};
+  b.place.roomBuf = RoomRecord{};
   getRoom(b, 249);
-  EXPECT_EQ(b.roomBuf.name, "Games");
-  EXPECT_EQ(b.thisRoom, 249);
+  EXPECT_EQ(b.place.roomBuf.name, "Games");
+  EXPECT_EQ(b.place.thisRoom, 249);
   EXPECT_EQ(bytesOf("room.dat").substr(249 * RoomRecord::kSize, 9),
             std::string("\x09\x01\x00Games\0", 9));
 
   noteRoom(b, 249);
-  EXPECT_EQ(b.roomTab[249].name, "Games");
-  EXPECT_EQ(b.roomTab[249].gen, 9);
-  EXPECT_TRUE(b.roomTab[249].flags.inUse);
+  EXPECT_EQ(b.store.roomTab[249].name, "Games");
+  EXPECT_EQ(b.store.roomTab[249].gen, 9);
+  EXPECT_TRUE(b.store.roomTab[249].flags.inUse);
 
   LogRecord account;
   account.name = "Ann";
   putLog(b, account, 2);
-  getLog(b, b.logScratch, 2);
-  EXPECT_EQ(b.logScratch.name, "Ann");
-  EXPECT_EQ(b.thisLog, 0);  // only the current user's buffer moves the slot
-  getLog(b, b.logBuf, 2);
-  EXPECT_EQ(b.thisLog, 2);
+  getLog(b, b.caller.logScratch, 2);
+  EXPECT_EQ(b.caller.logScratch.name, "Ann");
+  EXPECT_EQ(b.caller.thisLog, 0);  // only the current user's buffer moves the slot
+  getLog(b, b.caller.logBuf, 2);
+  EXPECT_EQ(b.caller.thisLog, 2);
 
-  b.hallTable[63].name = "Last";
-  b.groupTable[63].name = "Last";
+  b.store.hallTable[63].name = "Last";
+  b.store.groupTable[63].name = "Last";
   putHall(b);
   putGroup(b);
-  b.hallTable[63] = HallRecord{};
-  b.groupTable[63] = GroupRecord{};
+  b.store.hallTable[63] = HallRecord{};
+  b.store.groupTable[63] = GroupRecord{};
   getHall(b);
   getGroup(b);
-  EXPECT_EQ(b.hallTable[63].name, "Last");
-  EXPECT_EQ(b.groupTable[63].name, "Last");
+  EXPECT_EQ(b.store.hallTable[63].name, "Last");
+  EXPECT_EQ(b.store.groupTable[63].name, "Last");
   EXPECT_EQ(sizeOf("hall.dat"), 35'072);
   EXPECT_EQ(sizeOf("grp.dat"), 7'296);
 }
@@ -82,8 +82,8 @@ TEST_F(RecordFilesTest, ShortTransfersAreFatalWithTheirMessages) {
       {"getRoom(): read failed error or EOF!", [this] { getRoom(board(), kMaxRooms); }},
       {"putRoom() crash! 0 returned.", [this] { putRoom(board(), kMaxRooms); }},
       {"getLog-read fail EOF detected!",
-       [this] { getLog(board(), board().logBuf, 3); }},  // one past the end
-      {"putLog-write fail", [this] { putLog(board(), board().logBuf, -1); }},
+       [this] { getLog(board(), board().caller.logBuf, 3); }},  // one past the end
+      {"putLog-write fail", [this] { putLog(board(), board().caller.logBuf, -1); }},
       {"getHall-read fail EOF detected!",
        [this] {
          home().write("hall.dat", "short");

@@ -39,11 +39,11 @@ struct NewAccount {
 // Puts the account in the free log slot nearest to the end of logTab and
 // returns that slot; the account counts as the latest caller.
 inline int addAccount(Board& b, const NewAccount& account) {
-  int position = static_cast<int>(b.logTab.size()) - 1;
-  while (position >= 0 && b.logTab[position].nameHash != 0) --position;
+  int position = static_cast<int>(b.store.logTab.size()) - 1;
+  while (position >= 0 && b.store.logTab[position].nameHash != 0) --position;
   if (position < 0) return -1;
-  int slot = b.logTab[position].slot;
-  LogRecord& a = b.logScratch;
+  int slot = b.store.logTab[position].slot;
+  LogRecord& a = b.caller.logScratch;
   a = LogRecord{};
   a.name = account.name;
   a.initials = account.initials;
@@ -52,7 +52,7 @@ inline int addAccount(Board& b, const NewAccount& account) {
   else if (account.unsaltedLookup)
     setUnsaltedPassword(a, account.password);
   else
-    setPassword(a, account.password, b.loginState.boardSalt);
+    setPassword(a, account.password, b.caller.loginState.boardSalt);
   a.inUse = true;
   a.aide = account.aide;
   a.sysop = account.sysop;
@@ -62,16 +62,16 @@ inline int addAccount(Board& b, const NewAccount& account) {
   a.linefeeds = true;
   a.oldToo = a.roomDescriptions = true;
   a.termType = "TTY";
-  a.callNumber = b.config.callCount;
-  a.visit.fill(b.config.oldestMessage);
-  a.visit[0] = b.config.newestMessage;
+  a.callNumber = b.settings.config.callCount;
+  a.visit.fill(b.settings.config.oldestMessage);
+  a.visit[0] = b.settings.config.newestMessage;
   for (int r = 0; r < kMaxRooms; ++r) {
-    const RoomTabEntry& room = b.roomTab[r];
+    const RoomTabEntry& room = b.store.roomTab[r];
     a.rooms[r].gen = room.flags.publicRoom ? room.gen : previousGen(room.gen);
     a.rooms[r].visitIndex = 15;
   }
-  for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.groupTable[g].gen);
-  a.groupGen[kNullGroupSlot] = b.groupTable[kNullGroupSlot].gen;
+  for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.store.groupTable[g].gen);
+  a.groupGen[kNullGroupSlot] = b.store.groupTable[kNullGroupSlot].gen;
   putLog(b, a, slot);
   LogTabEntry entry;
   entry.slot = static_cast<std::int16_t>(slot);
@@ -79,8 +79,8 @@ inline int addAccount(Board& b, const NewAccount& account) {
   entry.initialsHash = nameHash(a.initials.view());
   entry.nameHash = nameHash(a.name.view());
   entry.callNumber = a.callNumber;
-  for (int i = position; i > 0; --i) b.logTab[i] = b.logTab[i - 1];
-  b.logTab[0] = entry;
+  for (int i = position; i > 0; --i) b.store.logTab[i] = b.store.logTab[i - 1];
+  b.store.logTab[0] = entry;
   return slot;
 }
 
@@ -132,9 +132,9 @@ class AccountsTest : public ::testing::Test {
     std::string sent;
     s.run([&](Board& b) {
       s.clock().onWait = [this, &b] {
-        if (answers_.empty() || b.line.received()) return;
+        if (answers_.empty() || b.devices.line.received()) return;
         const Answer& next = answers_.front();
-        if (next.prompt.empty() ? b.flags.inputContext == InputContext::kOther
+        if (next.prompt.empty() ? b.caller.flags.inputContext == InputContext::kOther
                                 : !screenEndsWith(next.prompt))
           return;
         if (next.hangUp)
@@ -145,7 +145,7 @@ class AccountsTest : public ::testing::Test {
       };
       for (const NewAccount& a : accounts) addAccount(b, a);
       s.line().dcd = true;
-      b.flags.onLine = b.flags.carrierSeen = 1;
+      b.caller.flags.onLine = b.caller.flags.carrierSeen = 1;
       body(b);
       sent = s.line().takeSent();
       s.clock().onWait = nullptr;

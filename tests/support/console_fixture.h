@@ -49,7 +49,7 @@ class ConsoleTest : public ::testing::Test {
     waits = 0;
     s->run([&](Board& b) {
       s->clock().onWait = [this, &b] {
-        if (++waits > kMaxWaits) b.flags.exitRequest = 1;
+        if (++waits > kMaxWaits) b.caller.flags.exitRequest = 1;
         if (!atWaits_.empty()) {
           for (PcKey key : atWaits_.front()) s->consoleKeys().pushKey(key);
           atWaits_.pop_front();
@@ -81,12 +81,12 @@ class ConsoleTest : public ::testing::Test {
   // Makes the account and logs it in at the console; its log slot.
   int loginAtConsole(Board& b, const NewAccount& account) {
     int slot = addAccount(b, account);
-    b.flags.consoleMode = b.flags.localSession = 1;
+    b.caller.flags.consoleMode = b.caller.flags.localSession = 1;
     login(b, account.initials + ";" + account.password);
     return slot;
   }
 
-  std::string statusRow(Board& b) { return b.console.screen().rowText(kStatusRow); }
+  std::string statusRow(Board& b) { return b.devices.console.screen().rowText(kStatusRow); }
 
   static constexpr int kMaxWaits = 5000;
   std::unique_ptr<Scenario> s = std::make_unique<Scenario>();

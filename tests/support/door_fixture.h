@@ -56,7 +56,7 @@ class DoorTest : public ::testing::Test {
   DoorTest() {
     auto fake = std::make_unique<FakePrograms>();
     programs = fake.get();
-    s.board().doors.programs = std::move(fake);
+    s.board().outside.doors.programs = std::move(fake);
     // A script that never ends keeps the board from being asked to stop
     // while a test's body runs.
     s.expectSeconds = 1 << 30;
@@ -76,27 +76,27 @@ class DoorTest : public ::testing::Test {
   // room stays where it is.
   static void makeRoom(Board& b, int slot, const std::string& name,
                        const std::string& applic = "") {
-    RoomRecord current = b.roomBuf;
-    int here = b.thisRoom;
-    b.roomBuf = RoomRecord{};
-    b.roomBuf.gen = 1;
-    b.roomBuf.flags.inUse = b.roomBuf.flags.publicRoom = true;
-    b.roomBuf.flags.application = !applic.empty();
-    b.roomBuf.name = name;
-    b.roomBuf.applic = applic;
+    RoomRecord current = b.place.roomBuf;
+    int here = b.place.thisRoom;
+    b.place.roomBuf = RoomRecord{};
+    b.place.roomBuf.gen = 1;
+    b.place.roomBuf.flags.inUse = b.place.roomBuf.flags.publicRoom = true;
+    b.place.roomBuf.flags.application = !applic.empty();
+    b.place.roomBuf.name = name;
+    b.place.roomBuf.applic = applic;
     putRoom(b, slot);
     noteRoom(b, slot);
-    b.hallTable[kRootHallSlot].rooms[slot].inHall = true;
-    b.logBuf.rooms[slot].gen = 1;
-    b.roomBuf = current;
-    b.thisRoom = here;
+    b.store.hallTable[kRootHallSlot].rooms[slot].inHall = true;
+    b.caller.logBuf.rooms[slot].gen = 1;
+    b.place.roomBuf = current;
+    b.place.thisRoom = here;
   }
   // A caller on the line, logged in by hand.
   void caller(Board& b, const std::string& name) {
     s.line().dcd = true;
-    b.flags.onLine = b.flags.carrierSeen = 1;
-    b.flags.loggedIn = 1;
-    b.logBuf.name = name;
+    b.caller.flags.onLine = b.caller.flags.carrierSeen = 1;
+    b.caller.flags.loggedIn = 1;
+    b.caller.logBuf.name = name;
   }
   // The caller's screen so far, and the console's.
   std::string sent() {

@@ -32,7 +32,7 @@ inline const NewAccount kUser{"Bob", "BO", "bobpw"};
 // changed one afterwards.
 inline void setRoom(Board& b, int slot, const std::function<void(RoomRecord&)>& change) {
   getRoom(b, slot);
-  change(b.roomBuf);
+  change(b.place.roomBuf);
   putRoom(b, slot);
   noteRoom(b, slot);
 }
@@ -47,7 +47,7 @@ class RoomTools : public ::testing::Test {
     where_ = where;
     s.run([&](Board& b) {
       s.clock().onWait = [this, &b] {
-        if (keysPending() || b.speaker.sounding) return;
+        if (keysPending() || b.devices.speaker.sounding) return;
         if (!batches_.empty()) {
           typeNow(batches_.front());
           batches_.pop_front();
@@ -56,15 +56,15 @@ class RoomTools : public ::testing::Test {
         // A caller who hangs up is given a few waits for the board to
         // notice before it is stopped.
         if (hangUpAtEnd && s.line().dcd) s.line().dcd = false;
-        if (!hangUpAtEnd || ++waitsSinceHangUp_ > 100) b.flags.exitRequest = 1;
+        if (!hangUpAtEnd || ++waitsSinceHangUp_ > 100) b.caller.flags.exitRequest = 1;
       };
       for (const NewAccount& a : {kAide, kSysop, kUser}) addAccount(b, a);
       if (where == kRemote) {
         s.callerOnLine();
       } else {
         s.line().dcd = false;
-        b.flags.onLine = b.flags.carrierSeen = 0;
-        b.flags.consoleMode = b.flags.localSession = 1;
+        b.caller.flags.onLine = b.caller.flags.carrierSeen = 0;
+        b.caller.flags.consoleMode = b.caller.flags.localSession = 1;
       }
       body(b);
       s.clock().onWait = nullptr;
@@ -74,23 +74,23 @@ class RoomTools : public ::testing::Test {
   // The keys for the next dialogue, one batch for each wait ('\n' is
   // Enter).
   void keys(const std::vector<std::string>& batches) {
-    s.board().flags.exitRequest = 0;
+    s.board().caller.flags.exitRequest = 0;
     for (const std::string& batch : batches) batches_.push_back(batch);
   }
 
   void loginAs(const std::string& name) {
     Board& b = s.board();
-    if (b.flags.loggedIn) logout(b, false, 0);
-    b.flags.exitRequest = 0;
+    if (b.caller.flags.loggedIn) logout(b, false, 0);
+    b.caller.flags.exitRequest = 0;
     loginByName(b, name);
-    ASSERT_TRUE(b.flags.loggedIn) << name;
-    b.session.expert = true;  // no blurbs in the way of the dialogues
+    ASSERT_TRUE(b.caller.flags.loggedIn) << name;
+    b.caller.session.expert = true;  // no blurbs in the way of the dialogues
     sent();
   }
 
   // What the remote caller was sent since the last look, as shown.
   std::string sent() {
-    s.board().line.flush();
+    s.board().devices.line.flush();
     return rendered(s.line().takeSent());
   }
 
@@ -98,23 +98,23 @@ class RoomTools : public ::testing::Test {
   // The room record as room.dat holds it.
   RoomRecord storedRoom(int slot) {
     Board& b = s.board();
-    RoomRecord current = b.roomBuf;
-    int currentSlot = b.thisRoom;
+    RoomRecord current = b.place.roomBuf;
+    int currentSlot = b.place.thisRoom;
     getRoom(b, slot);
-    RoomRecord stored = b.roomBuf;
-    b.roomBuf = current;
-    b.thisRoom = currentSlot;
+    RoomRecord stored = b.place.roomBuf;
+    b.place.roomBuf = current;
+    b.place.thisRoom = currentSlot;
     return stored;
   }
   // The log slot of the account `name`.
   int accountSlot(const std::string& name) {
-    for (const LogTabEntry& e : s.board().logTab)
+    for (const LogTabEntry& e : s.board().store.logTab)
       if (e.nameHash == nameHash(name)) return e.slot;
     return -1;
   }
   // The newest message, which the notices of the room tools leave in the
   // working buffer.
-  const MessageBuffer& lastNotice() { return s.board().msgBuf; }
+  const MessageBuffer& lastNotice() { return s.board().messages.msgBuf; }
 
   // Once the keys are used up, a remote caller hangs up instead.
   bool hangUpAtEnd = false;

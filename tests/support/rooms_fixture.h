@@ -23,27 +23,27 @@ struct NewRoom {
 // A room slot taken anew (its gen raised), in the given halls; the current
 // room is left as it was.
 inline void makeRoom(Board& b, const NewRoom& wanted) {
-  RoomRecord current = b.roomBuf;
-  int currentSlot = b.thisRoom;
+  RoomRecord current = b.place.roomBuf;
+  int currentSlot = b.place.thisRoom;
   getRoom(b, wanted.slot);
   RoomRecord room;
-  room.gen = nextGen(b.roomBuf.gen);
+  room.gen = nextGen(b.place.roomBuf.gen);
   room.name = wanted.name;
   room.flags.inUse = true;
   room.flags.publicRoom = !wanted.hidden;
-  b.roomBuf = room;
+  b.place.roomBuf = room;
   putRoom(b, wanted.slot);
   noteRoom(b, wanted.slot);
-  for (HallRecord& hall : b.hallTable) hall.rooms[wanted.slot] = HallRoomEntry{};
-  for (int h : wanted.halls) b.hallTable[h].rooms[wanted.slot].inHall = true;
-  for (int h : wanted.windowOf) b.hallTable[h].rooms[wanted.slot].window = true;
+  for (HallRecord& hall : b.store.hallTable) hall.rooms[wanted.slot] = HallRoomEntry{};
+  for (int h : wanted.halls) b.store.hallTable[h].rooms[wanted.slot].inHall = true;
+  for (int h : wanted.windowOf) b.store.hallTable[h].rooms[wanted.slot].window = true;
   putHall(b);
-  b.roomBuf = current;
-  b.thisRoom = currentSlot;
+  b.place.roomBuf = current;
+  b.place.thisRoom = currentSlot;
 }
 
 inline void makeHall(Board& b, int slot, const std::string& name) {
-  HallRecord& hall = b.hallTable[slot];
+  HallRecord& hall = b.store.hallTable[slot];
   hall = HallRecord{};
   hall.name = name;
   hall.inUse = true;
@@ -61,7 +61,7 @@ struct NewPost {
 };
 
 inline void post(Board& b, const NewPost& message) {
-  MessageBuffer& m = b.msgBuf;
+  MessageBuffer& m = b.messages.msgBuf;
   m.clear();
   m.room = static_cast<std::uint8_t>(message.room);
   m.author = message.author;

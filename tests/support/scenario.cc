@@ -9,7 +9,7 @@ Script& Script::connect(long bitsPerSecond) {
     s.line().dcd = true;
     // An intelligent modem says so in a result code; a dumb one only raises
     // the carrier.
-    if (s.board().config.dumbModem != 0) return;
+    if (s.board().settings.config.dumbModem != 0) return;
     const char* code = bitsPerSecond == 300    ? "1"
                        : bitsPerSecond == 1200 ? "5"
                        : bitsPerSecond == 9600 ? "13"
@@ -103,7 +103,8 @@ void Scenario::step() {
     script_.steps_.pop_front();
     stepStarted_ = -1;
   }
-  board_->flags.exitRequest = board_->flags.exitRequest ? board_->flags.exitRequest : 1;
+  board_->caller.flags.exitRequest =
+      board_->caller.flags.exitRequest ? board_->caller.flags.exitRequest : 1;
 }
 
 int Scenario::start() {
@@ -134,7 +135,7 @@ void Scenario::callerOnLine() {
   line_.open();
   line_.dtr = true;
   line_.dcd = true;
-  SessionFlags& flags = board_->flags;
+  SessionFlags& flags = board_->caller.flags;
   flags.onLine = flags.carrierSeen = 1;
   flags.consoleMode = flags.localSession = 0;
 }

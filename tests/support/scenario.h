@@ -89,7 +89,7 @@ class Scenario {
   const std::string& failure() const { return failure_; }
   // Everything the caller was sent so far.
   const std::string& callerSaw() const { return transcript_; }
-  std::string consoleText() const { return board_->console.screen().text(); }
+  std::string consoleText() const { return board_->devices.console.screen().text(); }
 
   int expectSeconds = 120;
 

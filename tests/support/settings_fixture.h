@@ -18,7 +18,7 @@ class SettingsTest : public ::testing::Test {
   TempHome& home() { return home_; }
   Board& board() { return board_; }
   // What the console shows, one screen row a line.
-  std::string console() const { return board_.console.screen().text(); }
+  std::string console() const { return board_.devices.console.screen().text(); }
   bool consoleQuiet() const { return console().find_first_not_of(" \n") == std::string::npos; }
 
  private:

@@ -86,11 +86,11 @@ TEST_F(BulkfitTest, GrowingKeepsTheMessagesBehindALongRemnant) {
   up();
   const std::size_t big = 5000;
   // Messages 2 to 6 all have one-digit numbers, so they share one overhead.
-  std::uint32_t before1 = board().config.writePosition;
+  std::uint32_t before1 = board().settings.config.writePosition;
   post(textOf(0, big));
-  std::size_t overhead = board().config.writePosition - before1 - big;
+  std::size_t overhead = board().settings.config.writePosition - before1 - big;
   for (int i = 1; i < 4; ++i) post(textOf(i, big));
-  std::uint32_t head = board().config.writePosition;
+  std::uint32_t head = board().settings.config.writePosition;
   std::uint32_t target = UINT32_MAX;
   for (const StoredMessage& m : messages()) {
     if (m.location > head) target = std::min(target, m.location);
@@ -103,7 +103,7 @@ TEST_F(BulkfitTest, GrowingKeepsTheMessagesBehindALongRemnant) {
   down();
 
   std::string ring = bytesOf(kRing);
-  std::size_t newestEnd = board().config.writePosition;
+  std::size_t newestEnd = board().settings.config.writePosition;
   std::size_t next = ring.find('\xff', newestEnd);
   if (next == std::string::npos) next = ring.find('\xff') + ring.size();
   ASSERT_GT(next - newestEnd, 4100u) << "no long remnant after the newest message";
@@ -144,7 +144,7 @@ TEST_F(BulkfitTest, ShrinkingKeepsTheNewestMessagesThatFitAfterTheSysopSaysSo) {
   // Messages lay one after the other in the old ring too.
   std::uint32_t olderBytes =
       (inOldRing->location + 16 * 1024 - (inOldRing - 1)->location) % (16 * 1024);
-  std::uint32_t used = board().config.writePosition;
+  std::uint32_t used = board().settings.config.writePosition;
   EXPECT_LT(used, 8192u);
   EXPECT_GE(used + olderBytes, 8192u);
 

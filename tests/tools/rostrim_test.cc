@@ -82,7 +82,7 @@ TEST_F(RostrimTest, ShrinkingKeepsTheLatestCallersAndEveryPermanentAccount) {
     bool keeps = std::find(kept.begin(), kept.end(), n) != kept.end();
     EXPECT_EQ(logsIn(name(n)), keeps) << name(n);
   }
-  EXPECT_EQ(board().config.callCount, 22u);
+  EXPECT_EQ(board().settings.config.callCount, 22u);
   down();
 }
 
@@ -117,7 +117,7 @@ TEST_F(RostrimTest, GrowingAppendsEmptySlotsAfterTheOldOnes) {
   setConfig("#MAXLOGTAB", "26");
   up();
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(logsIn(name(n))) << name(n);
-  EXPECT_EQ(std::count_if(board().logTab.begin(), board().logTab.end(),
+  EXPECT_EQ(std::count_if(board().store.logTab.begin(), board().store.logTab.end(),
                           [](const LogTabEntry& e) { return e.nameHash == 0; }),
             23);
   down();

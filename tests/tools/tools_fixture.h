@@ -79,12 +79,12 @@ class ToolsTest : public ::testing::Test {
   // A message of `text` written at the head of the ring; its number.
   std::uint32_t post(const std::string& text, int room = kLobbySlot) {
     Board& b = board();
-    MessageBuffer& m = b.msgBuf;
+    MessageBuffer& m = b.messages.msgBuf;
     m.clear();
     m.room = static_cast<std::uint8_t>(room);
     m.text = text;
     writeMessage(b, m);
-    return b.config.newestMessage;
+    return b.settings.config.newestMessage;
   }
   // A text of `size` characters that says which message it is.
   static std::string textOf(int n, std::size_t size) {
@@ -103,9 +103,9 @@ class ToolsTest : public ::testing::Test {
     std::vector<StoredMessage> out;
     long last = lastSlot(b);
     for (long s = 0; s <= last; ++s) {
-      const MsgTabEntry& entry = b.msgTab.entries[static_cast<std::size_t>(s)];
-      std::uint32_t number = b.config.msgTabBase + static_cast<std::uint32_t>(s);
-      if (entry.deleted() || number < b.config.oldestMessage || number == 1) continue;
+      const MsgTabEntry& entry = b.messages.msgTab.entries[static_cast<std::size_t>(s)];
+      std::uint32_t number = b.settings.config.msgTabBase + static_cast<std::uint32_t>(s);
+      if (entry.deleted() || number < b.settings.config.oldestMessage || number == 1) continue;
       seekMessage(b, entry.location);
       if (!readHeader(b, *buffer)) continue;
       readText(b, *buffer);
@@ -120,7 +120,7 @@ class ToolsTest : public ::testing::Test {
   // and the name.
   int addUser(const std::string& name, std::uint32_t callNumber, bool permanent = false) {
     Board& b = board();
-    b.config.callCount = callNumber;
+    b.settings.config.callCount = callNumber;
     NewAccount account;
     account.name = name;
     account.initials = "i" + name;
@@ -135,7 +135,7 @@ class ToolsTest : public ::testing::Test {
       getLog(b, record, slot);
       record.permanent = true;
       putLog(b, record, slot);
-      for (LogTabEntry& e : b.logTab) {
+      for (LogTabEntry& e : b.store.logTab) {
         if (e.slot == slot) e.permanent = true;
       }
     }

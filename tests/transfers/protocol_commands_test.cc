@@ -39,9 +39,9 @@ class TransferCommands : public TransferTest {
       r.flags = RoomFlags{};
       r.flags.inUse = r.flags.publicRoom = r.flags.directory = true;
     });
-    b.flags.loggedIn = 1;
-    b.config.readOk = b.config.enterOk = 1;
-    b.session.expert = true;
+    b.caller.flags.loggedIn = 1;
+    b.settings.config.readOk = b.settings.config.enterOk = 1;
+    b.caller.session.expert = true;
   }
 };
 
@@ -75,10 +75,10 @@ TEST_F(TransferCommands, TemplateLettersAndAProgramNeverTakenFromTheRoom) {
     EXPECT_TRUE(fs::path(command.words[0]).is_absolute()) << command.words[0];
     EXPECT_NE(fs::path(command.words[0]).parent_path(), fs::canonical(roomDir()));
     EXPECT_EQ(fs::path(command.words[0]).filename(), "sz");
-    EXPECT_EQ(
-        Words(command.words.begin() + 1, command.words.end()),
-        (Words{std::to_string(b.config.mData), std::to_string(speedOfIndex(b.modem.speedIndex)),
-               b.config.application.str(), "Bob", "(NULL)", "100%", "readme"}));
+    EXPECT_EQ(Words(command.words.begin() + 1, command.words.end()),
+              (Words{std::to_string(b.settings.config.mData),
+                     std::to_string(speedOfIndex(b.devices.modem.speedIndex)),
+                     b.settings.config.application.str(), "Bob", "(NULL)", "100%", "readme"}));
   });
 }
 
@@ -98,19 +98,19 @@ TEST_F(TransferCommands, RefusalsComeBeforeAnyQuestion) {
   };
   const Case cases[] = {
       {"download not logged in", downloadCommand,
-       [](Board& b) { b.flags.loggedIn = 0, b.config.readOk = 0; },
+       [](Board& b) { b.caller.flags.loggedIn = 0, b.settings.config.readOk = 0; },
        "Download  \n --Must log in to download. \n "},
       {"download in an upload-only room", downloadCommand, [&](Board& b) { ownedBy7(b, false); },
        "Download  \n --Room is upload only. \n "},
       {"upload in a download-only room", uploadCommand, [&](Board& b) { ownedBy7(b, true); },
        "Upload  \n \n  --Room is download only. \n "},
       {"upload not logged in", uploadCommand,
-       [](Board& b) { b.flags.loggedIn = 0, b.config.enterOk = 0; },
+       [](Board& b) { b.caller.flags.loggedIn = 0, b.settings.config.enterOk = 0; },
        "Upload  \n \n  --Must log in to upload. \n "},
       {"download outside a directory room", downloadCommand,
        [](Board& b) {
          setRoom(b, 5, [](RoomRecord& r) { r.flags.directory = false; });
-         b.session.expert = false;
+         b.caller.session.expert = false;
        },
        "Download  \n Not a directory room."},
       {"upload outside a directory room, expert", uploadCommand,
@@ -140,12 +140,12 @@ TEST_F(TransferCommands, TheProtocolKeyPicksListsOrRefuses) {
   copy.sendCommand = "cp %f /mnt/floppy";
   run(kRemote, [&](Board& b) {
     prepare(b, "Sam");  // the sysop, on a modem
-    b.external.protocols.push_back(copy);
+    b.settings.external.protocols.push_back(copy);
     const std::string list = "\n\n .DX>modem \n .DY>modem \n .DZ>modem \n .D?> -- this list \n";
     EXPECT_EQ(command(downloadCommand, {"?"}), "Download ?" + list);
     EXPECT_EQ(command(downloadCommand, {"c"}), "Download c\nProtocol is console or network only");
     EXPECT_EQ(command(downloadCommand, {"q"}), "Download q ?");
-    b.session.expert = false;
+    b.caller.session.expert = false;
     std::string got = command(uploadCommand, {"q"});
     EXPECT_TRUE(has(got, "q ?\n\n .UX>modem \n")) << got;
     EXPECT_FALSE(has(got, ".UC>")) << got;
@@ -179,8 +179,8 @@ TEST_F(TransferCommands, BatchDownloadShowsEachNamedFileAndSendsThemAll) {
     prepare(b);
     addFile("c1.zip", 1024);
     addFile("C2.ZIP", 10);
-    b.modem.speedIndex = 0;  // 1800 bytes a minute
-    b.session.expert = false;
+    b.devices.modem.speedIndex = 0;  // 1800 bytes a minute
+    b.caller.session.expert = false;
     std::string got = command(downloadCommand, {"z", "readme NOTES.TXT c?.zip\n", "n", "y"});
     EXPECT_TRUE(has(got, "Start the download on your side now.")) << got;
     EXPECT_TRUE(has(got,
@@ -196,7 +196,7 @@ TEST_F(TransferCommands, BatchDownloadShowsEachNamedFileAndSendsThemAll) {
     EXPECT_EQ(fs::path(ranIn), fs::canonical(roomDir()));
     EXPECT_EQ(programs->requests[0].channel, ChildChannel::kSocketPair);
     EXPECT_TRUE(has(trapLog(), "Zmodem download of file readme NOTES.TXT c?.zip in room Files]"));
-    EXPECT_EQ(currentDir(), b.homeDir);
+    EXPECT_EQ(currentDir(), b.settings.homeDir);
   });
 }
 
@@ -216,7 +216,7 @@ TEST_F(TransferCommands, DownloadNamesThatFailEndTheCommandBeforeAnyTransfer) {
       std::string got = command(downloadCommand, {c.key, std::string(c.answer) + "\n"});
       EXPECT_TRUE(has(got, c.says)) << c.answer << ": " << got;
       EXPECT_FALSE(has(got, "Ready for file transfer")) << c.answer;
-      EXPECT_EQ(currentDir(), b.homeDir);
+      EXPECT_EQ(currentDir(), b.settings.homeDir);
     }
     // No to the last question ends it too.
     command(downloadCommand, {"x", "readme\n", "n", "n"});
@@ -239,7 +239,7 @@ TEST_F(TransferCommands, SizeLinesCountBlocksAndBytes) {
     prepare(b);
     for (const Case& c : cases) {
       addFile("sized.bin", c.size);
-      b.external.protocols[0].block = static_cast<std::uint16_t>(c.block);
+      b.settings.external.protocols[0].block = static_cast<std::uint16_t>(c.block);
       std::string got = command(downloadCommand, {"x", "sized.bin\n", "n", "n"});
       EXPECT_TRUE(has(got, c.line)) << c.line << got;
     }
@@ -277,7 +277,7 @@ TEST_F(TransferCommands, SingleUploadKeepsOnlyTheNamedFileUnderItsName) {
     EXPECT_TRUE(has(trapLog(), "Xmodem upload of file New.Txt in room Files]"));
     // The file there before got its empty record ahead of the transfer.
     EXPECT_TRUE(findFileInfo(roomDir(), "notes.txt"));
-    EXPECT_EQ(currentDir(), b.homeDir);
+    EXPECT_EQ(currentDir(), b.settings.homeDir);
   });
 }
 
@@ -409,12 +409,12 @@ TEST_F(TransferCommands, AnUploadThatDidNotEndWellLeavesNothing) {
       EXPECT_FALSE(leftovers()) << c.what;
       EXPECT_FALSE(findFileInfo(roomDir(), "half.bin")) << c.what;
       EXPECT_EQ(newestMessage(), before) << c.what;
-      if (!b.flags.carrierLost) {
+      if (!b.caller.flags.carrierLost) {
         EXPECT_TRUE(has(got, "\n Upload not completed; no file kept.")) << c.what << got;
       }
-      EXPECT_EQ(currentDir(), b.homeDir);
+      EXPECT_EQ(currentDir(), b.settings.homeDir);
     }
-    EXPECT_TRUE(b.flags.carrierLost);
+    EXPECT_TRUE(b.caller.flags.carrierLost);
   });
 }
 
@@ -428,30 +428,30 @@ TEST_F(TransferCommands, TheTransferTimeIsChargedAndAFailedUploadEarnsNothing) {
   };
   run(kRemote, [&](Board& b) {
     prepare(b);
-    b.config.accounting = 1;
-    b.logBuf.noAccounting = false;
-    b.accounting.freeTime = false;
-    b.accounting.rules.downloadMultiplier = -1.0f;
-    b.accounting.rules.uploadMultiplier = 1.0f;
-    b.logBuf.balance = 30.0f;
+    b.settings.config.accounting = 1;
+    b.caller.logBuf.noAccounting = false;
+    b.caller.accounting.freeTime = false;
+    b.caller.accounting.rules.downloadMultiplier = -1.0f;
+    b.caller.accounting.rules.uploadMultiplier = 1.0f;
+    b.caller.logBuf.balance = 30.0f;
     std::string got = command(downloadCommand, {"z", "readme\n", "n", "y"});
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 28.0f);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 28.0f);
     EXPECT_TRUE(has(got, " Your transfer took 2.00 minutes. You have been charged 2.00 ")) << got;
 
     fail = true;
     command(uploadCommand, {"x", "up.bin\n", "\n", "n", "y"});
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 28.0f);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 28.0f);
 
     fail = false;
     minutes = 1;
     got = command(uploadCommand, {"x", "up.bin\n", "\n", "n", "y"});
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 29.0f);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 29.0f);
     EXPECT_TRUE(has(got, "You have been credited 2.00 ")) << got;
 
     // Free time is not charged.
-    b.accounting.freeTime = true;
+    b.caller.accounting.freeTime = true;
     command(downloadCommand, {"z", "readme\n", "n", "y"});
-    EXPECT_FLOAT_EQ(b.logBuf.balance, 29.0f);
+    EXPECT_FLOAT_EQ(b.caller.logBuf.balance, 29.0f);
   });
 }
 
@@ -461,14 +461,14 @@ TEST_F(TransferCommands, HangingUpAfterTheTransferCountsDownAndEscStopsIt) {
     std::string got = command(downloadCommand, {"z", "readme\n", "y", "y", "a", "\x1b"});
     EXPECT_TRUE(has(got, " \n Countdown to logoff, ESC to abort. \n 10\a . 9 . 8 Aborted! "))
         << got;
-    EXPECT_TRUE(b.flags.loggedIn);
+    EXPECT_TRUE(b.caller.flags.loggedIn);
 
     std::vector<std::string> answers = {"z", "readme\n", "y", "y"};
     for (int i = 0; i < 20; ++i) answers.push_back("a");  // typed and ignored
     int drops = s.line().dtrDrops;
     got = command(downloadCommand, answers);
     EXPECT_TRUE(has(got, " 10\a . 9 . 8 . 7 . 6 . 5 . 4 . 3 . 2 . 1 \n logoff!\a \n")) << got;
-    EXPECT_FALSE(b.flags.loggedIn);
+    EXPECT_FALSE(b.caller.flags.loggedIn);
     EXPECT_GT(s.line().dtrDrops, drops);
   });
 }

@@ -38,7 +38,7 @@ TEST_F(TextTransfers, TextfileTypesOneFileOrEveryMatch) {
     EXPECT_LT(alpha, beta);
     EXPECT_TRUE(has(trapLog(), "Text download of file *.txt in room Files]"));
     EXPECT_TRUE(has(command(typeTextCommand, {"b.txt\n"}), "beta"));
-    EXPECT_EQ(currentDir(), b.homeDir);
+    EXPECT_EQ(currentDir(), b.settings.homeDir);
 
     struct Case {
       const char* name;
@@ -79,7 +79,7 @@ TEST_F(TextTransfers, TextUploadCapturesUpToCtrlZ) {
     upload(true, {"secret.txt\n", "\n", "shh\x1a"});
     EXPECT_TRUE(fileAttributes(path("secret.txt"))->hidden);
     EXPECT_EQ(lastNotice().text, " secret.txt uploaded by Bob");
-    EXPECT_EQ(currentDir(), b.homeDir);
+    EXPECT_EQ(currentDir(), b.settings.homeDir);
   });
 }
 
@@ -115,7 +115,7 @@ TEST_F(TextTransfers, ACallerWhoHangsUpMidTextLeavesNoFile) {
     EXPECT_FALSE(temporaries());
     EXPECT_FALSE(findFileInfo(roomDir(), "lost.txt"));
     EXPECT_EQ(newestMessage(), before);
-    EXPECT_TRUE(b.flags.carrierLost);
+    EXPECT_TRUE(b.caller.flags.carrierLost);
   });
 }
 

@@ -26,7 +26,7 @@ class TransferTest : public FilesRoom {
       ranIn = currentDir();
       if (program) program(request, result);
     };
-    s.board().doors.programs = std::move(fake);
+    s.board().outside.doors.programs = std::move(fake);
   }
 
   // Bob in Files], which holds README (1800 bytes, with a record) and
@@ -66,7 +66,7 @@ class TransferTest : public FilesRoom {
     std::fclose(out);
   }
 
-  std::uint32_t newestMessage() { return s.board().config.newestMessage; }
+  std::uint32_t newestMessage() { return s.board().settings.config.newestMessage; }
 
   FakePrograms* programs = nullptr;
   std::function<void(const ProgramRequest&, ProgramResult&)> program;

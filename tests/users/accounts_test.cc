@@ -13,7 +13,7 @@ using Accounts = AccountsTest;
 // Logs `who` in without the welcome noise, as -u does.
 void loggedInAs(Board& b, const char* who) {
   loginByName(b, who);
-  ASSERT_TRUE(b.flags.loggedIn);
+  ASSERT_TRUE(b.caller.flags.loggedIn);
 }
 
 TEST_F(Accounts, PoorPasswordsAreRefusedAndTheOwnPasswordInAnyCaseIsNot) {
@@ -42,7 +42,7 @@ TEST_F(Accounts, NewInitialsAndPasswordOnOneLineReplaceTheLogin) {
     loggedInAs(b, "Alice");
     answer({"Y", " zz ; swordfish\n"});
     changePassword(b);
-    EXPECT_EQ(b.logBuf.initials.view(), "zz");
+    EXPECT_EQ(b.caller.logBuf.initials.view(), "zz");
   });
   s.run([](Board& b) {
     EXPECT_EQ(checkLogin(b, "ZZ", "SWORDFISH"), 0);
@@ -64,7 +64,7 @@ TEST_F(Accounts, RemoteCallersSecretsNeverReachTheConsole) {
   std::string saw = onBoard({{"Alice", "AB", "secret"}}, [&](Board& b) {
     loggedInAs(b, "Alice");
     answer({"Y", "qq;swordfish\n"});
-    b.flags.consoleMode = 0;
+    b.caller.flags.consoleMode = 0;
     changePassword(b);
     console = s.consoleText();
   });
@@ -85,12 +85,12 @@ TEST_F(Accounts, ForwardingAddress) {
         loggedInAs(b, "Alice");
         answer({"zed\n", "bob\n", "\n"});
         setForwarding(b);
-        EXPECT_TRUE(b.logBuf.forwardTo.empty());
+        EXPECT_TRUE(b.caller.logBuf.forwardTo.empty());
         setForwarding(b);
-        EXPECT_EQ(b.logBuf.forwardTo.view(), "Bob");
-        EXPECT_EQ(storedAccount(b, b.thisLog).forwardTo.view(), "Bob");
+        EXPECT_EQ(b.caller.logBuf.forwardTo.view(), "Bob");
+        EXPECT_EQ(storedAccount(b, b.caller.thisLog).forwardTo.view(), "Bob");
         setForwarding(b);
-        EXPECT_TRUE(storedAccount(b, b.thisLog).forwardTo.empty());
+        EXPECT_TRUE(storedAccount(b, b.caller.thisLog).forwardTo.empty());
       });
   EXPECT_TRUE(has(saw, "No 'zed' known.")) << saw;
   EXPECT_TRUE(has(saw, " Private mail now routed to Bob")) << saw;
@@ -104,11 +104,11 @@ TEST_F(Accounts, KillingAnAccountFreesItsEntryAndLeavesNoSecret) {
                               answer({"sysop\n", "nobody\n", "bob\n", "Y"});
                               killAccount(b);
                               killAccount(b);
-                              int slot = b.logTab[1].slot;
+                              int slot = b.store.logTab[1].slot;
                               killAccount(b);
-                              EXPECT_EQ(b.logTab[1].nameHash, 0);
-                              EXPECT_EQ(b.logTab[1].passwordHash, 0);
-                              EXPECT_EQ(b.logTab[1].slot, slot);
+                              EXPECT_EQ(b.store.logTab[1].nameHash, 0);
+                              EXPECT_EQ(b.store.logTab[1].passwordHash, 0);
+                              EXPECT_EQ(b.store.logTab[1].slot, slot);
                               LogRecord stored = storedAccount(b, slot);
                               EXPECT_FALSE(stored.inUse);
                               EXPECT_TRUE(stored.name.empty());

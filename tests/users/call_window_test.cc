@@ -44,14 +44,14 @@ TEST(CallWindow, TheWindowIsTheSessionsUntilTheLogin) {
       .connect()
       .expect("initials")
       .then([&](Scenario& s) {
-        widthBefore = s.board().session.screenWidth;
-        linesBefore = s.board().session.screenLines;
+        widthBefore = s.board().caller.session.screenWidth;
+        linesBefore = s.board().caller.session.screenLines;
         // A resize before the login is followed.
         s.line().facts = window(120, 50);
         s.line().facts.windowChanges = 2;
       })
       .pause(100)
-      .then([&](Scenario& s) { changedBefore = s.board().session.screenWidth; })
+      .then([&](Scenario& s) { changedBefore = s.board().caller.session.screenWidth; })
       .send("bo;bobpw\r")
       .expect("Lobby>")
       .then([](Scenario& s) {
@@ -59,7 +59,7 @@ TEST(CallWindow, TheWindowIsTheSessionsUntilTheLogin) {
         s.line().facts.windowChanges = 3;
       })
       .pause(100)
-      .then([&](Scenario& s) { widthAfter = s.board().session.screenWidth; });
+      .then([&](Scenario& s) { widthAfter = s.board().caller.session.screenWidth; });
   s.start();
   EXPECT_TRUE(s.ok()) << s.failure() << "\n" << s.callerSaw();
   EXPECT_EQ(widthBefore, 100);

@@ -24,10 +24,10 @@ TEST_F(ConfigDialogue, EveryKeyEchoesWhatItDid) {
   SessionSettings s0;
   bool autoNext = false;
   std::string out = onBoard({}, [&](Board& b) {
-    s0 = b.session;
+    s0 = b.caller.session;
     configDialogue(b, false);
-    autoNext = b.logBuf.autoNextHall;
-    const SessionSettings& now = b.session;
+    autoNext = b.caller.logBuf.autoNextHall;
+    const SessionSettings& now = b.caller.session;
     EXPECT_TRUE(now.haveSound && now.ansi && now.ibmGraphics && now.expert && now.unlisted);
     EXPECT_TRUE(now.tabs && now.upperCase);
     EXPECT_NE(now.linefeeds, s0.linefeeds);
@@ -59,10 +59,10 @@ TEST_F(ConfigDialogue, NumberQuestionsKeepToTheirLimits) {
   keysAt("Change: ", "Q");
   std::string out = onBoard({}, [](Board& b) {
     configDialogue(b, false);
-    EXPECT_EQ(b.session.screenWidth, 255);
-    EXPECT_EQ(b.session.screenLines, 0);
-    EXPECT_EQ(b.logBuf.screenLines, 0);
-    EXPECT_EQ(b.session.nulls, 5);
+    EXPECT_EQ(b.caller.session.screenWidth, 255);
+    EXPECT_EQ(b.caller.session.screenLines, 0);
+    EXPECT_EQ(b.caller.logBuf.screenLines, 0);
+    EXPECT_EQ(b.caller.session.nulls, 5);
   });
   EXPECT_TRUE(allAnswered()) << out;
   EXPECT_EQ(count(out, "Sorry, must be at least 10"), 2u) << out;
@@ -80,13 +80,13 @@ TEST_F(ConfigDialogue, NumberQuestionsKeepToTheirLimits) {
 TEST_F(ConfigDialogue, TheMenuIsNeverPagedAndKeepsTheKeysTypedMeanwhile) {
   for (std::uint8_t lines : {10, 23}) {
     std::string out = onBoard({}, [&](Board& b) {
-      b.session.screenLines = lines;
-      b.session.expert = false;
-      bool linefeeds = b.session.linefeeds;
+      b.caller.session.screenLines = lines;
+      b.caller.session.expert = false;
+      bool linefeeds = b.caller.session.linefeeds;
       type("LLQ");
       configDialogue(b, false);
-      EXPECT_EQ(b.session.linefeeds, linefeeds);
-      EXPECT_EQ(b.output.pageLines, 0);
+      EXPECT_EQ(b.caller.session.linefeeds, linefeeds);
+      EXPECT_EQ(b.io.output.pageLines, 0);
     });
     EXPECT_FALSE(has(out, "<[Enter]")) << out;
     EXPECT_EQ(count(out, "Change: Linefeeds "), 2u) << out;
@@ -97,11 +97,11 @@ TEST_F(ConfigDialogue, TheMenuIsNeverPagedAndKeepsTheKeysTypedMeanwhile) {
 TEST_F(ConfigDialogue, YesAtIsThisOkChangesNothing) {
   answer({"\n"});
   std::string out = onBoard({}, [](Board& b) {
-    SessionSettings before = b.session;
+    SessionSettings before = b.caller.session;
     configDialogue(b, true);
-    EXPECT_EQ(b.session.screenWidth, before.screenWidth);
-    EXPECT_EQ(b.session.ansi, before.ansi);
-    EXPECT_EQ(b.session.expert, before.expert);
+    EXPECT_EQ(b.caller.session.screenWidth, before.screenWidth);
+    EXPECT_EQ(b.caller.session.ansi, before.ansi);
+    EXPECT_EQ(b.caller.session.expert, before.expert);
   });
   EXPECT_TRUE(has(out, "Is this OK? (Y/N)[Y]: Yes")) << out;
   EXPECT_FALSE(has(out, "Change:")) << out;

@@ -25,7 +25,7 @@ class EditAccount : public AccountsTest {
                     {"Sysop", "SY", "syspass", false, true}},
                    [&](Board& b) {
                      loginByName(b, "Sysop");
-                     ASSERT_TRUE(b.flags.loggedIn);
+                     ASSERT_TRUE(b.caller.flags.loggedIn);
                      newLine(b);
                      sent();
                      body(b);
@@ -43,8 +43,8 @@ TEST_F(EditAccount, TheScreenShowsNoSecretToARemoteSysop) {
   answer({"\n"});
   std::string console;
   std::string out = edit([&](Board& b) {
-    b.config.accounting = true;
-    b.session.expert = true;
+    b.settings.config.accounting = true;
+    b.caller.session.expert = true;
     auto next = s.clock().onWait;
     s.clock().onWait = [&] {
       if (console.empty() && has(rendered(s.line().sentBytes), "Change: "))
@@ -89,8 +89,8 @@ TEST_F(EditAccount, TheScreenShowsNoSecretToARemoteSysop) {
 TEST_F(EditAccount, TheScreenIsNeverPagedAndKeepsTheKeysTypedMeanwhile) {
   answer({"Y"});
   std::string out = edit([&](Board& b) {
-    b.session.screenLines = 10;
-    b.session.expert = false;
+    b.caller.session.screenLines = 10;
+    b.caller.session.expert = false;
     type("AAPQ");
     editAccount(b, "ann");
   });
@@ -148,7 +148,7 @@ TEST_F(EditAccount, EveryToggleFlipsItsFlagAndIsSaved) {
   s.run([](Board& b) {
     int position = findUserPosition(b, "Ann");
     ASSERT_GE(position, 0);
-    EXPECT_TRUE(b.logTab[position].permanent);
+    EXPECT_TRUE(b.store.logTab[position].permanent);
   });
 }
 
@@ -185,17 +185,17 @@ TEST_F(EditAccount, TheCallersOwnAccountKeepsTheSessionInStep) {
   answer({"Y"});
   onBoard({{"Bob", "BO", "bobpass"}}, [](Board& b) {
     loginByName(b, "Bob");
-    ASSERT_TRUE(b.flags.loggedIn);
-    b.session.sysop = true;
-    b.session.screenWidth = 60;
+    ASSERT_TRUE(b.caller.flags.loggedIn);
+    b.caller.session.sysop = true;
+    b.caller.session.screenWidth = 60;
     editAccount(b, "bob");
-    EXPECT_TRUE(b.session.aide);
-    EXPECT_TRUE(b.session.sysop) << "the menu's status lasts until the menu ends";
-    EXPECT_FALSE(b.logBuf.sysop);
-    EXPECT_EQ(b.logBuf.name.view(), "Robert");
-    EXPECT_EQ(b.logTab[0].nameHash, nameHash("Robert"));
+    EXPECT_TRUE(b.caller.session.aide);
+    EXPECT_TRUE(b.caller.session.sysop) << "the menu's status lasts until the menu ends";
+    EXPECT_FALSE(b.caller.logBuf.sysop);
+    EXPECT_EQ(b.caller.logBuf.name.view(), "Robert");
+    EXPECT_EQ(b.store.logTab[0].nameHash, nameHash("Robert"));
     EXPECT_EQ(findUserPosition(b, "Bob"), -1);
-    b.session.sysop = false;  // as the menu leaves it
+    b.caller.session.sysop = false;  // as the menu leaves it
   });
   LogRecord robert = stored("Robert");
   EXPECT_TRUE(robert.aide);
@@ -227,13 +227,13 @@ TEST_F(EditAccount, NamesStayUniqueAndTheReservedOnesAreRefused) {
     answer({"N"});
   }
   edit([&](Board& b) {
-    b.config.sysop = "Boss";  // taken only at the console
-    b.session.ansi = true;    // so that Ctrl-A is taken as typed
-    b.session.expert = true;
+    b.settings.config.sysop = "Boss";  // taken only at the console
+    b.caller.session.ansi = true;      // so that Ctrl-A is taken as typed
+    b.caller.session.expert = true;
     for (const Case& c : cases) {
       sent();
       editAccount(b, "Ann");
-      EXPECT_EQ(b.logScratch.name.view(), c.kept) << c.typed;
+      EXPECT_EQ(b.caller.logScratch.name.view(), c.kept) << c.typed;
       EXPECT_EQ(has(sent(), "We already have a "), c.refused) << c.typed;
     }
   });
@@ -254,7 +254,7 @@ TEST_F(EditAccount, ASysopsLockedTitleAndSurnameAreTheirOwn) {
       onBoard({{"Cat", "CA", "catpass"}, {"Sysop", "SY", "syspass", false, true}}, [&](Board& b) {
         lockCat(b);
         loginByName(b, "Sysop");
-        b.session.expert = true;
+        b.caller.session.expert = true;
         editAccount(b, "Cat");
       });
   EXPECT_TRUE(has(out, "Title\nUser has locked their title!\n")) << out;
@@ -272,7 +272,7 @@ TEST_F(EditAccount, ASysopsLockedTitleAndSurnameAreTheirOwn) {
   answer({"Y"});
   out = onBoard({}, [](Board& b) {
     loginByName(b, "Cat");
-    b.session.expert = true;
+    b.caller.session.expert = true;
     editAccount(b, "Cat");
   });
   EXPECT_TRUE(has(out, "Surname Locked No\n")) << out;
@@ -294,13 +294,13 @@ TEST_F(EditAccount, TheBalanceKeepsWithinTheMaximum) {
   keysAt("Change: ", "IQ");
   answer({"Y"});
   std::string out = edit([&](Board& b) {
-    b.config.accounting = true;
-    b.config.maxBalance = 1000;
-    b.session.expert = true;
+    b.settings.config.accounting = true;
+    b.settings.config.maxBalance = 1000;
+    b.caller.session.expert = true;
     editAccount(b, "Ann");
-    EXPECT_EQ(b.logScratch.balance, 7);
+    EXPECT_EQ(b.caller.logScratch.balance, 7);
     editAccount(b, "Ann");
-    b.config.accounting = false;
+    b.settings.config.accounting = false;
     editAccount(b, "Ann");
   });
   EXPECT_TRUE(allAnswered()) << out;
@@ -326,7 +326,7 @@ TEST_F(EditAccount, ANewPasswordReplacesTheLoginAndIsNeverShown) {
   keysAt("Change: ", "Q");
   answer({"Y"});
   std::string out = edit([](Board& b) {
-    b.session.expert = true;
+    b.caller.session.expert = true;
     editAccount(b, "Ann");
   });
   EXPECT_EQ(count(out, "Poor password"), 2u) << out;

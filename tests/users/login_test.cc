@@ -20,8 +20,8 @@ TEST_F(Login, InitialsAndPasswordInAnyLetterCaseLogInAtOnce) {
       .expect("Welcome back, Alice!")
       .expect("Lobby>")
       .then([](Scenario& sc) {
-        EXPECT_TRUE(sc.board().flags.loggedIn);
-        EXPECT_EQ(sc.board().logTab[0].nameHash, nameHash("Alice"));
+        EXPECT_TRUE(sc.board().caller.flags.loggedIn);
+        EXPECT_EQ(sc.board().store.logTab[0].nameHash, nameHash("Alice"));
       });
   std::string saw = run();
   EXPECT_FALSE(has(saw, "password")) << "the login line held the password";
@@ -66,7 +66,7 @@ TEST_F(Login, OneCharacterPasswordNeverLogsIn) {
   onBoard({{"Carol", "EF", "x", false, false, false, false, true}, kAlice}, [](Board& b) {
     EXPECT_EQ(checkLogin(b, "EF", "x"), -1);
     login(b, "EF;x");
-    EXPECT_FALSE(b.flags.loggedIn);
+    EXPECT_FALSE(b.caller.flags.loggedIn);
     EXPECT_EQ(checkLogin(b, "ab", "secret"), 0);
   });
 }
@@ -81,7 +81,7 @@ TEST_F(Login, OnlyTheNearerOfTwoEqualPasswordHashesCanLogIn) {
   onBoard({alice, bob}, [](Board& b) {
     EXPECT_EQ(checkLogin(b, "AB", "aaac"), -1);
     EXPECT_EQ(checkLogin(b, "CD", "aacb"), 0);
-    EXPECT_EQ(b.logBuf.name.view(), "Bob");
+    EXPECT_EQ(b.caller.logBuf.name.view(), "Bob");
     // Right password, wrong initials: no later account is tried.
     EXPECT_EQ(checkLogin(b, "AB", "aacb"), -1);
   });
@@ -95,21 +95,21 @@ TEST_F(Login, UnsaltedLookupValueIsReplacedAtTheNextLogin) {
   onBoard({old, kBob}, [](Board& b) {
     int position = findUserPosition(b, "Alice");
     ASSERT_GE(position, 0);
-    int slot = b.logTab[position].slot;
+    int slot = b.store.logTab[position].slot;
     LogRecord before = storedAccount(b, slot);
     ASSERT_EQ(passwordForm(before), kPasswordArgon2id);
-    ASSERT_EQ(b.logTab[position].passwordHash, nameHash("secret"));
+    ASSERT_EQ(b.store.logTab[position].passwordHash, nameHash("secret"));
     EXPECT_GE(checkLogin(b, "cd", "HUNTER2"), 0);
     EXPECT_EQ(checkLogin(b, "ab", "secrets"), -1);
 
     login(b, "AB", "SECRET");
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     logout(b, false, 0);
     LogRecord after = storedAccount(b, slot);
-    std::uint16_t lookup = lookupHash("secret", b.loginState.boardSalt);
+    std::uint16_t lookup = lookupHash("secret", b.caller.loginState.boardSalt);
     EXPECT_EQ(passwordForm(after), kPasswordKeyed);
     EXPECT_EQ(passwordNameHash(after), lookup);
-    EXPECT_EQ(b.logTab[0].passwordHash, lookup);
+    EXPECT_EQ(b.store.logTab[0].passwordHash, lookup);
     EXPECT_NE(after.password.str(), before.password.str());  // a fresh salt
     EXPECT_EQ(checkLogin(b, "ab", "Secret"), 0);
     EXPECT_GE(checkLogin(b, "cd", "hunter2"), 0);
@@ -120,17 +120,17 @@ TEST_F(Login, OldPlainPasswordIsHashedAtTheNextLogin) {
   NewAccount old = kAlice;
   old.plainPassword = true;
   onBoard({old}, [](Board& b) {
-    int slot = b.logTab[0].slot;
+    int slot = b.store.logTab[0].slot;
     ASSERT_EQ(passwordForm(storedAccount(b, slot)), kPasswordPlain);
     login(b, "AB", "SECRET");
-    ASSERT_TRUE(b.flags.loggedIn);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
     logout(b, false, 0);
     LogRecord stored = storedAccount(b, slot);
     EXPECT_EQ(passwordForm(stored), kPasswordKeyed);
     EXPECT_EQ(stored.password.str().find("secret"), std::string::npos);
-    std::uint16_t lookup = lookupHash("secret", b.loginState.boardSalt);
+    std::uint16_t lookup = lookupHash("secret", b.caller.loginState.boardSalt);
     EXPECT_EQ(passwordNameHash(stored), lookup);
-    EXPECT_EQ(b.logTab[0].passwordHash, lookup);
+    EXPECT_EQ(b.store.logTab[0].passwordHash, lookup);
     EXPECT_EQ(checkLogin(b, "ab", "Secret"), 0);
   });
 }
@@ -183,13 +183,13 @@ TEST_F(Login, LostCarrierLeavesTheRoomUnreadAndIsTrapped) {
   int chat = 5;
   caller({kAlice},
          [chat](Board& b) {
-           b.roomBuf = RoomRecord{};
-           b.roomBuf.name = "Chat";
+           b.place.roomBuf = RoomRecord{};
+           b.place.roomBuf.name = "Chat";
            // Hidden, so that only the prompt shows its name.
-           b.roomBuf.flags.inUse = true;
+           b.place.roomBuf.flags.inUse = true;
            putRoom(b, chat);
            noteRoom(b, chat);
-           b.hallTable[kRootHallSlot].rooms[chat].inHall = true;
+           b.store.hallTable[kRootHallSlot].rooms[chat].inHall = true;
            getRoom(b, kLobbySlot);
          })
       .logIn("ab;secret")
@@ -201,7 +201,7 @@ TEST_F(Login, LostCarrierLeavesTheRoomUnreadAndIsTrapped) {
   run();
   EXPECT_TRUE(has(s.home().read("trap.log"), "Carrier dropped"));
   s.run([chat](Board& b) {
-    LogRecord stored = storedAccount(b, b.logTab[0].slot);
+    LogRecord stored = storedAccount(b, b.store.logTab[0].slot);
     EXPECT_NE(stored.rooms[chat].visitIndex, 0);        // not marked read
     EXPECT_EQ(stored.rooms[kLobbySlot].visitIndex, 0);  // left normally
   });
@@ -232,12 +232,12 @@ TEST_F(Login, AutomaticLoginsFromTheCommandLine) {
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     if (byName)
-      sc.board().commandLine.autoLoginName = " alice ";
+      sc.board().settings.commandLine.autoLoginName = " alice ";
     else
-      sc.board().commandLine.autoLogin = "ab; secret";
+      sc.board().settings.commandLine.autoLogin = "ab; secret";
     bool loggedIn = false;
     sc.script().expectConsole("Lobby>").then([&loggedIn](Scenario& x) {
-      loggedIn = x.board().flags.loggedIn && x.board().logBuf.name.view() == "Alice";
+      loggedIn = x.board().caller.flags.loggedIn && x.board().caller.logBuf.name.view() == "Alice";
     });
     sc.start();
     EXPECT_TRUE(sc.ok()) << sc.failure();

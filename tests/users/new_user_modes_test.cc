@@ -19,7 +19,7 @@ class ClosedBoard : public AccountsTest {
   FakePrograms& fakePrograms() {
     auto fake = std::make_unique<FakePrograms>();
     FakePrograms& programs = *fake;
-    s.board().doors.programs = std::move(fake);
+    s.board().outside.doors.programs = std::move(fake);
     return programs;
   }
   // The answers of the application form with an empty real name and the
@@ -40,8 +40,8 @@ TEST_F(ClosedBoard, ModeFourAppendsTheApplicationWithAnEmptyName) {
   answer({"Y", "Real Person\n", "(555)123-4567\n", words + "\n" + tabbed + "\n\n", "S"});
   std::string out = onBoard({}, [](Board& b) {
     newUserPolicy(b, "nb", "newpass");
-    EXPECT_FALSE(b.flags.loggedIn);
-    EXPECT_FALSE(b.flags.carrierLost);
+    EXPECT_FALSE(b.caller.flags.loggedIn);
+    EXPECT_FALSE(b.caller.flags.carrierLost);
   });
   EXPECT_TRUE(allAnswered()) << out;
   std::string row15, row14;
@@ -56,7 +56,7 @@ TEST_F(ClosedBoard, ModeFourAppendsTheApplicationWithAnEmptyName) {
             " Baud:      9600\n"
             "\n" +
                 row15 + "\nword word word word word\n\t" + row14 + "\nabcd\n");
-  for (const LogTabEntry& e : s.board().logTab) EXPECT_EQ(e.nameHash, 0);
+  for (const LogTabEntry& e : s.board().store.logTab) EXPECT_EQ(e.nameHash, 0);
 }
 
 // The Baud line gives the speed the call connected at, not the speed the
@@ -127,7 +127,7 @@ TEST_F(ClosedBoard, ModesWithoutRegistrationOfferWhatTheirRowSays) {
     std::uint32_t before = 0, after = 0;
     sc.script()
         .expectConsole("Welcome to")
-        .then([&](Scenario& x) { before = x.board().config.newestMessage; })
+        .then([&](Scenario& x) { before = x.board().settings.config.newestMessage; })
         .connect()
         .expect("initials")
         .send("nb;newpass\r")
@@ -142,9 +142,9 @@ TEST_F(ClosedBoard, ModesWithoutRegistrationOfferWhatTheirRowSays) {
           .send("S");
     sc.script().pause(5000);
     sc.script().then([&](Scenario& x) {
-      after = x.board().config.newestMessage;
-      EXPECT_FALSE(x.board().flags.loggedIn);
-      EXPECT_EQ(x.board().flags.onLine == 0, row.goodBye);
+      after = x.board().settings.config.newestMessage;
+      EXPECT_FALSE(x.board().caller.flags.loggedIn);
+      EXPECT_EQ(x.board().caller.flags.onLine == 0, row.goodBye);
     });
     sc.start();
     ASSERT_TRUE(sc.ok()) << sc.failure() << rendered(sc.callerSaw());
@@ -163,10 +163,10 @@ TEST_F(ClosedBoard, LoginEnabledRegistersAsAnOpenBoardWould) {
   closeWith(6);
   answer({"Y", "\n", "Newbie\n", "Y"});
   std::string out = onBoard({}, [](Board& b) {
-    b.loginState.loginEnabled = true;
+    b.caller.loginState.loginEnabled = true;
     newUserPolicy(b, "nb", "newpass");
-    EXPECT_TRUE(b.flags.loggedIn);
-    EXPECT_FALSE(storedAccount(b, b.thisLog).unverified);
+    EXPECT_TRUE(b.caller.flags.loggedIn);
+    EXPECT_FALSE(storedAccount(b, b.caller.thisLog).unverified);
   });
   EXPECT_TRUE(allAnswered()) << out;
   EXPECT_TRUE(has(out, " No record: Enter as new user? (Y/N)[N]: Yes")) << out;
@@ -178,10 +178,11 @@ TEST_F(ClosedBoard, NoAtTheConsoleEndsTheLocalSession) {
   closeWith(6);
   s.run([this](Board& b) {
     s.clock().onWait = nullptr;
-    b.flags.localSession = b.flags.consoleMode = 1;
+    b.caller.flags.localSession = b.caller.flags.consoleMode = 1;
     s.consoleKeys().type("N");
     newUserPolicy(b, "nb", "newpass");
-    EXPECT_FALSE(b.flags.localSession || b.flags.consoleMode || b.flags.loggedIn);
+    EXPECT_FALSE(b.caller.flags.localSession || b.caller.flags.consoleMode ||
+                 b.caller.flags.loggedIn);
     EXPECT_TRUE(has(s.consoleText(), "No record: Enter as new user? (Y/N)[N]: No"))
         << s.consoleText();
   });
@@ -202,7 +203,7 @@ TEST_P(UnverifiedMode, LeavesAnAccountThatCannotLogInFromOutside) {
   bool unverifiedWhileRunning = false;
   programs.door = [&](const ProgramRequest&, ProgramLinks&, ProgramResult&) {
     Board& b = s.board();
-    unverifiedWhileRunning = storedAccount(b, b.thisLog).unverified;
+    unverifiedWhileRunning = storedAccount(b, b.caller.thisLog).unverified;
     EXPECT_EQ(std::filesystem::current_path().filename(), "apps");
     EXPECT_TRUE(std::filesystem::exists("userdato.apl"));
   };
@@ -210,21 +211,21 @@ TEST_P(UnverifiedMode, LeavesAnAccountThatCannotLogInFromOutside) {
   if (form) fillsInTheForm("Please let me in.");
   std::string out, again;
   onBoard({}, [&](Board& b) {
-    std::uint32_t calls = b.config.callCount;
+    std::uint32_t calls = b.settings.config.callCount;
     newUserPolicy(b, "nb", "newpass");
-    EXPECT_FALSE(b.flags.loggedIn);
-    EXPECT_EQ(b.flags.carrierLost != 0, goodBye);
-    EXPECT_EQ(b.config.callCount, calls + 1);
+    EXPECT_FALSE(b.caller.flags.loggedIn);
+    EXPECT_EQ(b.caller.flags.carrierLost != 0, goodBye);
+    EXPECT_EQ(b.settings.config.callCount, calls + 1);
     ASSERT_EQ(findUserPosition(b, "Newbie"), 0);
-    EXPECT_TRUE(storedAccount(b, b.logTab[0].slot).unverified);
+    EXPECT_TRUE(storedAccount(b, b.store.logTab[0].slot).unverified);
 
     // The next call.
     out = rendered(s.line().takeSent());
     s.line().dcd = true;
-    b.flags.onLine = b.flags.carrierSeen = 1;
-    b.flags.carrierLost = 0;
+    b.caller.flags.onLine = b.caller.flags.carrierSeen = 1;
+    b.caller.flags.carrierLost = 0;
     login(b, "nb;newpass");
-    EXPECT_TRUE(b.flags.carrierLost);
+    EXPECT_TRUE(b.caller.flags.carrierLost);
     again = rendered(s.line().sentBytes);
   });
   EXPECT_TRUE(allAnswered()) << out;
@@ -251,14 +252,14 @@ TEST_P(VerifiedMode, GoesOnLoggedInWithTheCallCountedOnce) {
   answer({"Y", "\n", "Newbie\n", "Y"});
   if (mode == 2) fillsInTheForm("Hello.");
   std::string out = onBoard({}, [&](Board& b) {
-    std::uint32_t calls = b.config.callCount;
+    std::uint32_t calls = b.settings.config.callCount;
     newUserPolicy(b, "nb", "newpass");
-    EXPECT_TRUE(b.flags.loggedIn);
-    EXPECT_EQ(b.config.callCount, calls + 1);
-    LogRecord a = storedAccount(b, b.thisLog);
+    EXPECT_TRUE(b.caller.flags.loggedIn);
+    EXPECT_EQ(b.settings.config.callCount, calls + 1);
+    LogRecord a = storedAccount(b, b.caller.thisLog);
     EXPECT_FALSE(a.unverified);
     EXPECT_EQ(a.callNumber, calls + 1);
-    EXPECT_EQ(a.balance, b.config.newBal);
+    EXPECT_EQ(a.balance, b.settings.config.newBal);
   });
   EXPECT_TRUE(allAnswered()) << out;
   EXPECT_TRUE(has(out, "Lobby>")) << out;  // the known rooms
@@ -281,15 +282,15 @@ TEST_P(MissingAppDir, SkipsTheRestOfTheSteps) {
   answer({"Y"});
   if (registers) answer({"\n", "Newbie\n", "Y"});
   std::string out = onBoard({}, [&](Board& b) {
-    std::uint32_t calls = b.config.callCount;
+    std::uint32_t calls = b.settings.config.callCount;
     newUserPolicy(b, "nb", "newpass");
-    EXPECT_EQ(b.flags.loggedIn != 0, registers);
-    EXPECT_FALSE(b.flags.carrierLost);
-    EXPECT_EQ(b.config.callCount, calls);
+    EXPECT_EQ(b.caller.flags.loggedIn != 0, registers);
+    EXPECT_FALSE(b.caller.flags.carrierLost);
+    EXPECT_EQ(b.settings.config.callCount, calls);
     if (!registers) return;
-    int slot = b.thisLog;
+    int slot = b.caller.thisLog;
     logout(b, false, 0);
-    EXPECT_GE(storedAccount(b, slot).lastCall, b.clock.now() - 3600);
+    EXPECT_GE(storedAccount(b, slot).lastCall, b.devices.clock.now() - 3600);
   });
   EXPECT_TRUE(allAnswered()) << out;
   EXPECT_TRUE(has(out, "  -- Can't find application directory.")) << out;

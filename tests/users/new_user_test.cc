@@ -30,7 +30,7 @@ class NewUser : public AccountsTest {
 
   int accountsInLog() {
     int n = 0;
-    for (const LogTabEntry& e : s.board().logTab) n += e.nameHash != 0;
+    for (const LogTabEntry& e : s.board().store.logTab) n += e.nameHash != 0;
     return n;
   }
 };
@@ -47,9 +47,9 @@ TEST_F(NewUser, RefusedNamesAndPoorPasswordsAreAskedAgain) {
       {"Y", "\n", "\n", "SYSOP\n", "aide\n", "alice\n", "Newbie\n", "secret\n", "goodpw\n", "Y"},
       {{"Alice", "al", "secret"}}, nullptr,
       [&](Board& b) {
-        loggedIn = b.flags.loggedIn;
+        loggedIn = b.caller.flags.loggedIn;
         EXPECT_GE(checkLogin(b, "NB", "GoodPW"), 0);
-        EXPECT_EQ(b.logBuf.name.str(), "Newbie");
+        EXPECT_EQ(b.caller.logBuf.name.str(), "Newbie");
       },
       "x");
   EXPECT_TRUE(has(out, "Blank names are not allowed")) << out;
@@ -65,7 +65,7 @@ TEST_F(NewUser, RefusedNamesAndPoorPasswordsAreAskedAgain) {
 // name before the sysop has registered it at the console.
 TEST_F(NewUser, TheSysopsNameIsRefusedToCallers) {
   std::string out = registers({"Y", "\n", "joe board\n", "Joe Walker\n", "Y"}, {},
-                              [](Board& b) { b.config.sysop = "Joe Board"; });
+                              [](Board& b) { b.settings.config.sysop = "Joe Board"; });
   EXPECT_TRUE(has(out, "We already have a joe board, try again")) << out;
 }
 
@@ -89,7 +89,7 @@ TEST(SysopsName, IsTakenAtTheConsole) {
         .expectConsole("OK? (Y/N/A)")
         .console("Y")
         .pause(2000)
-        .then([&](Scenario& x) { console = x.board().logBuf.name.str(); });
+        .then([&](Scenario& x) { console = x.board().caller.logBuf.name.str(); });
     sc.start();
     ASSERT_TRUE(sc.ok()) << sysop << ": " << sc.failure() << sc.consoleText();
     EXPECT_EQ(console, sysop);
@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, NewUserPaging, ::testing::Bool());
 // first call costs nothing.
 TEST_F(NewUser, TheFirstCallCostsNothingWithAccountingOff) {
   registers({"Y", "\n", "Newbie\n", "Y"}, {}, nullptr, [](Board& b) {
-    ASSERT_TRUE(b.flags.loggedIn);
-    ASSERT_FALSE(b.config.accounting);
+    ASSERT_TRUE(b.caller.flags.loggedIn);
+    ASSERT_FALSE(b.settings.config.accounting);
     logout(b, false, 0);
   });
   std::string trapLog = s.home().read("trap.log");
@@ -147,7 +147,7 @@ TEST_F(NewUser, TheFirstCallCostsNothingWithAccountingOff) {
 TEST_F(NewUser, EnterAtOkCreatesNothing) {
   bool loggedIn = true;
   std::string out = registers({"Y", "\n", "Newbie\n", "\n"}, {}, nullptr,
-                              [&](Board& b) { loggedIn = b.flags.loggedIn; });
+                              [&](Board& b) { loggedIn = b.caller.flags.loggedIn; });
   EXPECT_TRUE(has(out, "OK? (Y/N/A)[A]: Abort")) << out;
   EXPECT_FALSE(loggedIn);
   EXPECT_EQ(accountsInLog(), 0);
@@ -161,7 +161,7 @@ TEST_F(NewUser, NoAtOkAsksNameInitialsAndPasswordAgain) {
                                 EXPECT_EQ(findUserPosition(b, "First"), -1);
                                 EXPECT_EQ(findUserPosition(b, "Second"), -1);
                                 EXPECT_EQ(checkLogin(b, "th", "thirdpw"), 0);
-                                EXPECT_EQ(b.logBuf.name.str(), "Third");
+                                EXPECT_EQ(b.caller.logBuf.name.str(), "Third");
                               });
   EXPECT_EQ(count(out, "your 'nym"), 3u) << out;
   // The first pass took the login's initials and password.
@@ -188,22 +188,22 @@ TEST_F(NewUser, TheAccountKeepsTheDialogueSettingsAndNothingElse) {
   std::string out = registers(
       {"Newbie\n", "Y"}, {},
       [&](Board& b) {
-        calls = b.config.callCount;
-        b.roomTab[5].flags.inUse = true;  // a hidden room
-        b.roomTab[5].gen = 7;
-        b.roomTab[6].flags.inUse = b.roomTab[6].flags.publicRoom = true;
-        b.roomTab[6].gen = 9;
+        calls = b.settings.config.callCount;
+        b.store.roomTab[5].flags.inUse = true;  // a hidden room
+        b.store.roomTab[5].gen = 7;
+        b.store.roomTab[6].flags.inUse = b.store.roomTab[6].flags.publicRoom = true;
+        b.store.roomTab[6].gen = 9;
         for (int g : {1, 3, 4}) {
-          b.groupTable[g].inUse = true;
-          b.groupTable[g].gen = static_cast<std::uint8_t>(10 + g);
-          b.groupTable[g].defaultGroup = g != 4;
+          b.store.groupTable[g].inUse = true;
+          b.store.groupTable[g].gen = static_cast<std::uint8_t>(10 + g);
+          b.store.groupTable[g].defaultGroup = g != 4;
         }
       },
       [&](Board& b) {
-        ASSERT_TRUE(b.flags.loggedIn);
-        EXPECT_EQ(b.logTab[0].nameHash, nameHash("Newbie"));
-        EXPECT_TRUE(b.logTab[0].permanent);
-        LogRecord a = storedAccount(b, b.logTab[0].slot);
+        ASSERT_TRUE(b.caller.flags.loggedIn);
+        EXPECT_EQ(b.store.logTab[0].nameHash, nameHash("Newbie"));
+        EXPECT_TRUE(b.store.logTab[0].permanent);
+        LogRecord a = storedAccount(b, b.store.logTab[0].slot);
         EXPECT_EQ(a.name.str(), "Newbie");
         EXPECT_EQ(a.initials.str(), "nb");
         EXPECT_TRUE(checkPassword(a, "NEWPASS"));
@@ -217,16 +217,17 @@ TEST_F(NewUser, TheAccountKeepsTheDialogueSettingsAndNothingElse) {
         EXPECT_TRUE(a.permanent && a.noMail);
         EXPECT_FALSE(a.problemUser || a.noAccounting || a.netUser);
         EXPECT_FALSE(a.aide || a.sysop || a.node || a.unverified);
-        EXPECT_EQ(a.balance, b.config.newBal);
+        EXPECT_EQ(a.balance, b.settings.config.newBal);
         EXPECT_EQ(a.callNumber, calls + 1);
-        EXPECT_EQ(b.config.callCount, calls + 1);
-        EXPECT_EQ(a.visit[0], b.config.newestMessage);
-        for (int i = 1; i < kMaxVisits; ++i) EXPECT_EQ(a.visit[i], b.config.oldestMessage) << i;
+        EXPECT_EQ(b.settings.config.callCount, calls + 1);
+        EXPECT_EQ(a.visit[0], b.settings.config.newestMessage);
+        for (int i = 1; i < kMaxVisits; ++i)
+          EXPECT_EQ(a.visit[i], b.settings.config.oldestMessage) << i;
         EXPECT_EQ(a.rooms[5].gen, 6);
         EXPECT_EQ(a.rooms[6].gen, 9);
-        EXPECT_EQ(a.rooms[0].gen, b.roomTab[0].gen);
+        EXPECT_EQ(a.rooms[0].gen, b.store.roomTab[0].gen);
         for (const LogRoomEntry& r : a.rooms) EXPECT_EQ(r.visitIndex, 15);
-        EXPECT_EQ(a.groupGen[0], b.groupTable[0].gen);
+        EXPECT_EQ(a.groupGen[0], b.store.groupTable[0].gen);
         EXPECT_EQ(a.groupGen[1], 10);  // Reserved_2 is never joined by default
         EXPECT_EQ(a.groupGen[3], 13);
         EXPECT_EQ(a.groupGen[4], 13);
@@ -239,9 +240,9 @@ TEST_F(NewUser, EveryPermanentSlotEndsTheRegistrationAfterTheDialogue) {
   std::string out = registers(
       {"Y", "\n", "Newbie\n", "Y"}, {},
       [](Board& b) {
-        for (LogTabEntry& e : b.logTab) e.permanent = true;
+        for (LogTabEntry& e : b.store.logTab) e.permanent = true;
       },
-      [](Board& b) { EXPECT_FALSE(b.flags.loggedIn); });
+      [](Board& b) { EXPECT_FALSE(b.caller.flags.loggedIn); });
   std::size_t ok = out.find("OK? (Y/N/A)[A]: Yes");
   ASSERT_NE(ok, std::string::npos) << out;
   EXPECT_NE(out.find("\n All log slots taken.", ok), std::string::npos) << out;
@@ -258,13 +259,13 @@ TEST_F(NewUser, AFullLogGivesTheLeastRecentCallersSlotWithNothingOfIt) {
       {"Y", "\n", "Newbie\n", "Y"},
       {{"Oldest", "ol", "oldpass"}, {"Middle", "mi", "midpass"}, {"Newest", "ne", "newestpw"}},
       [&](Board& b) {
-        ASSERT_EQ(b.logTab[2].nameHash, nameHash("Oldest"));
-        oldSlot = b.logTab[2].slot;
-        b.roomTab[5].flags.inUse = true;
-        b.roomTab[5].gen = 7;
-        b.groupTable[3].inUse = true;
-        b.groupTable[3].gen = 4;
-        LogRecord& old = b.logScratch;
+        ASSERT_EQ(b.store.logTab[2].nameHash, nameHash("Oldest"));
+        oldSlot = b.store.logTab[2].slot;
+        b.store.roomTab[5].flags.inUse = true;
+        b.store.roomTab[5].gen = 7;
+        b.store.groupTable[3].inUse = true;
+        b.store.groupTable[3].gen = 4;
+        LogRecord& old = b.caller.logScratch;
         getLog(b, old, oldSlot);
         old.title = "Dr";
         old.surname = "Who";
@@ -281,9 +282,9 @@ TEST_F(NewUser, AFullLogGivesTheLeastRecentCallersSlotWithNothingOfIt) {
         putLog(b, old, oldSlot);
       },
       [&](Board& b) {
-        ASSERT_TRUE(b.flags.loggedIn);
-        EXPECT_EQ(b.logTab[0].slot, oldSlot);
-        EXPECT_EQ(b.logTab[0].nameHash, nameHash("Newbie"));
+        ASSERT_TRUE(b.caller.flags.loggedIn);
+        EXPECT_EQ(b.store.logTab[0].slot, oldSlot);
+        EXPECT_EQ(b.store.logTab[0].nameHash, nameHash("Newbie"));
         EXPECT_EQ(findUserPosition(b, "Oldest"), -1);
         EXPECT_EQ(checkLogin(b, "ol", "oldpass"), -1);
         EXPECT_EQ(findUserPosition(b, "Middle"), 2);
@@ -295,14 +296,14 @@ TEST_F(NewUser, AFullLogGivesTheLeastRecentCallersSlotWithNothingOfIt) {
         EXPECT_FALSE(a.locked || a.aide || a.sysop || a.moderator || a.dungeoned);
         EXPECT_FALSE(a.noChat || a.trapToFile || a.offlineReader || a.autoNextHall);
         EXPECT_FALSE(a.haveSound || a.expert || a.unlisted || a.unverified);
-        EXPECT_EQ(a.balance, b.config.newBal);
+        EXPECT_EQ(a.balance, b.settings.config.newBal);
         for (const LogRoomEntry& r : a.rooms) {
           EXPECT_FALSE(r.excluded || r.mailWaiting);
           EXPECT_EQ(r.visitIndex, 15);
         }
         EXPECT_EQ(a.rooms[5].gen, 6);
         EXPECT_EQ(a.groupGen[3], 3);
-        EXPECT_EQ(a.visit[1], b.config.oldestMessage);
+        EXPECT_EQ(a.visit[1], b.settings.config.oldestMessage);
       });
 }
 
@@ -345,15 +346,15 @@ TEST_F(NewUser, BadAnswersAreNormalisedAndCutToTheirFields) {
     for (const Case& c : cases) {
       newUserPolicy(b, numbered("u", n), numbered("password", n));
       ++n;
-      EXPECT_TRUE(b.flags.loggedIn) << c.stored;
-      EXPECT_EQ(b.logBuf.name.str(), c.stored);
+      EXPECT_TRUE(b.caller.flags.loggedIn) << c.stored;
+      EXPECT_EQ(b.caller.logBuf.name.str(), c.stored);
       logout(b, false, 0);
     }
     newUserPolicy(b, "lt", "laterpw");
-    ASSERT_TRUE(b.flags.loggedIn);
-    EXPECT_EQ(b.logBuf.name.str(), "Later");
-    EXPECT_EQ(b.logBuf.initials.str(), std::string(30, 'i'));
-    EXPECT_TRUE(checkPassword(b.logBuf, "long"));
+    ASSERT_TRUE(b.caller.flags.loggedIn);
+    EXPECT_EQ(b.caller.logBuf.name.str(), "Later");
+    EXPECT_EQ(b.caller.logBuf.initials.str(), std::string(30, 'i'));
+    EXPECT_TRUE(checkPassword(b.caller.logBuf, "long"));
   });
   EXPECT_TRUE(allAnswered()) << out;
   EXPECT_TRUE(has(out, "We already have a Sysop, try again")) << out;
@@ -380,8 +381,8 @@ TEST_P(NewUserDrop, LeavesNoAccount) {
   bool loggedIn = true;
   std::string out = onBoard({}, [&](Board& b) {
     newUserPolicy(b, "nb", d.loginPassword);
-    loggedIn = b.flags.loggedIn;
-    EXPECT_TRUE(b.flags.carrierLost);
+    loggedIn = b.caller.flags.loggedIn;
+    EXPECT_TRUE(b.caller.flags.carrierLost);
   });
   EXPECT_TRUE(allAnswered()) << out;
   EXPECT_FALSE(loggedIn);
@@ -405,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NewUser, AnOverlongNameHangsUpWithoutAnAccount) {
   bool lost = false;
   registers({"Y", "\n", std::string(50, 'x') + "\n"}, {}, nullptr,
-            [&](Board& b) { lost = b.flags.carrierLost && !b.flags.loggedIn; });
+            [&](Board& b) { lost = b.caller.flags.carrierLost && !b.caller.flags.loggedIn; });
   EXPECT_TRUE(lost);
   EXPECT_EQ(accountsInLog(), 0);
 }

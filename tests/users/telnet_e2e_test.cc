@@ -17,12 +17,12 @@ namespace {
 constexpr int kWaitMs = 15000;
 
 void makePublicRoom(Board& b, int slot, const char* name) {
-  b.roomBuf = RoomRecord{};
-  b.roomBuf.name = name;
-  b.roomBuf.flags.inUse = b.roomBuf.flags.publicRoom = true;
+  b.place.roomBuf = RoomRecord{};
+  b.place.roomBuf.name = name;
+  b.place.roomBuf.flags.inUse = b.place.roomBuf.flags.publicRoom = true;
   putRoom(b, slot);
   noteRoom(b, slot);
-  b.hallTable[kRootHallSlot].rooms[slot].inHall = true;
+  b.store.hallTable[kRootHallSlot].rooms[slot].inHall = true;
   putHall(b);
   getRoom(b, kLobbySlot);
 }

@@ -22,26 +22,26 @@ class UserSettings : public AccountsTest {
 
 void loggedInAs(Board& b, const char* who) {
   loginByName(b, who);
-  ASSERT_TRUE(b.flags.loggedIn);
+  ASSERT_TRUE(b.caller.flags.loggedIn);
 }
 
 TEST_F(UserSettings, ReadConfigurationShowsTheWholeAccount) {
   onBoard({{"Ann", "AN", "annpass"}, {"Bob", "BO", "bobpass"}}, [this](Board& b) {
     loggedInAs(b, "Ann");
-    b.config.surnames = b.config.accounting = b.config.roomTell = true;
-    LogRecord& a = b.logBuf;
+    b.settings.config.surnames = b.settings.config.accounting = b.settings.config.roomTell = true;
+    LogRecord& a = b.caller.logBuf;
     a.title = "Dr";
     a.surname = "Smith";
     a.sysop = a.moderator = true;
     a.forwardTo = "Bob";
-    a.defaultHall = nameHash(b.hallTable[1].name.view());
+    a.defaultHall = nameHash(b.store.hallTable[1].name.view());
     a.balance = 42;
     a.autoNextHall = true;
     // Session settings, not yet in logBuf.
-    b.session.screenWidth = 64;
-    b.session.unlisted = b.session.tabs = true;
-    b.session.nulls = 3;
-    EXPECT_EQ(shown(b, [&] { showUser(b, b.logBuf); }),
+    b.caller.session.screenWidth = 64;
+    b.caller.session.unlisted = b.caller.session.tabs = true;
+    b.caller.session.nulls = 3;
+    EXPECT_EQ(shown(b, [&] { showUser(b, b.caller.logBuf); }),
               " \n User [Dr] Ann [Smith]"
               "\n Sysop Unlisted Moderator"
               "\n Private mail forwarded to Bob"
@@ -53,11 +53,11 @@ TEST_F(UserSettings, ReadConfigurationShowsTheWholeAccount) {
               "\n Terminal type: TTY "
               "\n Auto-next hall on. "
               "\n Display room descriptions.\n");
-    EXPECT_EQ(b.logBuf.width, 64);
+    EXPECT_EQ(b.caller.logBuf.width, 64);
     // A forwarding name whose account is gone shows no name.
     a.forwardTo = "Gone";
     a.balance = 1;
-    std::string again = shown(b, [&] { showUser(b, b.logBuf); });
+    std::string again = shown(b, [&] { showUser(b, b.caller.logBuf); });
     EXPECT_TRUE(has(again, "\n Private mail forwarded to \n")) << again;
     EXPECT_TRUE(has(again, "\n Number of minute remaining 1 ")) << again;
   });
@@ -65,10 +65,10 @@ TEST_F(UserSettings, ReadConfigurationShowsTheWholeAccount) {
 
 TEST_F(UserSettings, ACallerNotLoggedInSeesTheSessionSettingsAlone) {
   onBoard({}, [this](Board& b) {
-    b.config.roomTell = true;
-    b.session.upperCase = true;
-    b.session.tabs = b.session.oldToo = false;
-    EXPECT_EQ(shown(b, [&] { showUser(b, b.logBuf); }),
+    b.settings.config.roomTell = true;
+    b.caller.session.upperCase = true;
+    b.caller.session.tabs = b.caller.session.oldToo = false;
+    EXPECT_EQ(shown(b, [&] { showUser(b, b.caller.logBuf); }),
               " \n WIDTH 80, UPPERCASE ONLY, LINEFEEDS, 0 NULLS, NO TABS "
               "\n DO NOT PRINT LAST OLD MESSAGE ON N>EW MESSAGE REQUEST.\n");
   });
@@ -90,11 +90,11 @@ TEST_F(UserSettings, ShowUserFindsAnyAccountAndKeepsTheOwnSysopFlag) {
     // The sysop menu raises a caller's session to sysop while it runs:
     // showing the caller's own account must not make that lasting.
     loggedInAs(b, "Ann");
-    b.session.sysop = true;
+    b.caller.session.sysop = true;
     answer({"ANN\n"});
     showOtherUser(b);
     EXPECT_TRUE(has(sent(), "User Ann"));
-    EXPECT_FALSE(b.logBuf.sysop);
+    EXPECT_FALSE(b.caller.logBuf.sysop);
   });
 }
 
@@ -111,10 +111,10 @@ TEST_F(UserSettings, SurnameAndTitleFollowTheSettings) {
   onBoard({{"Ann", "AN", "annpass"}}, [&](Board& b) {
     loggedInAs(b, "Ann");
     for (const Case& c : refused) {
-      b.config.surnames = c.surnames;
-      b.config.enterSur = c.enterSur;
-      b.session.sysop = c.sysop;
-      b.logBuf.locked = c.locked;
+      b.settings.config.surnames = c.surnames;
+      b.settings.config.enterSur = c.enterSur;
+      b.caller.session.sysop = c.sysop;
+      b.caller.logBuf.locked = c.locked;
       sent();
       setSurname(b);
       std::string out = sent();
@@ -123,18 +123,18 @@ TEST_F(UserSettings, SurnameAndTitleFollowTheSettings) {
     }
     // A sysop may change a locked surname. Blanks are tidied, colour codes
     // kept, and an empty answer keeps the value.
-    b.config.surnames = true;
-    b.session.sysop = b.session.ansi = true;
-    b.logBuf.surname = "Smith";
+    b.settings.config.surnames = true;
+    b.caller.session.sysop = b.caller.session.ansi = true;
+    b.caller.logBuf.surname = "Smith";
     answer(
         {"  Dr \t \x01"
          "3Who  \n",
          "\n"});
     setSurname(b);
-    EXPECT_EQ(b.logBuf.title.view(),
+    EXPECT_EQ(b.caller.logBuf.title.view(),
               "Dr \x01"
               "3Who");
-    EXPECT_EQ(b.logBuf.surname.view(), "Smith");
+    EXPECT_EQ(b.caller.logBuf.surname.view(), "Smith");
   });
 }
 
