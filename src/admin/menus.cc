@@ -253,8 +253,8 @@ constexpr MenuKey kSysopKeys[] = {
 
 // The menu stops without giving anything back when the board ends or a
 // remote sysop's carrier goes.
-bool menuGoesOn(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
+bool menuGoesOn(const CallerState& caller) {
+  const SessionFlags& f = caller.flags;
   if (f.exitRequest) return false;
   return f.localSession || (f.onLine && !f.carrierLost);
 }
@@ -289,7 +289,7 @@ void sysopMenu(Board& board) {
   if (!f.onLine || !board.caller.session.sysop) f.localSession = f.consoleMode = 1;
   board.caller.session.sysop = true;
 
-  while (menuGoesOn(board)) {
+  while (menuGoesOn(board.caller)) {
     dropAideMessage(board);
     f.outputState = kOutputUninterruptible;
     newLine(board);

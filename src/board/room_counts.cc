@@ -12,8 +12,8 @@ namespace varx {
 namespace {
 
 // The mark above which the messages of `room` are new for the user.
-std::uint32_t newMark(const Board& board, int room) {
-  return board.caller.logBuf.visit[board.caller.logBuf.rooms[room].visitIndex % kMaxVisits];
+std::uint32_t newMark(const CallerState& caller, int room) {
+  return caller.logBuf.visit[caller.logBuf.rooms[room].visitIndex % kMaxVisits];
 }
 
 void bump(std::uint16_t& count, int delta) {
@@ -36,7 +36,7 @@ void countMessages(Board& board) {
   std::array<RoomCount, kMaxRooms>& counts = board.place.nav.roomCounts;
   counts.fill(RoomCount{});
   std::array<std::uint32_t, kMaxRooms> marks;
-  for (int room = 0; room < kMaxRooms; ++room) marks[room] = newMark(board, room);
+  for (int room = 0; room < kMaxRooms; ++room) marks[room] = newMark(board.caller, room);
   MessageReader reader = currentReader(board);
   long last = lastSlot(board);
   for (long slot = 0; slot <= last; ++slot) {
@@ -50,7 +50,7 @@ void adjustRoomCounts(Board& board, std::size_t slot, int delta) {
   if (slot >= board.messages.msgTab.entries.size()) return;
   const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
   if (entry.deleted() || entry.room >= kMaxRooms) return;
-  addEntry(board, currentReader(board), slot, newMark(board, entry.room), delta,
+  addEntry(board, currentReader(board), slot, newMark(board.caller, entry.room), delta,
            board.place.nav.roomCounts[entry.room]);
 }
 

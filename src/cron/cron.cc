@@ -68,14 +68,14 @@ bool everAllowed(const CronEvent& event) {
 }
 
 // The first moment at or after `from` when the event is due; 0 for never.
-std::time_t nextDueTime(Board& board, const CronEvent& event, std::time_t from) {
+std::time_t nextDueTime(Devices& devices, const CronEvent& event, std::time_t from) {
   if (!everAllowed(event)) return 0;
   std::time_t t = minutesReached(event.lastDone, event.redoTime, from);
   t = std::max(t, minutesReached(event.lastTried, event.retryTime, from));
   // The quarters are walked in the local time of the first one; a change of
   // the clock (summer time) on the way is caught by looking again.
   for (int look = 0; look < 4; ++look) {
-    std::tm local = board.devices.clock.localTime(t);
+    std::tm local = devices.clock.localTime(t);
     int day = local.tm_wday, quarter = quarterOf(local);
     if (allowedAt(event, day, quarter)) return t;
     t += (15 - local.tm_min % 15) * 60 - local.tm_sec;
@@ -91,8 +91,8 @@ std::time_t nextDueTime(Board& board, const CronEvent& event, std::time_t from) 
   return t;
 }
 
-std::uint32_t nowStamp(Board& board) {
-  return static_cast<std::uint32_t>(board.devices.clock.now());
+std::uint32_t nowStamp(Devices& devices) {
+  return static_cast<std::uint32_t>(devices.clock.now());
 }
 
 void setTimes(CronEvent& event, std::uint32_t when) {
@@ -117,7 +117,7 @@ std::string networkEvent(Board& board, CronEvent& event) {
   std::string node = event.argument.str();
   bool done = callNode(board, node, local);
   if (done) markNodeDone(board, node);
-  event.lastTried = nowStamp(board);
+  event.lastTried = nowStamp(board.devices);
   return done ? "succeeded" : "failed";
 }
 
@@ -142,7 +142,7 @@ std::string shellEvent(Board& board, CronEvent& event) {
   }
   ProgramResult result = runProgram(board, event.argument.view());
   goHome(board);
-  setTimes(event, nowStamp(board));
+  setTimes(event, nowStamp(board.devices));
   modemReset(board);
   return programOutcome(result);
 }
@@ -154,7 +154,7 @@ std::string exitEvent(Board& board, CronEvent& event) {
   long status = std::strtol(event.argument.c_str(), nullptr, 10);
   status = std::clamp(status, 0L, 254L);
   board.caller.flags.exitRequest = static_cast<std::uint8_t>(status + 1);
-  setTimes(event, nowStamp(board));
+  setTimes(event, nowStamp(board.devices));
   return "the board ends with status " + std::to_string(status);
 }
 
@@ -265,8 +265,8 @@ void listEvents(Board& board) {
 
 // The wait for a key or an answer ended without one: the board is stopping
 // or the sysop is gone.
-bool waitEnded(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
+bool waitEnded(const CallerState& caller) {
+  const SessionFlags& f = caller.flags;
   return f.exitRequest || f.carrierLost || (!f.onLine && !f.localSession);
 }
 
@@ -280,7 +280,7 @@ int askEvent(Board& board, const char* prompt) {
   }
   long slot =
       askNumber(board, prompt, 0, cron.lastIndex, std::min(cron.currentIndex, cron.lastIndex));
-  return waitEnded(board) ? -1 : static_cast<int>(slot);
+  return waitEnded(board.caller) ? -1 : static_cast<int>(slot);
 }
 
 void withEvent(Board& board, const char* prompt, void (*change)(Board&, CronEvent&)) {
@@ -297,7 +297,7 @@ void showCronKeys(Board& board) {
 
 void allDone(Board& board) {
   printText(board, "Seting all events to done...");
-  for (CronEvent& event : board.settings.cron.events) setTimes(event, nowStamp(board));
+  for (CronEvent& event : board.settings.cron.events) setTimes(event, nowStamp(board.devices));
 }
 
 void nextEvent(Board& board) {
@@ -316,7 +316,8 @@ constexpr CronKey kCronKeys[] = {
     {'A', "\bAll Done\n ", allDone},
     {'D', "\bDone event\n ",
      [](Board& b) {
-       withEvent(b, "event", [](Board& board, CronEvent& e) { setTimes(e, nowStamp(board)); });
+       withEvent(b, "event",
+                 [](Board& board, CronEvent& e) { setTimes(e, nowStamp(board.devices)); });
      }},
     {'E', "\bEnter Cron file\n ",
      [](Board& b) {
@@ -349,7 +350,7 @@ bool anyEventDue(Board& board) {
 std::time_t nextEventTime(Board& board, std::time_t from) {
   std::time_t first = 0;
   for (int slot = 0; slot <= board.settings.cron.lastIndex; ++slot) {
-    std::time_t t = nextDueTime(board, board.settings.cron.events[slot], from);
+    std::time_t t = nextDueTime(board.devices, board.settings.cron.events[slot], from);
     if (t != 0 && (first == 0 || t < first)) first = t;
   }
   return first;
@@ -373,13 +374,13 @@ void markNodeDone(Board& board, std::string_view nodeName) {
     CronEvent& event = cron.events[slot];
     if ((event.type == kCronNetwork || event.type == kCronLocal) &&
         sameIgnoringCase(event.argument.view(), nodeName))
-      setTimes(event, nowStamp(board));
+      setTimes(event, nowStamp(board.devices));
   }
 }
 
 void cronMenu(Board& board) {
   std::uint8_t key = upperKey(waitKey(board));
-  if (waitEnded(board)) return;
+  if (waitEnded(board.caller)) return;
   for (const CronKey& entry : kCronKeys) {
     if (static_cast<std::uint8_t>(entry.key) != key) continue;
     if (entry.echo != nullptr) printText(board, "%s", entry.echo);

@@ -85,8 +85,8 @@ std::int16_t minutesOf(const std::vector<std::string>& words) {
   return static_cast<std::int16_t>(std::clamp<long long>(minutes, INT16_MIN, INT16_MAX));
 }
 
-std::string cronTabPath(const Board& board) {
-  return joinPath(board.settings.homeDir, "cron.tab");
+std::string cronTabPath(const BoardSettings& settings) {
+  return joinPath(settings.homeDir, "cron.tab");
 }
 
 }  // namespace
@@ -145,12 +145,12 @@ SettingsResult readCronFile(Board& board) {
 }
 
 void saveCronTable(Board& board) {
-  if (!writeWholeFile(cronTabPath(board), board.settings.cron.encode()))
+  if (!writeWholeFile(cronTabPath(board.settings), board.settings.cron.encode()))
     fatalError(board, "Can't make Cron.tab");
 }
 
 bool loadCronTable(Board& board) {
-  std::string path = cronTabPath(board);
+  std::string path = cronTabPath(board.settings);
   std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
   if (!bytes) return false;
   std::remove(path.c_str());

@@ -60,12 +60,12 @@ constexpr int kAlertRounds = 120;
 constexpr int kAlertPauseMs = 800;
 constexpr int kPasswordLength = 30;
 
-bool noLockPassword(const Board& board) {
-  return board.settings.config.f6Password.view() == kNoLockPassword;
+bool noLockPassword(const BoardSettings& settings) {
+  return settings.config.f6Password.view() == kNoLockPassword;
 }
 
-bool lockDisabled(const Board& board) {
-  return board.settings.config.f6Password.view() == kLockDisabled;
+bool lockDisabled(const BoardSettings& settings) {
+  return settings.config.f6Password.view() == kLockDisabled;
 }
 
 // ---- status line and help box ----
@@ -86,10 +86,10 @@ std::string nameBand(Board& board) {
 }
 
 // Field 10: who the user is, blank where a flag is off.
-std::string userMarks(const Board& board) {
-  const SessionSettings& s = board.caller.session;
-  const LogRecord& log = board.caller.logBuf;
-  bool user = board.caller.flags.loggedIn != 0;
+std::string userMarks(const CallerState& caller) {
+  const SessionSettings& s = caller.session;
+  const LogRecord& log = caller.logBuf;
+  bool user = caller.flags.loggedIn != 0;
   std::string marks(9, ' ');
   if (s.aide) marks[0] = 'A';
   if (s.problemUser) marks[1] = 'T';
@@ -101,20 +101,20 @@ std::string userMarks(const Board& board) {
   return marks;
 }
 
-const char* chatField(const Board& board) {
-  bool requested = board.devices.sysopConsole.callerWantsChat;
-  if (board.devices.sysopConsole.chatOff) return requested ? "rcht" : "    ";
+const char* chatField(const Devices& devices) {
+  bool requested = devices.sysopConsole.callerWantsChat;
+  if (devices.sysopConsole.chatOff) return requested ? "rcht" : "    ";
   return requested ? "RCht" : "Chat";
 }
 
-const char* carrierField(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
+const char* carrierField(const CallerState& caller) {
+  const SessionFlags& f = caller.flags;
   if (f.carrierLost || f.exitRequest) return "JL";
   return f.onLine ? "CD" : "NC";
 }
 
-char bellMark(const Board& board) {
-  const OutputLayerState& out = board.io.output;
+char bellMark(const IoState& io) {
+  const OutputLayerState& out = io.output;
   if (!out.consoleBell) return static_cast<char>(247);
   return static_cast<char>(out.soundEffects ? 14 : 13);
 }
@@ -122,17 +122,17 @@ char bellMark(const Board& board) {
 void drawStatusRow(Board& board) {
   const OutputLayerState& out = board.io.output;
   std::string band = nameBand(board);
-  std::string marks = userMarks(board);
+  std::string marks = userMarks(board.caller);
   char fields[160];
-  std::snprintf(fields, sizeof fields,
-                "%-*.*s\263%s\263%s\263%4d baud\263%s\263%c%c%c%c\263%s\263%s\263%s\263%s", 29, 29,
-                band.c_str(), board.caller.flags.consoleMode ? "Console" : " Modem ",
-                carrierField(board), static_cast<int>(speedOfIndex(board.devices.modem.speedIndex)),
-                board.devices.modem.dtrDropped ? "DS" : "EN", bellMark(board),
-                out.alternatingCase ? '\235' : ' ', out.debugMode ? '\350' : ' ',
-                consoleLocked(board) ? '\017' : ' ', chatField(board),
-                out.printerOn ? "Prt" : "   ", board.caller.flags.sysopNext ? "Req" : "   ",
-                marks.c_str());
+  std::snprintf(
+      fields, sizeof fields,
+      "%-*.*s\263%s\263%s\263%4d baud\263%s\263%c%c%c%c\263%s\263%s\263%s\263%s", 29, 29,
+      band.c_str(), board.caller.flags.consoleMode ? "Console" : " Modem ",
+      carrierField(board.caller), static_cast<int>(speedOfIndex(board.devices.modem.speedIndex)),
+      board.devices.modem.dtrDropped ? "DS" : "EN", bellMark(board.io),
+      out.alternatingCase ? '\235' : ' ', out.debugMode ? '\350' : ' ',
+      consoleLocked(board) ? '\017' : ' ', chatField(board.devices), out.printerOn ? "Prt" : "   ",
+      board.caller.flags.sysopNext ? "Req" : "   ", marks.c_str());
   char row[176];
   std::snprintf(row, sizeof row, "%-79s ", fields);
   consoleWriteRow(board, kStatusRow, row, board.settings.config.wAttr);
@@ -189,9 +189,9 @@ void closeHelpBox(Board& board) {
 
 // ---- screen saver ----
 
-void blankScreen(Board& board) {
-  SysopConsoleState& sc = board.devices.sysopConsole;
-  Screen& screen = board.devices.console.screen();
+void blankScreen(Devices& devices) {
+  SysopConsoleState& sc = devices.sysopConsole;
+  Screen& screen = devices.console.screen();
   sc.savedScreen = screen;
   screen.clear(7);
   screen.cursorVisible = false;
@@ -219,7 +219,7 @@ void idleTick(Board& board) {
   }
   std::time_t due = screenSaverDue(board);
   if (due != 0 && now >= due)
-    blankScreen(board);
+    blankScreen(board.devices);
   else if (sc.saverState != kSaverBlank)  // a blank screen stays blank, status row too
     statusLine(board);
 }
@@ -288,7 +288,7 @@ bool consoleKeyWithin(Board& board, int ms) {
 void askConsolePassword(Board& board) {
   SysopConsoleState& sc = board.devices.sysopConsole;
   // "disabled" has no password to ask: only a logged-in sysop opens it.
-  if (lockDisabled(board)) {
+  if (lockDisabled(board.settings)) {
     if (board.caller.session.sysop) sc.locked = false;
     return;
   }
@@ -327,8 +327,8 @@ void exitKey(Board& board) {
 }
 
 // F7: bell and effects on, both off, bell only, and round again.
-void cycleBells(Board& board) {
-  OutputLayerState& out = board.io.output;
+void cycleBells(IoState& io) {
+  OutputLayerState& out = io.output;
   if (out.consoleBell && out.soundEffects) {
     out.consoleBell = out.soundEffects = false;
   } else if (!out.consoleBell) {
@@ -400,7 +400,7 @@ void memoryReport(Board& board) {
 bool lockHolds(Board& board, std::uint8_t scanCode) {
   SysopConsoleState& sc = board.devices.sysopConsole;
   if (sc.askingPassword) return true;
-  if (noLockPassword(board) || !sc.locked) return false;
+  if (noLockPassword(board.settings) || !sc.locked) return false;
   if (scanCode == kAltL) {
     askConsolePassword(board);
     return true;
@@ -437,7 +437,7 @@ void serveKey(Board& board, std::uint8_t scanCode) {
       if (board.caller.session.sysop || !consoleLocked(board)) f.sysopMenuRequest = 1;
       break;
     case kF7:
-      cycleBells(board);
+      cycleBells(board.io);
       break;
     case kF8:
     case kAltC:
@@ -478,7 +478,7 @@ void serveKey(Board& board, std::uint8_t scanCode) {
       out.debugMode = !out.debugMode;
       break;
     case kAltL:
-      if (!board.settings.config.f6Password.empty() && !noLockPassword(board))
+      if (!board.settings.config.f6Password.empty() && !noLockPassword(board.settings))
         sc.locked = !sc.locked;
       break;
     case kAltX:
@@ -504,7 +504,7 @@ void functionKey(Board& board, std::uint8_t scanCode) {
 }
 
 bool consoleLocked(const Board& board) {
-  return board.devices.sysopConsole.locked && !noLockPassword(board);
+  return board.devices.sysopConsole.locked && !noLockPassword(board.settings);
 }
 
 void lockConsoleAtStart(Board& board) {

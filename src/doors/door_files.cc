@@ -331,12 +331,11 @@ void startDoorMessage(Board& board) {
 }
 
 // message.apl: up to #MAXTEXT characters, without carriage returns.
-std::string readMessageText(Board& board, const std::string& path) {
+std::string readMessageText(BoardSettings& settings, const std::string& path) {
   std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
   std::string text;
   if (!bytes) return text;
-  std::size_t limit =
-      std::min<std::size_t>(board.settings.config.maxText, MessageBuffer::kTextArea - 1);
+  std::size_t limit = std::min<std::size_t>(settings.config.maxText, MessageBuffer::kTextArea - 1);
   for (std::uint8_t c : *bytes) {
     if (c == 0 || text.size() >= limit) break;
     if (c != '\r' && c != kEndByte) text += static_cast<char>(c);
@@ -367,7 +366,7 @@ void postMessageFile(Board& board, const std::string& dir, const std::string& pa
       return;
     }
   }
-  std::string text = readMessageText(board, path);
+  std::string text = readMessageText(board.settings, path);
   if (text.size() <= 9) return;
   MessageBuffer& msg = board.messages.msgBuf;
   msg.clear();
@@ -384,7 +383,7 @@ void readInputFile(Board& board, const std::string& dir, const std::string& path
   applyInputFile(board, bytes);
   if (editor) return;
   if (std::optional<std::string> message = existingFile(dir, kMessageFile)) {
-    board.messages.msgBuf.text = readMessageText(board, *message);
+    board.messages.msgBuf.text = readMessageText(board.settings, *message);
     writeMessage(board, board.messages.msgBuf);
     std::remove(message->c_str());
   }

@@ -86,7 +86,7 @@ std::uint16_t dosTime(const std::tm& when) {
   return static_cast<std::uint16_t>(when.tm_hour << 11 | when.tm_min << 5 | when.tm_sec / 2);
 }
 
-FileDirEntry makeEntry(Board& board, const std::string& dir, const std::string& onDisk,
+FileDirEntry makeEntry(Devices& devices, const std::string& dir, const std::string& onDisk,
                        const std::string& shown, FileDirForm form, int speedIndex) {
   FileDirEntry entry;
   entry.name = onDisk;
@@ -99,7 +99,7 @@ FileDirEntry makeEntry(Board& board, const std::string& dir, const std::string& 
   }
   struct stat st;
   if (::stat(joinPath(dir, onDisk).c_str(), &st) != 0) st = {};
-  std::tm when = board.devices.clock.localTime(st.st_mtime);
+  std::tm when = devices.clock.localTime(st.st_mtime);
   entry.size = static_cast<long>(st.st_size);
   entry.date = fileDateText(when);
   entry.time = dosTimeText(dosTime(when));
@@ -205,7 +205,7 @@ FileDir buildFileDir(Board& board, const std::string& dir, std::string_view patt
     std::string forMatch = shown.find('.') == std::string::npos ? shown + "." : shown;
     if (hiddenOrSpecial(dir, e->d_name) || !wildMatch(forMatch, pattern) || shown == "fileinfo.vrx")
       continue;
-    list.push_back(makeEntry(board, dir, e->d_name, shown, form, speedIndex));
+    list.push_back(makeEntry(board.devices, dir, e->d_name, shown, form, speedIndex));
   }
   ::closedir(d);
   std::sort(list.begin(), list.end(),

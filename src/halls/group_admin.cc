@@ -26,9 +26,9 @@ bool atConsole(const Board& board) {
   return board.caller.flags.localSession != 0;
 }
 
-int lowestFreeGroup(const Board& board) {
+int lowestFreeGroup(const RecordStore& store) {
   for (int g = 1; g < kMaxGroups; ++g)
-    if (!board.store.groupTable[g].inUse) return g;
+    if (!store.groupTable[g].inUse) return g;
   return -1;
 }
 
@@ -41,9 +41,9 @@ bool confirmed(Board& board) {
 }
 
 // A room still bound to the group's current incarnation.
-bool groupHasRooms(const Board& board, int group) {
-  const GroupRecord& record = board.store.groupTable[group];
-  for (const RoomTabEntry& room : board.store.roomTab)
+bool groupHasRooms(const RecordStore& store, int group) {
+  const GroupRecord& record = store.groupTable[group];
+  for (const RoomTabEntry& room : store.roomTab)
     if (room.flags.inUse && room.flags.groupOnly && room.groupNumber == group &&
         room.groupGen == record.gen)
       return true;
@@ -54,23 +54,23 @@ bool ownsHall(const HallRecord& hall, int group) {
   return hall.inUse && hall.groupOnly && hall.owner == group;
 }
 
-bool groupHasHalls(const Board& board, int group) {
-  for (const HallRecord& hall : board.store.hallTable)
+bool groupHasHalls(const RecordStore& store, int group) {
+  for (const HallRecord& hall : store.hallTable)
     if (ownsHall(hall, group)) return true;
   return false;
 }
 
 // The caller stopped or skipped the output.
-bool partStopped(const Board& board) {
-  std::uint8_t state = board.caller.flags.outputState;
-  return state == kOutputStop || state == kOutputNext || board.caller.flags.carrierLost;
+bool partStopped(const CallerState& caller) {
+  std::uint8_t state = caller.flags.outputState;
+  return state == kOutputStop || state == kOutputNext || caller.flags.carrierLost;
 }
 
 // After one part of a list: false when the caller stopped the whole list; a
 // skip ends only the part.
-bool nextPart(Board& board) {
-  if (board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost) return false;
-  if (board.caller.flags.outputState == kOutputNext) board.caller.flags.outputState = kOutputNormal;
+bool nextPart(CallerState& caller) {
+  if (caller.flags.outputState == kOutputStop || caller.flags.carrierLost) return false;
+  if (caller.flags.outputState == kOutputNext) caller.flags.outputState = kOutputNormal;
   return true;
 }
 
@@ -79,7 +79,7 @@ void listHeading(Board& board, const char* heading) {
 }
 
 void listAllGroups(Board& board) {
-  for (int g = 0; g < kMaxGroups && !partStopped(board); ++g) {
+  for (int g = 0; g < kMaxGroups && !partStopped(board.caller); ++g) {
     const GroupRecord& group = board.store.groupTable[g];
     if (!group.inUse || (group.lockedFromAides && !board.caller.session.sysop)) continue;
     if (group.hidden && !atConsole(board) && !isGroupMember(board, g)) continue;
@@ -94,7 +94,7 @@ void listAllGroups(Board& board) {
 void listMembers(Board& board, int group) {
   LogRecord& account = board.caller.logScratch;
   for (const LogTabEntry& entry : board.store.logTab) {
-    if (partStopped(board)) break;
+    if (partStopped(board.caller)) break;
     if (entry.passwordHash == 0 || entry.nameHash == 0) continue;
     getLog(board, account, entry.slot);
     if (!isMember(board, account, group)) continue;
@@ -106,7 +106,7 @@ void listMembers(Board& board, int group) {
 void listGroupRooms(Board& board, int group) {
   const GroupRecord& record = board.store.groupTable[group];
   for (const RoomTabEntry& room : board.store.roomTab) {
-    if (partStopped(board)) break;
+    if (partStopped(board.caller)) break;
     if (room.flags.inUse && room.flags.groupOnly && room.groupNumber == group &&
         room.groupGen == record.gen) {
       newLine(board);
@@ -117,7 +117,7 @@ void listGroupRooms(Board& board, int group) {
 
 void listGroupHalls(Board& board, int group) {
   for (const HallRecord& hall : board.store.hallTable) {
-    if (partStopped(board)) break;
+    if (partStopped(board.caller)) break;
     if (ownsHall(hall, group)) {
       newLine(board);
       printText(board, " %s", hall.name.c_str());
@@ -139,12 +139,12 @@ void listOneGroup(Board& board, std::string_view text) {
   newLine(board);
   listHeading(board, " Users:");
   listMembers(board, group);
-  if (!nextPart(board)) return;
+  if (!nextPart(board.caller)) return;
   newLine(board);
   newLine(board);
   listHeading(board, " Rooms:");
   listGroupRooms(board, group);
-  if (!nextPart(board)) return;
+  if (!nextPart(board.caller)) return;
   newLine(board);
   newLine(board);
   listHeading(board, " Hallways:");
@@ -160,7 +160,7 @@ void newGroup(Board& board) {
     printText(board, "\n We already have a '%s' group.", name.c_str());
     return;
   }
-  int slot = lowestFreeGroup(board);
+  int slot = lowestFreeGroup(board.store);
   if (slot < 0) {
     printText(board, "\n Group table full.");
     return;
@@ -234,11 +234,11 @@ void killGroup(Board& board) {
     printText(board, "\n No such group.");
     return;
   }
-  if (groupHasRooms(board, slot)) {
+  if (groupHasRooms(board.store, slot)) {
     printText(board, "\n Group still has rooms.");
     return;
   }
-  if (groupHasHalls(board, slot)) {
+  if (groupHasHalls(board.store, slot)) {
     printText(board, "\n Group still has hallways.");
     return;
   }

@@ -30,9 +30,9 @@ HallRecord& currentHall(Board& board) {
   return board.store.hallTable[board.place.nav.thisHall];
 }
 
-int lowestFreeHall(const Board& board) {
+int lowestFreeHall(const RecordStore& store) {
   for (int h = 1; h < kMaxHalls; ++h)
-    if (!board.store.hallTable[h].inUse) return h;
+    if (!store.hallTable[h].inUse) return h;
   return -1;
 }
 
@@ -192,7 +192,7 @@ void newHall(Board& board) {
     printText(board, "\n We already have a %s hall.", name.c_str());
     return;
   }
-  int slot = lowestFreeHall(board);
+  int slot = lowestFreeHall(board.store);
   if (slot < 0) {
     printText(board, "\n Hall table full.");
     return;

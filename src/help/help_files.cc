@@ -58,13 +58,13 @@ bool openFile(ByteReader& in, const std::string& dir, std::string_view name) {
 }
 
 // The caller asked for the next item or to stop, or has gone.
-bool outputEnded(Board& board) {
-  return board.caller.flags.outputState == kOutputNext ||
-         board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost;
+bool outputEnded(CallerState& caller) {
+  return caller.flags.outputState == kOutputNext || caller.flags.outputState == kOutputStop ||
+         caller.flags.carrierLost;
 }
 
-bool callerStopped(Board& board) {
-  return board.caller.flags.outputState == kOutputStop;
+bool callerStopped(CallerState& caller) {
+  return caller.flags.outputState == kOutputStop;
 }
 
 std::string ansiVariant(std::string_view name) {
@@ -122,15 +122,15 @@ void playCollected(Board& board) {
     playBackgroundMusic(board, music);
 }
 
-void startCollecting(Board& board) {
-  board.io.output.capturing = true;
-  board.io.output.captureMusic = true;
-  board.io.output.captureLength = 0;
+void startCollecting(IoState& io) {
+  io.output.capturing = true;
+  io.output.captureMusic = true;
+  io.output.captureLength = 0;
 }
 
-bool blurbExists(Board& board, const std::string& dir, const std::string& plain,
+bool blurbExists(CallerState& caller, const std::string& dir, const std::string& plain,
                  const std::string& ansi) {
-  return findFile(dir, plain) || (board.caller.session.ansi && findFile(dir, ansi));
+  return findFile(dir, plain) || (caller.session.ansi && findFile(dir, ansi));
 }
 
 std::string blurbName(std::string_view name, int counter, char last) {
@@ -193,10 +193,10 @@ void showBlurb(Board& board, std::string_view name, bool complain) {
     std::string plain = blurbName(name, next, 'b'), ansi = blurbName(name, next, '@');
     if (board.io.output.debugMode)
       consolePrint(board, "checking blurbs %s and %s\n", plain.c_str(), ansi.c_str());
-    if (!blurbExists(board, *first, plain, ansi)) {
+    if (!blurbExists(board.caller, *first, plain, ansi)) {
       auto second = helpDirectory(board, board.settings.config.helpPath2.view());
       if (!second) return;
-      if (!blurbExists(board, *second, plain, ansi)) next = 0;
+      if (!blurbExists(board.caller, *second, plain, ansi)) next = 0;
     }
   }
   std::string plain = blurbName(name, next, 'b');
@@ -226,9 +226,9 @@ bool typeLines(Board& board, const std::string& dir, std::string_view name) {
     if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n')
       line.erase(line.size() - 2, 1);
     putText(board, line);
-    if (outputEnded(board)) break;
+    if (outputEnded(board.caller)) break;
   }
-  return callerStopped(board);
+  return callerStopped(board.caller);
 }
 
 bool typeChars(Board& board, const std::string& dir, std::string_view name) {
@@ -245,7 +245,7 @@ bool typeChars(Board& board, const std::string& dir, std::string_view name) {
   for (int c; (c = in.next()) >= 0 && c != 26;) {
     if (!collecting && board.io.output.soundEffects && last == std::array<int, 3>{27, '[', 'M'}) {
       collecting = true;
-      startCollecting(board);
+      startCollecting(board.io);
     }
     if (collecting && c == 14) {
       collecting = false;
@@ -258,14 +258,14 @@ bool typeChars(Board& board, const std::string& dir, std::string_view name) {
       putChar(board, static_cast<std::uint8_t>(c));
     }
     last = {last[1], last[2], c};
-    if (outputEnded(board) || checkPause(board)) break;
+    if (outputEnded(board.caller) || checkPause(board)) break;
   }
   // A file that ends inside a music string must not leave the console mute.
   if (collecting) {
     board.io.output.capturing = false;
     board.io.output.captureLength = 0;
   }
-  return callerStopped(board);
+  return callerStopped(board.caller);
 }
 
 void showAd(Board& board, bool forced) {

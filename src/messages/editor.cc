@@ -246,9 +246,9 @@ void runEditorProgram(Board& board, std::string_view command, std::string_view f
 
 // ------------------------------------------------------------- entry menu
 
-void keepAbortedText(Board& board) {
-  board.messages.msgBuf2 = board.messages.msgBuf;
-  board.messages.messageOps.editor.abortedSaved = true;
+void keepAbortedText(MessageState& messages) {
+  messages.msgBuf2 = messages.msgBuf;
+  messages.messageOps.editor.abortedSaved = true;
 }
 
 // C: shows the text again and goes on at its end.
@@ -275,12 +275,12 @@ void printFormatted(Board& board, std::string_view text) {
   newLine(board);
 }
 
-const EditorEntry* editorOfKey(Board& board, std::uint8_t key) {
+const EditorEntry* editorOfKey(BoardSettings& settings, std::uint8_t key) {
   char wanted = static_cast<char>(std::tolower(key));
   if (wanted == 0) return nullptr;
-  std::size_t at = board.settings.external.editorKeys.find(wanted);
-  if (at == std::string::npos || at >= board.settings.external.editors.size()) return nullptr;
-  return &board.settings.external.editors[at];
+  std::size_t at = settings.external.editorKeys.find(wanted);
+  if (at == std::string::npos || at >= settings.external.editors.size()) return nullptr;
+  return &settings.external.editors[at];
 }
 
 // Makes #APPLICATION the current directory. A failure posts a notice in
@@ -409,7 +409,7 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         // An empty text is simply dropped.
         if (text.empty()) return kEntryAbort;
         if (askYesNo(board, "Confirm", 0) == kYes) {
-          keepAbortedText(board);
+          keepAbortedText(board.messages);
           board.caller.flags.inputContext = InputContext::kOther;
           return kEntryAbort;
         }
@@ -445,7 +445,7 @@ int entryMenu(Board& board, std::string& text, std::size_t limit, bool soundUsed
         showHelpFile(board, "edit.mnu", true);
         break;
       default:
-        if (const EditorEntry* editor = editorOfKey(board, key))
+        if (const EditorEntry* editor = editorOfKey(board.settings, key))
           externalEditor(board, *editor, text, limit);
         else
           menuHint(board);

@@ -169,9 +169,9 @@ void composeHeader(Board& board, const Draft& d, bool mail) {
   m.attribute = 0;
 }
 
-bool toOtherNode(const Board& board, const MessageBuffer& m) {
+bool toOtherNode(const BoardSettings& settings, const MessageBuffer& m) {
   return !m.destNode.empty() &&
-         !sameIgnoringCase(m.destNode.view(), board.settings.config.nodeName.view());
+         !sameIgnoringCase(m.destNode.view(), settings.config.nodeName.view());
 }
 
 // The saved text's last touches before it is written.
@@ -179,7 +179,7 @@ void finishText(Board& board) {
   MessageBuffer& m = board.messages.msgBuf;
   if (mostlyCapitals(m.text, 90)) sentenceCase(m.text);
   m.number = std::to_string(board.settings.config.newestMessage + 1);
-  if (toOtherNode(board, m)) queueMail(board);
+  if (toOtherNode(board.settings, m)) queueMail(board);
   // Origin fields belong to network messages only.
   m.originNode = "";
   m.originRegion = "";
@@ -188,7 +188,7 @@ void finishText(Board& board) {
 }
 
 void noteMail(Board& board, const MessageBuffer& m) {
-  if (m.recipient.empty() || toOtherNode(board, m)) return;
+  if (m.recipient.empty() || toOtherNode(board.settings, m)) return;
   for (std::string_view name : {m.recipient.view(), m.forward.view()}) {
     if (name.empty() || sameIgnoringCase(name, "Sysop") || sameIgnoringCase(name, "Aide")) continue;
     noteLogMessage(board, name);
@@ -250,8 +250,8 @@ ReadRange readRange(const Board& board, const MessageReader& reader, const ReadO
   return range;
 }
 
-bool readEnded(const Board& board) {
-  return board.caller.flags.carrierLost || board.caller.flags.exitRequest;
+bool readEnded(const CallerState& caller) {
+  return caller.flags.carrierLost || caller.flags.exitRequest;
 }
 
 // Mail addressed or forwarded to the logged-in reader.
@@ -382,7 +382,8 @@ bool makeMessage(Board& board, const EntryOptions& options) {
     setAttributeBits(board, options.replyNumber, kAttrReplied);
   // What went wrong on the way to the network (no route, a default route
   // taken) reaches the aides now that the message itself is written.
-  if (toOtherNode(board, m) && board.messages.aideSpool.file != nullptr) postAideMessage(board);
+  if (toOtherNode(board.settings, m) && board.messages.aideSpool.file != nullptr)
+    postAideMessage(board);
   return true;
 }
 
@@ -424,7 +425,7 @@ void showMessages(Board& board, const ReadOptions& options) {
   board.caller.flags.outputState = kOutputNormal;
   board.io.output.dotoMessage = 0;
   std::int64_t at = o.reverse ? range.to : range.from;
-  while (at >= range.from && at <= range.to && !readEnded(board)) {
+  while (at >= range.from && at <= range.to && !readEnded(board.caller)) {
     auto number = static_cast<std::uint32_t>(at);
     if (candidate(board, reader, number, o)) {
       checkPause(board);

@@ -105,8 +105,8 @@ bool exchangeOnLine(Board& board, const std::string& account, bool caller) {
 
 // The login script with every text it sends hidden: those are the
 // partner's initials and password.
-std::string maskedScript(const Board& board) {
-  std::vector<std::string> words = splitArgs(board.outside.net.node.login.view());
+std::string maskedScript(const OutsideState& outside) {
+  std::vector<std::string> words = splitArgs(outside.net.node.login.view());
   std::string shown;
   for (std::size_t i = 1; i < words.size(); ++i) {
     bool secret =
@@ -121,7 +121,7 @@ void showNodeSettings(Board& board) {
   const NodeSettings& node = board.outside.net.node;
   consolePrint(board, "Node:  \"%s\" \"%s\"\n", node.name.c_str(), node.region.c_str());
   consolePrint(board, "Phone: \"%s\" %d\n", node.phone.c_str(), node.dialTimeout);
-  consolePrint(board, "Login: \"%s\" %d\n", maskedScript(board).c_str(), node.waitTimeout);
+  consolePrint(board, "Login: \"%s\" %d\n", maskedScript(board.outside).c_str(), node.waitTimeout);
   consolePrint(board, "Baud:  %d    Protocol: \"%s\"\n ", node.speedIndex, node.protocol.c_str());
   consolePrint(board, "Expire:%d    Waitout:  %d\n", node.expireDays, node.waitTimeout);
 }

@@ -32,8 +32,8 @@ bool endsDialing(int result) {
   return result == 3 || result == 4 || result == 6 || result == 7 || result == 8;
 }
 
-std::int64_t secondsSince(Board& board, std::int64_t startMs) {
-  return (board.devices.clock.millis() - startMs) / 1000;
+std::int64_t secondsSince(Devices& devices, std::int64_t startMs) {
+  return (devices.clock.millis() - startMs) / 1000;
 }
 
 // Reads the modem for `ms`, showing what it says when debugging.
@@ -84,7 +84,8 @@ bool waitForText(Board& board, std::string_view text) {
       if (sameIgnoringCase(recent, text)) return true;
     }
     if (text.empty()) return true;
-    if (secondsSince(board, start) > node.waitTimeout || consoleStopped(board) || !lineHeld(board))
+    if (secondsSince(board.devices, start) > node.waitTimeout || consoleStopped(board) ||
+        !lineHeld(board))
       return false;
     waitOnExchangeLine(board, 1000);
   }
@@ -116,7 +117,7 @@ bool dialNode(Board& board) {
   std::int64_t start = board.devices.clock.millis();
   std::string response;
   for (;;) {
-    std::int64_t elapsed = secondsSince(board, start);
+    std::int64_t elapsed = secondsSince(board.devices, start);
     consolePrint(board, "\b\b%02ld", static_cast<long>(elapsed));
     if (elapsed > node.dialTimeout) {
       consolePrint(board, "timeout ");

@@ -20,22 +20,22 @@ bool runProtocol(Board& board, std::string_view templ, const std::string& dir,
   return runProgram(board, command).succeeded();
 }
 
-const ProtocolEntry* protocolAt(const Board& board, int protocol) {
-  if (protocol < 0 || protocol >= static_cast<int>(board.settings.external.protocols.size()))
+const ProtocolEntry* protocolAt(const BoardSettings& settings, int protocol) {
+  if (protocol < 0 || protocol >= static_cast<int>(settings.external.protocols.size()))
     return nullptr;
-  return &board.settings.external.protocols[protocol];
+  return &settings.external.protocols[protocol];
 }
 
 }  // namespace
 
 bool sendNetFiles(Board& board, int protocol, const std::string& dir,
                   const std::vector<std::string>& names) {
-  const ProtocolEntry* entry = protocolAt(board, protocol);
+  const ProtocolEntry* entry = protocolAt(board.settings, protocol);
   return entry && runProtocol(board, entry->sendCommand.view(), dir, names);
 }
 
 bool receiveNetFiles(Board& board, int protocol, const std::string& dir, std::string_view name) {
-  const ProtocolEntry* entry = protocolAt(board, protocol);
+  const ProtocolEntry* entry = protocolAt(board.settings, protocol);
   std::vector<std::string> files;
   if (!name.empty()) files.emplace_back(name);
   return entry && runProtocol(board, entry->receiveCommand.view(), dir, files);

@@ -43,8 +43,8 @@ std::string formatted(const char* format, ...) {
   return text;
 }
 
-bool isThisNode(const Board& board, std::string_view node) {
-  return sameIgnoringCase(node, board.settings.config.nodeName.view());
+bool isThisNode(const BoardSettings& settings, std::string_view node) {
+  return sameIgnoringCase(node, settings.config.nodeName.view());
 }
 
 // The partner stays the current node while a message is queued for the
@@ -228,12 +228,12 @@ int incorporateFile(Board& board, int room, const std::string& path, std::string
       ++nonNumeric;
       rejected = true;
     }
-    if (!rejected && isThisNode(board, m.originNode.view())) {
+    if (!rejected && isThisNode(board.settings, m.originNode.view())) {
       ++counts.duplicates;
       rejected = true;
     }
     bool addressed = !m.destNode.empty();
-    if (!rejected && addressed && !isThisNode(board, m.destNode.view())) {
+    if (!rejected && addressed && !isThisNode(board.settings, m.destNode.view())) {
       passOn(board);
       continue;
     }

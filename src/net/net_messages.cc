@@ -150,8 +150,8 @@ ValueEnd readBody(Board& board, NetReader& in, MessageBuffer& m) {
 }
 
 // What the partner did not say is what it is: the origin and the path.
-void fillFromPartner(const Board& board, MessageBuffer& m) {
-  const NodeSettings& partner = board.outside.net.node;
+void fillFromPartner(const OutsideState& outside, MessageBuffer& m) {
+  const NodeSettings& partner = outside.net.node;
   if (m.originNode.empty()) m.originNode = partner.name.view();
   if (m.originRegion.empty()) m.originRegion = partner.region.view();
   if (m.sourceId.empty()) m.sourceId = m.number.view();
@@ -170,7 +170,7 @@ bool readNetMessage(Board& board, NetReader& in) {
     m.clear();
     if (end == ValueEnd::kEnd || !skipToStart(in)) return false;
   }
-  fillFromPartner(board, m);
+  fillFromPartner(board.outside, m);
   return true;
 }
 

@@ -29,8 +29,8 @@ bool answers(const NetLine& line, std::string_view keyword, std::string_view nam
 }
 
 // "this node!" in the path: the message has been through here before.
-bool circular(const Board& board, std::string_view path) {
-  std::string_view self = board.settings.config.nodeName.view();
+bool circular(const BoardSettings& settings, std::string_view path) {
+  std::string_view self = settings.config.nodeName.view();
   if (self.empty()) return false;
   // Whole names only: a node called "Bo" must not see itself in "Rambo!x".
   std::size_t start = 0;
@@ -116,7 +116,7 @@ bool queueMail(Board& board) {
     aideMessage(board, "\n Defaulting mail route to %s\n", fallback.c_str());
     board.outside.net.exchangeError = true;
   }
-  if (circular(board, m.path.view())) {
+  if (circular(board.settings, m.path.view())) {
     spoolTrouble(board, "\n Circular route found in mail path.\n");
     return false;
   }

@@ -12,8 +12,8 @@ namespace varx {
 
 namespace {
 
-bool outputStopped(const Board& board) {
-  return board.caller.flags.outputState == kOutputStop || board.caller.flags.carrierLost;
+bool outputStopped(const CallerState& caller) {
+  return caller.flags.outputState == kOutputStop || caller.flags.carrierLost;
 }
 
 void printLabel(Board& board, int room) {
@@ -72,7 +72,7 @@ struct Listing {
 // shown before the first of them, and not at all when there is none.
 template <typename Wanted>
 void listRooms(Board& board, const Listing& how, const char* title, Wanted wanted) {
-  for (int room = 0; room < kMaxRooms && !outputStopped(board); ++room) {
+  for (int room = 0; room < kMaxRooms && !outputStopped(board.caller); ++room) {
     if (!roomAccessible(board, room) || !knowsRoom(board, room) || !wanted(room)) continue;
     if (title != nullptr) {
       printText(board, "%s", title);
@@ -86,7 +86,7 @@ void listRooms(Board& board, const Listing& how, const char* title, Wanted wante
 void listWindows(Board& board, const Listing& how) {
   printText(board, "\n Rooms exiting to other halls:\n ");
   if (!how.verbose) printText(board, " ");
-  for (int room = 0; room < kMaxRooms && !outputStopped(board); ++room) {
+  for (int room = 0; room < kMaxRooms && !outputStopped(board.caller); ++room) {
     if (!roomAccessible(board, room) || !knowsRoom(board, room) || !isWindow(board, room)) continue;
     if (!how.verbose) {
       printEntry(board, room, false, how.counts);
@@ -105,7 +105,7 @@ void listWindows(Board& board, const Listing& how) {
 }
 
 void showLegend(Board& board, int kind) {
-  if (outputStopped(board) || board.caller.session.expert) return;
+  if (outputStopped(board.caller) || board.caller.session.expert) return;
   auto mark = [&](RoomMark m) { return static_cast<unsigned char>(roomMark(board, m)); };
   if (board.place.nav.shownHidden) printText(board, "\n %c => hidden room", mark(kMarkHidden));
   if (board.place.nav.shownGroupOnly)

@@ -57,9 +57,9 @@ int searchByText(const Board& board, std::string_view text, Allowed allowed) {
 // The first room after the current one, going round to just before it,
 // that `wanted` accepts; -1 when none.
 template <typename Wanted>
-int firstInGotoOrder(const Board& board, Wanted wanted) {
+int firstInGotoOrder(const PlaceState& place, Wanted wanted) {
   for (int i = 1; i < kMaxRooms; ++i) {
-    int room = roomAfter(board.place.thisRoom, i);
+    int room = roomAfter(place.thisRoom, i);
     if (wanted(room)) return room;
   }
   return -1;
@@ -90,25 +90,25 @@ int nextRoomWithNews(Board& board) {
   auto openForGoto = [&](int room) {
     return !log.rooms[room].excluded || log.rooms[room].mailWaiting;
   };
-  int room = firstInGotoOrder(board, [&](int r) {
+  int room = firstInGotoOrder(board.place, [&](int r) {
     return roomAccessible(board, r) && board.place.nav.roomCounts[r].fresh != 0 && openForGoto(r) &&
            knowsRoom(board, r);
   });
   if (board.settings.config.subHubs == 0) return room >= 0 ? room : kLobbySlot;
   if (room < 0 && board.place.nav.thisHall != kMaintenanceHallSlot)
-    room = firstInGotoOrder(board, [&](int r) {
+    room = firstInGotoOrder(board.place, [&](int r) {
       return roomAccessible(board, r) && isWindow(board, r) && openForGoto(r) &&
              knowsRoom(board, r);
     });
   if (room >= 0) return room;
-  room = firstInGotoOrder(board, [&](int r) {
+  room = firstInGotoOrder(board.place, [&](int r) {
     return isWindow(board, r) && roomAccessible(board, r) && !log.rooms[r].excluded &&
            knowsRoom(board, r);
   });
   if (room >= 0) return room;
   if (isWindow(board, board.place.thisRoom)) return board.place.thisRoom;
   if (inThisHall(board, kLobbySlot)) return kLobbySlot;
-  room = firstInGotoOrder(board, [&](int r) {
+  room = firstInGotoOrder(board.place, [&](int r) {
     return roomAccessible(board, r) && !log.rooms[r].excluded && knowsRoom(board, r);
   });
   return room >= 0 ? room : board.place.thisRoom;

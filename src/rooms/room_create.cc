@@ -20,9 +20,9 @@ namespace {
 
 constexpr int kNameLength = 30;
 
-int lowestFreeSlot(const Board& board) {
+int lowestFreeSlot(const RecordStore& store) {
   for (int slot = 0; slot < kMaxRooms; ++slot)
-    if (!board.store.roomTab[slot].flags.inUse) return slot;
+    if (!store.roomTab[slot].flags.inUse) return slot;
   return -1;
 }
 
@@ -30,12 +30,12 @@ int lowestFreeSlot(const Board& board) {
 // message buffer is kept: the purge lists its rooms there, and nobody reads
 // that list here.
 int freeSlot(Board& board) {
-  int slot = lowestFreeSlot(board);
+  int slot = lowestFreeSlot(board.store);
   if (slot >= 0) return slot;
   MessageBuffer kept = board.messages.msgBuf;
   purgeEmptyRooms(board);
   board.messages.msgBuf = std::move(kept);
-  return lowestFreeSlot(board);
+  return lowestFreeSlot(board.store);
 }
 
 // The room being left is read; leaving it by creating another is a visit.

@@ -31,11 +31,11 @@ constexpr int kPathLength = 63;
 // separators tidied, so that a protected directory cannot be named by a
 // detour; nothing for a drive that is not in the table. Relative paths are
 // taken from the home directory, as changeDir takes them.
-std::optional<std::string> plainPath(const Board& board, std::string_view path) {
-  std::optional<std::string> mapped = mapDosPath(path, board.settings.drives);
+std::optional<std::string> plainPath(const BoardSettings& settings, std::string_view path) {
+  std::optional<std::string> mapped = mapDosPath(path, settings.drives);
   if (!mapped) return std::nullopt;
   std::string full = *mapped;
-  if (full.empty() || full[0] != '/') full = joinPath(board.settings.homeDir, full);
+  if (full.empty() || full[0] != '/') full = joinPath(settings.homeDir, full);
   std::vector<std::string_view> parts;
   std::string_view rest = full;
   while (!rest.empty()) {
@@ -56,14 +56,14 @@ std::optional<std::string> plainPath(const Board& board, std::string_view path) 
 
 bool matchesEntry(const Board& board, const std::string& path, const std::string& pattern) {
   if (wildMatch(path, pattern)) return true;
-  std::optional<std::string> plain = plainPath(board, path);
-  std::optional<std::string> plainPattern = plainPath(board, pattern);
+  std::optional<std::string> plain = plainPath(board.settings, path);
+  std::optional<std::string> plainPattern = plainPath(board.settings, pattern);
   return plain && plainPattern && wildMatch(*plain, *plainPattern);
 }
 
 // Makes the last directory of `path`; the drive must be in the table.
 bool makeDirectory(const Board& board, const std::string& path) {
-  std::optional<std::string> full = plainPath(board, path);
+  std::optional<std::string> full = plainPath(board.settings, path);
   if (!full || *full == "/") return false;
   std::size_t slash = full->rfind('/');
   std::string parent = slash == 0 ? "/" : full->substr(0, slash);

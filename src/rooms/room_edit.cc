@@ -66,8 +66,8 @@ void askFlag(Board& board, const char* prompt, bool& flag) {
 
 // A remote caller without carrier, or a board on its way down: either way
 // no key will come.
-bool sessionGone(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
+bool sessionGone(const CallerState& caller) {
+  const SessionFlags& f = caller.flags;
   return f.exitRequest || f.carrierLost || (!f.localSession && !f.onLine);
 }
 
@@ -297,7 +297,7 @@ int editRoom(Board& board) {
   if (!board.place.roomBuf.flags.directory) board.place.roomBuf.dirPath = "";
   RoomEditor editor(board);
   for (;;) {
-    if (sessionGone(board)) {
+    if (sessionGone(board.caller)) {
       editor.discard();
       return 0;
     }

@@ -33,8 +33,8 @@ std::array<bool, kMaxRooms> roomsWithMessages(const Board& board) {
   return held;
 }
 
-void appendToMessageText(Board& board, std::string_view text) {
-  std::string& out = board.messages.msgBuf.text;
+void appendToMessageText(MessageState& messages, std::string_view text) {
+  std::string& out = messages.msgBuf.text;
   std::size_t room =
       MessageBuffer::kTextArea - 1 - std::min(out.size(), MessageBuffer::kTextArea - 1);
   out.append(text.substr(0, room));
@@ -84,8 +84,8 @@ void purgeEmptyRooms(Board& board) {
     f.application = application;
     f.anonymous = anonymous;
     putRoom(board, slot);
-    appendToMessageText(board, board.place.roomBuf.name.view());
-    appendToMessageText(board, "> ");
+    appendToMessageText(board.messages, board.place.roomBuf.name.view());
+    appendToMessageText(board.messages, "> ");
     noteRoom(board, slot);
   }
 }

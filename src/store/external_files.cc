@@ -35,8 +35,8 @@ char keyLetter(const FixedString<31>& name) {
                       : static_cast<char>(std::tolower(static_cast<unsigned char>(name.view()[0])));
 }
 
-const char* readProtocol(Board& board, const Words& words) {
-  ExternalSettings& external = board.settings.external;
+const char* readProtocol(BoardSettings& settings, const Words& words) {
+  ExternalSettings& external = settings.external;
   std::string_view name = word(words, 1), netConsole = word(words, 2), batch = word(words, 3);
   std::string_view receive = word(words, 5), send = word(words, 6);
   long long block = settingNumber(word(words, 4));
@@ -59,8 +59,8 @@ const char* readProtocol(Board& board, const Words& words) {
   return nullptr;
 }
 
-const char* readEditor(Board& board, const Words& words) {
-  ExternalSettings& external = board.settings.external;
+const char* readEditor(BoardSettings& settings, const Words& words) {
+  ExternalSettings& external = settings.external;
   std::string_view name = word(words, 1), local = word(words, 2), command = word(words, 3);
   if (name.size() > 19) return "Editor name over 20 characters";
   if (command.size() > 29) return "Command line over 30 characters";
@@ -75,15 +75,15 @@ const char* readEditor(Board& board, const Words& words) {
   return nullptr;
 }
 
-const char* readDefaultGroup(Board& board, const Words& words) {
+const char* readDefaultGroup(BoardSettings& settings, const Words& words) {
   std::string_view name = word(words, 1);
   if (name.size() > 19) return "Default group name over 20 characters";
-  board.settings.external.defaultGroup = name;
+  settings.external.defaultGroup = name;
   return nullptr;
 }
 
-const char* readExternalCommand(Board& board, const Words& words) {
-  ExternalSettings& external = board.settings.external;
+const char* readExternalCommand(BoardSettings& settings, const Words& words) {
+  ExternalSettings& external = settings.external;
   if (external.commands.size() >= kMaxExternalCommands) return "Too many #EXTERNAL commands";
   if (words.size() < 4) return "Too few arguments for #EXTERNAL command";
   std::string_view name = words[1], local = words[2], command = words[3];
@@ -106,11 +106,12 @@ struct WholeNumber {
   const char* notNumber;
 };
 
-const char* readWholeNumber(Board& board, const Words& words, const WholeNumber& setting) {
+const char* readWholeNumber(BoardSettings& settings, const Words& words,
+                            const WholeNumber& setting) {
   if (words.size() != 2) return setting.wrongCount;
   if (!std::isdigit(static_cast<unsigned char>(words[1][0]))) return setting.notNumber;
   long long value = settingNumber(words[1]);
-  board.settings.config.*setting.field = static_cast<std::uint16_t>(value > 65535 ? 65535 : value);
+  settings.config.*setting.field = static_cast<std::uint16_t>(value > 65535 ? 65535 : value);
   return nullptr;
 }
 
@@ -124,11 +125,11 @@ struct BellValue {
   const char* outOfRange;
 };
 
-const char* readBellValue(Board& board, const Words& words, const BellValue& setting) {
+const char* readBellValue(BoardSettings& settings, const Words& words, const BellValue& setting) {
   if (words.size() != 2) return setting.wrongCount;
   long long value = settingNumber(words[1]);
   if (value < setting.minimum || value > setting.maximum) return setting.outOfRange;
-  board.settings.external.chatBell.*setting.field = static_cast<std::int16_t>(value);
+  settings.external.chatBell.*setting.field = static_cast<std::int16_t>(value);
   return nullptr;
 }
 
@@ -170,14 +171,16 @@ const BellKeyword kBellKeywords[] = {
 // One keyword line of external.vrx; unknown keywords are skipped.
 const char* readExternalLine(Board& board, const Words& words) {
   std::string_view keyword = words[0];
-  if (sameIgnoringCase(keyword, "#PROTOCOL")) return readProtocol(board, words);
-  if (sameIgnoringCase(keyword, "#EDITOR")) return readEditor(board, words);
-  if (sameIgnoringCase(keyword, "#DEFAULT_GROUP")) return readDefaultGroup(board, words);
-  if (sameIgnoringCase(keyword, "#EXTERNAL")) return readExternalCommand(board, words);
-  if (sameIgnoringCase(keyword, "#ADCHANCE")) return readWholeNumber(board, words, kAdChance);
-  if (sameIgnoringCase(keyword, "#ADTIME")) return readWholeNumber(board, words, kAdTime);
+  if (sameIgnoringCase(keyword, "#PROTOCOL")) return readProtocol(board.settings, words);
+  if (sameIgnoringCase(keyword, "#EDITOR")) return readEditor(board.settings, words);
+  if (sameIgnoringCase(keyword, "#DEFAULT_GROUP")) return readDefaultGroup(board.settings, words);
+  if (sameIgnoringCase(keyword, "#EXTERNAL")) return readExternalCommand(board.settings, words);
+  if (sameIgnoringCase(keyword, "#ADCHANCE"))
+    return readWholeNumber(board.settings, words, kAdChance);
+  if (sameIgnoringCase(keyword, "#ADTIME")) return readWholeNumber(board.settings, words, kAdTime);
   for (const BellKeyword& bell : kBellKeywords)
-    if (sameIgnoringCase(keyword, bell.name)) return readBellValue(board, words, bell.value);
+    if (sameIgnoringCase(keyword, bell.name))
+      return readBellValue(board.settings, words, bell.value);
   return nullptr;
 }
 

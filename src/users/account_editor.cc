@@ -285,18 +285,19 @@ bool editKeys(Board& board, Edit& edit) {
 }
 
 // "name has: Sysop Priv: ..." for the trap log; never the password.
-std::string changeSummary(const Board& board, const LogRecord& account, std::string_view typed) {
+std::string changeSummary(const BoardSettings& settings, const LogRecord& account,
+                          std::string_view typed) {
   std::string text = std::string(typed) + " has:";
   if (account.sysop) text += " Sysop Priv:";
   if (account.aide) text += " Aide Priv:";
   if (account.node) text += " Node status:";
-  if (board.settings.config.accounting) {
+  if (settings.config.accounting) {
     char balance[96];
     if (account.noAccounting)
       std::snprintf(balance, sizeof balance, " No Accounting:");
     else
       std::snprintf(balance, sizeof balance, " %.0f %s:", static_cast<double>(account.balance),
-                    board.settings.config.creditName.c_str());
+                    settings.config.creditName.c_str());
     text += balance;
   }
   if (account.permanent) text += " Permanent Log Entry:";
@@ -324,7 +325,7 @@ void takeOwnAccount(Board& board, const LogRecord& account) {
 
 void save(Board& board, Edit& edit, std::string_view typed) {
   const LogRecord& account = edit.account;
-  trap(board, kTrapSysop, "%s", changeSummary(board, account, typed).c_str());
+  trap(board, kTrapSysop, "%s", changeSummary(board.settings, account, typed).c_str());
   if (edit.passwordChanged)
     trap(board, kTrapPassword, "Password of %s changed by %s", account.name.c_str(),
          board.caller.logBuf.name.c_str());

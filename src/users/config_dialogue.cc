@@ -68,16 +68,16 @@ void toggle(Board& board, bool& flag, const char* echo, bool shownInverted, bool
   newLine(board);
 }
 
-void setScreenLines(Board& board, std::uint8_t lines) {
-  board.caller.session.screenLines = lines;
-  board.caller.logBuf.screenLines = lines;
+void setScreenLines(CallerState& caller, std::uint8_t lines) {
+  caller.session.screenLines = lines;
+  caller.logBuf.screenLines = lines;
 }
 
 void changePaging(Board& board) {
   if (board.caller.session.screenLines != 0) {
     printText(board, "Pause on full screen off");
     newLine(board);
-    setScreenLines(board, 0);
+    setScreenLines(board.caller, 0);
     return;
   }
   printText(board, "Pause on full screen");
@@ -86,7 +86,7 @@ void changePaging(Board& board) {
   int offered = callWindow(board.devices.line.callFacts()).lines;
   long lines =
       askNumber(board, "Lines per screen", 10, 80, offered != 0 ? std::clamp(offered, 10, 80) : 21);
-  setScreenLines(board, static_cast<std::uint8_t>(lines));
+  setScreenLines(board.caller, static_cast<std::uint8_t>(lines));
 }
 
 void changeNulls(Board& board) {

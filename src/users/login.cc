@@ -93,8 +93,8 @@ void startCapture(Board& board) {
   out.printerOn = out.printerFile != nullptr;
 }
 
-void stopCapture(Board& board) {
-  OutputLayerState& out = board.io.output;
+void stopCapture(IoState& io) {
+  OutputLayerState& out = io.output;
   if (!out.printerOn) return;
   out.printerOn = false;
   if (out.printerFile != nullptr) std::fclose(out.printerFile);
@@ -267,9 +267,9 @@ void noteFailedLogin(Board& board) {
 }
 
 // The first logTab position whose lookup value is `hash`, or -1.
-int firstWithHash(const Board& board, std::uint16_t hash) {
-  for (std::size_t i = 0; i < board.store.logTab.size(); ++i)
-    if (board.store.logTab[i].passwordHash == hash) return static_cast<int>(i);
+int firstWithHash(const RecordStore& store, std::uint16_t hash) {
+  for (std::size_t i = 0; i < store.logTab.size(); ++i)
+    if (store.logTab[i].passwordHash == hash) return static_cast<int>(i);
   return -1;
 }
 
@@ -280,7 +280,7 @@ int candidateFor(const Board& board, std::string_view initials, std::uint16_t ke
                  std::uint16_t plain) {
   std::uint16_t initialsHash = nameHash(initials);
   for (std::uint16_t hash : {keyed, plain}) {
-    int position = hash == 0 ? -1 : firstWithHash(board, hash);
+    int position = hash == 0 ? -1 : firstWithHash(board.store, hash);
     if (position >= 0 && board.store.logTab[position].initialsHash == initialsHash) return position;
   }
   return -1;
@@ -290,7 +290,8 @@ int candidateFor(const Board& board, std::string_view initials, std::uint16_t ke
 
 bool passwordHashTaken(const Board& board, std::string_view password) {
   std::uint16_t keyed = lookupHash(password, board.caller.loginState.boardSalt);
-  return firstWithHash(board, keyed) >= 0 || firstWithHash(board, nameHash(password)) >= 0;
+  return firstWithHash(board.store, keyed) >= 0 ||
+         firstWithHash(board.store, nameHash(password)) >= 0;
 }
 
 // Every failed login costs the same, whatever matched: the lookup value and
@@ -457,7 +458,7 @@ void logout(Board& board, bool hangUp, int level) {
     board.place.nav.thisHall = kRootHallSlot;
   }
   if (hangUp) hangUpAfterLogout(board);
-  if (board.caller.logBuf.trapToFile) stopCapture(board);
+  if (board.caller.logBuf.trapToFile) stopCapture(board.io);
   if (connected)
     flags.carrierLost = 0;
   else

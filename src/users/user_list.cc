@@ -40,8 +40,8 @@ bool askOneUser(Board& board, Selection& selection) {
   return false;
 }
 
-bool memberOf(const Board& board, const LogRecord& account, int group) {
-  const GroupRecord& record = board.store.groupTable[group];
+bool memberOf(const RecordStore& store, const LogRecord& account, int group) {
+  const GroupRecord& record = store.groupTable[group];
   return record.inUse && account.groupGen[group] == record.gen;
 }
 
@@ -50,7 +50,7 @@ bool selected(const Board& board, const Selection& selection, int position,
   if (selection.position >= 0 && position != selection.position) return false;
   if (!selection.pattern.empty() && !wildMatch(account.name.view(), selection.pattern))
     return false;
-  return selection.group < 0 || memberOf(board, account, selection.group);
+  return selection.group < 0 || memberOf(board.store, account, selection.group);
 }
 
 std::string flagField(const LogRecord& a, bool sysop) {
