@@ -5,8 +5,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -23,10 +25,12 @@
 #include "net/exchange_work.h"
 #include "net/net_messages.h"
 #include "net/node_table.h"
+#include "net/routing.h"
 #include "store/record_files.h"
 #include "support/accounts_fixture.h"
 #include "support/door_fixture.h"
 #include "support/scenario.h"
+#include "support/telnet_peer.h"
 #include "users/login.h"
 
 namespace varx::test {
@@ -197,6 +201,46 @@ inline std::string readFile(const std::string& path) {
 }
 inline bool exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
+}
+
+// For the tests of two real boards: whether the transfer programs are here.
+inline bool haveLrzsz() {
+  struct stat st;
+  return ::stat("/usr/bin/sz", &st) == 0 && ::stat("/usr/bin/rz", &st) == 0;
+}
+
+// Mail entered on `b` for `to` at `node`, queued as a caller's would be.
+inline void queueMailFor(Board& b, const std::string& from, const std::string& to,
+                         const std::string& node, const std::string& text) {
+  MessageBuffer& m = b.messages.msgBuf;
+  m.clear();
+  m.author = from;
+  m.recipient = to;
+  m.destNode = node;
+  m.text = text;
+  m.number = std::to_string(b.settings.config.newestMessage + 1);
+  ASSERT_TRUE(queueMail(b));
+}
+
+// Waits up to `ms` of real time until the file holds `text`.
+inline bool waitForFile(const std::string& path, const std::string& text, int ms) {
+  std::int64_t deadline = steadyMillis() + ms;
+  while (readFile(path).find(text) == std::string::npos) {
+    if (steadyMillis() >= deadline) return false;
+    ::usleep(50 * 1000);
+  }
+  return true;
+}
+
+// The texts of the messages of `room`, oldest first.
+inline std::vector<std::string> texts(Board& b, int room) {
+  std::vector<std::string> out;
+  for (const MessageBuffer& m : roomMessages(b, room)) out.push_back(m.text);
+  return out;
+}
+
+inline bool contains(const std::vector<std::string>& all, const std::string& one) {
+  return std::find(all.begin(), all.end(), one) != all.end();
 }
 
 class ExchangeTest : public ::testing::Test {

@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveLrzsz() {
-  struct stat st;
-  return ::stat("/usr/bin/sz", &st) == 0 && ::stat("/usr/bin/rz", &st) == 0;
-}
-
 // The home's ports.vrx with its telnet line on `port` and no other line
 // (SSH, web), and its phone book's entry for the partner on `partnerPort`.
 void movePorts(const TempHome& home, int port, int partnerPort = 0) {
@@ -42,37 +37,6 @@ void movePorts(const TempHome& home, int port, int partnerPort = 0) {
                               "\n#PHONE 5551234 127.0.0.1:" + std::to_string(partnerPort) + "\n");
   }
   home.write("ports.vrx", text);
-}
-
-void queueMailFor(Board& b, const std::string& from, const std::string& to, const std::string& node,
-                  const std::string& text) {
-  MessageBuffer& m = b.messages.msgBuf;
-  m.clear();
-  m.author = from;
-  m.recipient = to;
-  m.destNode = node;
-  m.text = text;
-  m.number = std::to_string(b.settings.config.newestMessage + 1);
-  ASSERT_TRUE(queueMail(b));
-}
-
-bool waitForFile(const std::string& path, const std::string& text, int ms) {
-  std::int64_t deadline = steadyMillis() + ms;
-  while (readFile(path).find(text) == std::string::npos) {
-    if (steadyMillis() >= deadline) return false;
-    ::usleep(50 * 1000);
-  }
-  return true;
-}
-
-std::vector<std::string> texts(Board& b, int room) {
-  std::vector<std::string> out;
-  for (const MessageBuffer& m : roomMessages(b, room)) out.push_back(m.text);
-  return out;
-}
-
-bool contains(const std::vector<std::string>& all, const std::string& one) {
-  return std::find(all.begin(), all.end(), one) != all.end();
 }
 
 // What the board in `home` holds in `room` (by name) once it has stopped.

@@ -19,24 +19,6 @@ namespace {
 constexpr int kHarborPorch = 5;
 constexpr int kHarborTech = 6;
 
-bool haveLrzsz() {
-  struct stat st;
-  return ::stat("/usr/bin/sz", &st) == 0 && ::stat("/usr/bin/rz", &st) == 0;
-}
-
-// Mail entered here for `to` at `node`, queued as a caller's would be.
-void queueMailFor(Board& b, const std::string& from, const std::string& to, const std::string& node,
-                  const std::string& text) {
-  MessageBuffer& m = b.messages.msgBuf;
-  m.clear();
-  m.author = from;
-  m.recipient = to;
-  m.destNode = node;
-  m.text = text;
-  m.number = std::to_string(b.settings.config.newestMessage + 1);
-  ASSERT_TRUE(queueMail(b));
-}
-
 // Harbor's home, made ready by a board brought up on it here and closed
 // down again, so that the program finds its tables: Varx's node account,
 // the rooms Porch and Tech Talk shared with Varx, a message in Porch and
@@ -61,26 +43,6 @@ void prepareHarbor(Scenario& harbor, int port) {
     post(b, kHarborTech, "Bo", "Tech news from Harbor");
     queueMailFor(b, "Bo", "Ann", "Varx", "Hello Ann, from Bo");
   });
-}
-
-std::vector<std::string> texts(Board& b, int room) {
-  std::vector<std::string> out;
-  for (const MessageBuffer& m : roomMessages(b, room)) out.push_back(m.text);
-  return out;
-}
-
-bool contains(const std::vector<std::string>& all, const std::string& one) {
-  return std::find(all.begin(), all.end(), one) != all.end();
-}
-
-// Waits up to `ms` of real time until the file holds `text`.
-bool waitForFile(const std::string& path, const std::string& text, int ms) {
-  std::int64_t deadline = steadyMillis() + ms;
-  while (readFile(path).find(text) == std::string::npos) {
-    if (steadyMillis() >= deadline) return false;
-    ::usleep(50 * 1000);
-  }
-  return true;
 }
 
 TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
