@@ -64,6 +64,7 @@ struct MessageRing {
   std::int64_t length = 0;    // bytes in the file
   std::int64_t position = 0;  // where the next header or text is read
   bool repairRooms = false;   // rooms-from-messages repair, while configuring
+  int writeError = 0;         // the errno of the last write that failed
 };
 
 }  // namespace varx

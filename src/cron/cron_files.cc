@@ -1,16 +1,18 @@
 #include "cron/cron_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "board/board.h"
 #include "board/byte_codec.h"
+#include "device/console_writer.h"
 #include "io/output.h"
 #include "platform/files.h"
-#include "store/fatal.h"
 
 namespace varx {
 
@@ -144,9 +146,11 @@ SettingsResult readCronFile(Board& board) {
   return SettingsResult::kOk;
 }
 
-void saveCronTable(Board& board) {
-  if (!writeWholeFile(cronTabPath(board.settings), board.settings.cron.encode()))
-    fatalError(board, "Can't make Cron.tab");
+bool saveCronTable(Board& board) {
+  if (writeWholeFile(cronTabPath(board.settings), board.settings.cron.encode())) return true;
+  sysopNotice(board, "Can't make Cron.tab: %s; the next start takes the events from Cron.vrx.",
+              std::strerror(errno));
+  return false;
 }
 
 bool loadCronTable(Board& board) {

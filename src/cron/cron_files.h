@@ -19,8 +19,9 @@ class Board;
 // aborts the configuration; a missing file is kMissing (exit status 1).
 SettingsResult readCronFile(Board& board);
 
-// Writes cron.tab in the home directory; a fatal error when it cannot.
-void saveCronTable(Board& board);
+// Writes cron.tab in the home directory. False when it cannot (a full disk):
+// the sysop is told, and the next start takes the events from cron.vrx.
+bool saveCronTable(Board& board);
 
 // Takes the event slots back from cron.tab, when there is one, and deletes
 // it. True when the slots were replaced.

@@ -1,5 +1,7 @@
 #include "device/console_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdarg>
@@ -287,6 +289,17 @@ void consolePrint(Board& board, const char* fmt, ...) {
   std::string text = formatText(fmt, args);
   va_end(args);
   consoleWrite(board, text);
+}
+
+void sysopNotice(Board& board, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = formatText(fmt, args);
+  va_end(args);
+  consoleWrite(board, "\n" + text + "\n");
+  if (::isatty(STDERR_FILENO)) return;
+  std::fprintf(stderr, "varx: %s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 void consoleCentred(Board& board, const char* fmt, ...) {

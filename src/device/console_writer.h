@@ -35,6 +35,9 @@ bool consoleAnsi(Board& board, std::uint8_t c);
 
 // To the console alone.
 void consolePrint(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
+// Something the sysop must hear of: a line on the console, and on standard
+// error as well when that is no terminal (a service's journal).
+void sysopNotice(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
 // Centred in 80 columns on the current console row, in the #ATTR attribute.
 void consoleCentred(Board& board, const char* format, ...) VARX_PRINTF(2, 3);
 

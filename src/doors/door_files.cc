@@ -373,7 +373,7 @@ void postMessageFile(Board& board, const std::string& dir, const std::string& pa
   msg.author = author.empty() ? board.settings.config.nodeName.view() : std::string_view(author);
   msg.room = static_cast<std::uint8_t>(slot);
   msg.text = text;
-  writeMessage(board, msg);
+  if (!writeMessage(board, msg)) tellNotSaved(board);
 }
 
 void readInputFile(Board& board, const std::string& dir, const std::string& path) {
@@ -384,7 +384,7 @@ void readInputFile(Board& board, const std::string& dir, const std::string& path
   if (editor) return;
   if (std::optional<std::string> message = existingFile(dir, kMessageFile)) {
     board.messages.msgBuf.text = readMessageText(board.settings, *message);
-    writeMessage(board, board.messages.msgBuf);
+    if (!writeMessage(board, board.messages.msgBuf)) tellNotSaved(board);
     std::remove(message->c_str());
   }
 }

@@ -107,6 +107,7 @@ void postRoomNotice(Board& board, const std::string& text) {
   message.author = board.settings.config.nodeName.view();
   message.room = static_cast<std::uint8_t>(board.place.thisRoom);
   message.text = text.substr(0, MessageBuffer::kTextArea - 1);
+  // The upload stands without its notice; the sysop hears of it.
   writeMessage(board, message);
 }
 

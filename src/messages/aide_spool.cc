@@ -59,6 +59,7 @@ void postAideMessage(Board& board) {
   if (message.text.size() < kShortestNotice) return;
   message.author = board.settings.config.nodeName.view();
   message.room = kAideSlot;
+  // A notice that cannot be written is told to the sysop there.
   writeMessage(board, message);
 }
 

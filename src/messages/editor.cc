@@ -246,11 +246,6 @@ void runEditorProgram(Board& board, std::string_view command, std::string_view f
 
 // ------------------------------------------------------------- entry menu
 
-void keepAbortedText(MessageState& messages) {
-  messages.msgBuf2 = messages.msgBuf;
-  messages.messageOps.editor.abortedSaved = true;
-}
-
 // C: shows the text again and goes on at its end.
 void continueText(Board& board, std::string& text) {
   board.caller.flags.outputState = kOutputNormal;
@@ -593,6 +588,11 @@ void sentenceCase(std::string& text) {
 
 bool writeTextFile(std::string_view text, std::FILE* file) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+void keepAbortedText(MessageState& messages) {
+  messages.msgBuf2 = messages.msgBuf;
+  messages.messageOps.editor.abortedSaved = true;
 }
 
 void discardAbortedText(Board& board) {

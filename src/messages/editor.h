@@ -15,6 +15,7 @@
 namespace varx {
 
 class Board;
+struct MessageState;
 
 // What enterText and entryMenu answer.
 enum EntryResult : int { kEntryContinue = -1, kEntryAbort = 0, kEntrySave = 1 };
@@ -60,5 +61,8 @@ bool writeTextFile(std::string_view text, std::FILE* file);
 
 // Forgets the text of the last aborted entry (login and logout).
 void discardAbortedText(Board& board);
+// Keeps the working buffer's text as the aborted message, for
+// .Enter Old-message.
+void keepAbortedText(MessageState& messages);
 
 }  // namespace varx

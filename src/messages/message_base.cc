@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "board/records.h"
 #include "board/room_counts.h"
 #include "board/setting_path.h"
+#include "device/console_writer.h"
 #include "io/output.h"
 #include "messages/msg_tab.h"
+#include "messages/trap.h"
 #include "messages/visibility.h"
 #include "store/fatal.h"
 #include "store/progress_bar.h"
@@ -106,30 +110,58 @@ MessageBytes messageBytes(Board& board, MessageBuffer& message) {
 // is an oldest message leaving the ring. Pieces never pass the end of the
 // ring, so each look-ahead sees the ring as it is before that piece. Stray
 // start bytes of a damaged ring never make `newest`, a message known to be
-// in the ring, look gone.
-void writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes,
-                 std::uint32_t newest) {
+// in the ring, look gone. Returns 0, or the error of a write that failed
+// (a full disk under a sparse or copy-on-write msg.dat): then the bytes
+// already written are put back and the counters are as they were, so the
+// oldest messages stay readable.
+int writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8_t> bytes,
+                std::uint32_t newest) {
+  struct Piece {
+    std::int64_t at;
+    std::vector<std::uint8_t> old;
+  };
   MessageRing& ring = board.messages.msgFile;
   const std::int64_t size = ringSize(board);
-  std::vector<std::uint8_t> old;
+  std::vector<Piece> written;
+  std::uint32_t oldest = board.settings.config.oldestMessage;
+  bool oldestLeft = false;
+  std::int64_t at = position;
   while (!bytes.empty()) {
-    if (position >= size) position = 0;
+    if (at >= size) at = 0;
     std::size_t n = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), size - position));
-    old.assign(n, 0);
-    long got = ring.file.readSome(position, old);
-    long overwritten = std::count(old.begin(), old.begin() + std::max(got, 0L), kStartByte);
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), size - at));
+    Piece piece{at, std::vector<std::uint8_t>(n, 0)};
+    long got = std::max(ring.file.readSome(at, piece.old), 0L);
+    piece.old.resize(static_cast<std::size_t>(got));
+    long overwritten = std::count(piece.old.begin(), piece.old.end(), kStartByte);
     if (overwritten > 0) {
-      std::uint32_t& oldest = board.settings.config.oldestMessage;
       oldest = static_cast<std::uint32_t>(
           std::min<std::uint64_t>(std::uint64_t{oldest} + overwritten, newest));
-      board.caller.logBuf.visit[15] = oldest;
+      oldestLeft = true;
     }
-    if (!ring.file.writeAt(position, bytes.first(n))) fatalError(board, "putMessage-write fail");
-    position += static_cast<std::int64_t>(n);
-    ring.length = std::max(ring.length, position);
+    bool ok = ring.file.writeAt(at, bytes.first(n));
+    int error = errno;
+    written.push_back(std::move(piece));
+    if (!ok) {
+      for (auto back = written.rbegin(); back != written.rend(); ++back)
+        (void)ring.file.writeAt(back->at, back->old);
+      return error != 0 ? error : EIO;
+    }
+    at += static_cast<std::int64_t>(n);
+    ring.length = std::max(ring.length, at);
     bytes = bytes.subspan(n);
   }
+  if (oldestLeft) {
+    board.settings.config.oldestMessage = oldest;
+    board.caller.logBuf.visit[15] = oldest;
+  }
+  position = at;
+  return 0;
+}
+
+// Why msg.dat could not be written, in words.
+const char* writeTrouble(int error) {
+  return error == ENOSPC || error == EDQUOT ? "the disk is full" : "msg.dat can't be written";
 }
 
 // The next write starts at `position`; the end of the ring is its start.
@@ -427,7 +459,7 @@ void seekMessage(Board& board, std::int64_t offset) {
   board.messages.msgFile.position = offset;
 }
 
-void writeMessage(Board& board, MessageBuffer& message) {
+bool writeMessage(Board& board, MessageBuffer& message) {
   ConfigRecord& config = board.settings.config;
   std::uint32_t number = config.newestMessage + 1;
   message.number = std::to_string(number);
@@ -436,7 +468,14 @@ void writeMessage(Board& board, MessageBuffer& message) {
   if (position >= ringSize(board)) position = 0;
   message.location = static_cast<std::uint32_t>(position);
   MessageBytes bytes = messageBytes(board, message);
-  writeAtHead(board, position, bytes.bytes(), number);
+  if (int error = writeAtHead(board, position, bytes.bytes(), number); error != 0) {
+    board.messages.msgFile.writeError = error;
+    std::string room = message.room < kMaxRooms ? board.store.roomTab[message.room].name.str() : "";
+    sysopNotice(board, "Message not saved in %s>: %s (%s)", room.c_str(), writeTrouble(error),
+                std::strerror(error));
+    trap(board, kTrapError, "Message not saved in %s>: %s", room.c_str(), writeTrouble(error));
+    return false;
+  }
   setWritePosition(board, position);
 
   // Whether the writer may read what was just written decides whether it
@@ -449,6 +488,11 @@ void writeMessage(Board& board, MessageBuffer& message) {
   indexMessage(board, number, message);
   if (message.isCopy() && isIndexed(board, number))
     copyAttributes(board, number - config.msgTabBase);
+  return true;
+}
+
+void tellNotSaved(Board& board) {
+  printText(board, "\n Message not saved: %s!\n", writeTrouble(board.messages.msgFile.writeError));
 }
 
 void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
@@ -468,16 +512,24 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
   if (reader.get() < 0 || reader.get() < 0 || !reader.readValue(found)) return;
   if (messageNumber(found.data()) != number) return;
 
+  // A byte that cannot be written leaves the message as it was.
   adjustRoomCounts(board, slot, -1);
+  int error = 0;
   if (room != 255) {
-    writeAtHead(board, position, std::span(&room, 1), board.settings.config.newestMessage);
-    entry.room = room;
+    error = writeAtHead(board, position, std::span(&room, 1), board.settings.config.newestMessage);
+    if (error == 0) entry.room = room;
   } else {
     ++position;
   }
-  if (attribute != 255) {
-    writeAtHead(board, position, std::span(&attribute, 1), board.settings.config.newestMessage);
-    entry.setAttribute(attribute);
+  if (attribute != 255 && error == 0) {
+    error =
+        writeAtHead(board, position, std::span(&attribute, 1), board.settings.config.newestMessage);
+    if (error == 0) entry.setAttribute(attribute);
+  }
+  if (error != 0) {
+    board.messages.msgFile.writeError = error;
+    sysopNotice(board, "Message #%lu not changed: %s (%s)", static_cast<unsigned long>(number),
+                writeTrouble(error), std::strerror(error));
   }
   adjustRoomCounts(board, slot, 1);
 }

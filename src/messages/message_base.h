@@ -106,8 +106,12 @@ inline constexpr std::size_t kMessageBlock = 2048;
 void seekMessage(Board& board, std::int64_t offset);
 
 // Writes `message` at writePosition as the newest message, numbers it,
-// counts it for its room and indexes it.
-void writeMessage(Board& board, MessageBuffer& message);
+// counts it for its room and indexes it. False when msg.dat could not be
+// written: nothing changed, and the sysop has been told.
+bool writeMessage(Board& board, MessageBuffer& message);
+// Tells the caller that the message writeMessage refused is not saved, and
+// why.
+void tellNotSaved(Board& board);
 
 // Rewrites the room byte and/or the attribute byte of an indexed message in
 // place; 255 keeps a byte. The entry and the per-room counts follow.

@@ -372,7 +372,14 @@ bool makeMessage(Board& board, const EntryOptions& options) {
     finishText(board);
   }
 
-  writeMessage(board, m);
+  if (!writeMessage(board, m)) {
+    tellNotSaved(board);
+    if (!options.fileLinked) {
+      keepAbortedText(board.messages);
+      printText(board, " Your text is kept for .Enter Old-message.\n");
+    }
+    return false;
+  }
   if (!options.reply) {
     std::uint8_t& entered = board.caller.loginState.stats.enteredInRoom[board.place.thisRoom];
     if (entered < 255) ++entered;
@@ -447,14 +454,14 @@ void showMessages(Board& board, const ReadOptions& options) {
   board.io.output.messageIsOwn = false;
 }
 
-void copyMessage(Board& board, std::uint32_t number, int room) {
+bool copyMessage(Board& board, std::uint32_t number, int room) {
   const MsgTabEntry* entry = entryOf(board, number);
-  if (!entry || room < 0 || room >= kMaxRooms) return;
+  if (!entry || room < 0 || room >= kMaxRooms) return false;
   MessageBuffer copy;
   copy.room = static_cast<std::uint8_t>(room);
   copy.attribute = entry->attribute();
   copy.copyOf = std::to_string(number);
-  writeMessage(board, copy);
+  return writeMessage(board, copy);
 }
 
 void pullMessage(Board& board, std::uint32_t number) {
@@ -466,7 +473,7 @@ void pullMessage(Board& board, std::uint32_t number) {
   aideMessage(board, "Message #%lu deleted by %s", shown, aide);
   postAideMessage(board);
   trap(board, kTrapAide, "Message #%lu deleted by %s", shown, aide);
-  copyMessage(board, number, kAideSlot);
+  if (!copyMessage(board, number, kAideSlot)) tellNotSaved(board);
 }
 
 void releaseMessage(Board& board, std::uint32_t number) {
@@ -474,8 +481,12 @@ void releaseMessage(Board& board, std::uint32_t number) {
   if (!entry) return;
   auto attribute = static_cast<std::uint8_t>(entry->attribute() ^ kAttrReleased);
   setRoomAndAttribute(board, number, 255, attribute);
-  // Everybody but the author reads a released message through its copy.
-  if (attribute & kAttrReleased) copyMessage(board, number, board.place.thisRoom);
+  // Everybody but the author reads a released message through its copy:
+  // without one it stays held.
+  if ((attribute & kAttrReleased) && !copyMessage(board, number, board.place.thisRoom)) {
+    tellNotSaved(board);
+    setRoomAndAttribute(board, number, 255, static_cast<std::uint8_t>(attribute ^ kAttrReleased));
+  }
 }
 
 void markMessage(Board& board, std::uint32_t number) {
@@ -491,14 +502,17 @@ void insertMessage(Board& board) {
     printText(board, "Not here.");
     return;
   }
-  copyMessage(board, marked, board.place.thisRoom);
+  if (!copyMessage(board, marked, board.place.thisRoom)) {
+    tellNotSaved(board);
+    return;
+  }
   std::string number = std::to_string(marked);
   const char* room = board.place.roomBuf.name.c_str();
   const char* aide = board.caller.logBuf.name.c_str();
   aideMessage(board, "Message #%s inserted in %s> by %s", number.c_str(), room, aide);
   postAideMessage(board);
   trap(board, kTrapAide, "Message #%s inserted in %s> by %s", number.c_str(), room, aide);
-  copyMessage(board, marked, kAideSlot);
+  if (!copyMessage(board, marked, kAideSlot)) tellNotSaved(board);
 }
 
 }  // namespace varx

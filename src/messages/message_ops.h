@@ -56,7 +56,8 @@ void pullMessage(Board& board, std::uint32_t number);
 void markMessage(Board& board, std::uint32_t number);
 void insertMessage(Board& board);
 void releaseMessage(Board& board, std::uint32_t number);
-// Writes a copy of message `number` into room `room`.
-void copyMessage(Board& board, std::uint32_t number, int room);
+// Writes a copy of message `number` into room `room`; false when it could
+// not be written.
+bool copyMessage(Board& board, std::uint32_t number, int room);
 
 }  // namespace varx

@@ -154,17 +154,19 @@ void noteMailWaiting(Board& board, std::string_view recipient) {
   board.place.thisRoom = here;
 }
 
-void store(Board& board, int room, std::string_view localName, std::string_view remoteName) {
+// False when msg.dat could not take the message.
+bool store(Board& board, int room, std::string_view localName, std::string_view remoteName) {
   MessageBuffer& m = board.messages.msgBuf;
   if (!remoteName.empty() && sameIgnoringCase(m.roomName.view(), remoteName))
     m.roomName = localName;
   bool mail = !m.recipient.empty();
   m.room = static_cast<std::uint8_t>(mail ? kMailSlot : room);
-  writeMessage(board, m);
+  if (!writeMessage(board, m)) return false;
   std::uint32_t number = board.settings.config.newestMessage;
   if (mail) noteMailWaiting(board, m.recipient.str());
   // A held message its sender had released is read through a copy.
   if (!m.hold.empty() && (m.attribute & kAttrReleased)) copyMessage(board, number, m.room);
+  return true;
 }
 
 struct Totals {
@@ -220,6 +222,7 @@ int incorporateFile(Board& board, int room, const std::string& path, std::string
   if (!in.open(path)) return -1;
   int added = 0;
   int nonNumeric = 0;
+  int unsaved = 0;
   while (readNetMessage(board, in)) {
     MessageBuffer& m = board.messages.msgBuf;
     m.room = static_cast<std::uint8_t>(room);
@@ -255,11 +258,17 @@ int incorporateFile(Board& board, int room, const std::string& path, std::string
       }
     }
     if (rejected) continue;
-    store(board, room, localName, remoteName);
-    ++added;
+    if (store(board, room, localName, remoteName))
+      ++added;
+    else
+      ++unsaved;
   }
   if (nonNumeric > 0) {
     aideMessage(board, " Rejected %d messages with non-numeric source ID numbers.\n", nonNumeric);
+    board.outside.net.exchangeError = true;
+  }
+  if (unsaved > 0) {
+    aideMessage(board, " %d messages not saved: msg.dat can't be written.\n", unsaved);
     board.outside.net.exchangeError = true;
   }
   return added;

@@ -1,7 +1,9 @@
 #include "store/table_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,9 +11,9 @@
 
 #include "board/board.h"
 #include "cron/cron_files.h"
+#include "device/console_writer.h"
 #include "store/configure.h"
 #include "store/data_files.h"
-#include "store/fatal.h"
 
 namespace varx {
 
@@ -107,24 +109,31 @@ bool loadRoomTab(Board& board, const std::string& dir) {
   return true;
 }
 
-// A table file that must be written whole; a failure is fatal.
-void saveOrCrash(Board& board, const std::string& path, std::span<const std::uint8_t> bytes,
-                 const char* failure) {
-  if (!writeWholeFile(path, bytes)) fatalError(board, failure);
+// Writes one table file whole. The first that cannot be written is told to
+// the sysop: the board goes on stopping, and the next start rebuilds the
+// indexes from the data files, which hold everything.
+bool saveTable(Board& board, const std::string& path, std::span<const std::uint8_t> bytes,
+               const char* failure) {
+  if (writeWholeFile(path, bytes)) return true;
+  sysopNotice(board, "%s: %s; the next start rebuilds the tables.", failure, std::strerror(errno));
+  return false;
 }
 
-// msg.tab may be missing: a table that cannot be written is simply not saved
-// (the next start then rebuilds it).
-void saveMsgTab(Board& board, const std::string& path) {
-  RecordFile file;
-  if (!file.create(path)) return;
+// msg.tab goes in blocks of kMsgTabBlock entries.
+bool saveMsgTab(Board& board, const std::string& path) {
   std::size_t entries = board.settings.config.nMessages;
-  for (std::size_t first = 0; first < entries; first += kMsgTabBlock) {
+  RecordFile file;
+  bool whole = file.create(path);
+  for (std::size_t first = 0; whole && first < entries; first += kMsgTabBlock) {
     std::size_t count = std::min(kMsgTabBlock, entries - first);
     std::span<const MsgTabEntry> block(board.messages.msgTab.entries.data() + first, count);
-    if (!file.writeAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), encodeEntries(block)))
-      return;
+    whole =
+        file.writeAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), encodeEntries(block));
   }
+  if (whole) return true;
+  sysopNotice(board, "Can't make Msg.tab: %s; the next start rebuilds the tables.",
+              std::strerror(errno));
+  return false;
 }
 
 }  // namespace
@@ -154,8 +163,8 @@ bool loadTables(Board& board) {
   return true;
 }
 
-void saveTables(Board& board) {
-  if (!indexesMatchSettings(board)) return;
+bool saveTables(Board& board) {
+  if (!indexesMatchSettings(board)) return true;
   std::string dir = homeDirectory(board);
   ConfigRecord& config = board.settings.config;
   config.buildDate = buildDate();
@@ -163,20 +172,28 @@ void saveTables(Board& board) {
 
   // A fatal error on the way must not come back here to save again.
   board.store.tablesReady = false;
+  // The timed events' state first, whatever becomes of the indexes.
+  bool events = saveCronTable(board);
   // etc.tab comes last: while it is missing the others count for nothing, so
-  // a stop in the middle of saving leaves no half-saved set that loads.
-  saveOrCrash(board, fileIn(dir, kLogTab),
-              encodeEntries(std::span<const LogTabEntry>(board.store.logTab)),
-              "Can't make Log.tab");
-  saveMsgTab(board, fileIn(dir, kMsgTab));
-  saveOrCrash(board, fileIn(dir, kRoomTab),
-              encodeEntries(std::span<const RoomTabEntry>(board.store.roomTab)),
-              "Can't make Room.tab");
-  saveCronTable(board);
-  ConfigRecord::Bytes etc{};
-  config.encode(etc);
-  saveOrCrash(board, fileIn(dir, kEtcTab), etc, "Can't make Etc.tab");
+  // a stop in the middle of saving, or a table that could not be written,
+  // leaves no half-saved set that loads.
+  std::string etcTab = fileIn(dir, kEtcTab);
+  std::remove(etcTab.c_str());
+  bool whole = saveTable(board, fileIn(dir, kLogTab),
+                         encodeEntries(std::span<const LogTabEntry>(board.store.logTab)),
+                         "Can't make Log.tab") &&
+               saveMsgTab(board, fileIn(dir, kMsgTab)) &&
+               saveTable(board, fileIn(dir, kRoomTab),
+                         encodeEntries(std::span<const RoomTabEntry>(board.store.roomTab)),
+                         "Can't make Room.tab");
+  if (whole) {
+    ConfigRecord::Bytes etc{};
+    config.encode(etc);
+    whole = saveTable(board, etcTab, etc, "Can't make Etc.tab");
+    if (!whole) std::remove(etcTab.c_str());
+  }
   board.store.tablesReady = true;
+  return whole && events;
 }
 
 }  // namespace varx

@@ -14,7 +14,10 @@ const char* buildTime();
 // Loaded tables are no longer current on disk: etc.tab is removed, so that a
 // board stopped without saving them rebuilds its indexes at the next start.
 bool loadTables(Board& board);
-// Writes all four (etc.tab last) when the indexes describe the record files.
-void saveTables(Board& board);
+// Writes all four (etc.tab last) when the indexes describe the record files,
+// and the timed events' state. False when a table could not be written: the
+// sysop has been told, and no etc.tab is left, so the next start rebuilds
+// the indexes from the data files.
+bool saveTables(Board& board);
 
 }  // namespace varx

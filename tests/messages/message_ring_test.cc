@@ -293,14 +293,38 @@ TEST(MessageRing, StartAndTextBytesNeverLeakIntoTheRing) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xFF), 2);
 }
 
-// A write that fails ends the board through the crash exit instead of
-// leaving a ring with a hole in it.
-TEST(MessageRing, FailedWriteIsFatal) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+// A write that fails (a full disk under a sparse or copy-on-write msg.dat)
+// is refused: the ring, its counters and its index stay as they were, even
+// where the message would have pushed the oldest ones out, and the sysop
+// is told. The board goes on, and the next write takes the same number.
+TEST(MessageRing, FailedWriteLeavesTheRingAsItWas) {
   Ring r(1, 10);
+  for (char c = 'a'; c < 'i'; ++c) r.post(std::string(150, c));
+  const ConfigRecord before = r.config();
+  ASSERT_GT(before.oldestMessage, 2u) << "the ring has wrapped";
+  const std::vector<std::uint8_t> bytes = r.bytes();
+  const std::vector<MsgTabEntry> entries = r.board().messages.msgTab.entries;
+
   r.board().messages.msgFile.file.openRead(r.path());
-  EXPECT_EXIT(r.post("lost"), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(r.home().read("crash.vrx"), "putMessage-write fail");
+  MessageBuffer& m = r.board().messages.msgBuf;
+  m.clear();
+  m.text = std::string(700, 'z');
+  EXPECT_FALSE(writeMessage(r.board(), m));
+  EXPECT_EQ(r.bytes(), bytes);
+  EXPECT_EQ(r.config().oldestMessage, before.oldestMessage);
+  EXPECT_EQ(r.config().newestMessage, before.newestMessage);
+  EXPECT_EQ(r.config().msgTabBase, before.msgTabBase);
+  EXPECT_EQ(r.config().writePosition, before.writePosition);
+  EXPECT_TRUE(std::equal(entries.begin(), entries.end(), r.board().messages.msgTab.entries.begin(),
+                         [](const MsgTabEntry& a, const MsgTabEntry& b) {
+                           return a.location == b.location && a.room == b.room;
+                         }));
+  EXPECT_NE(r.consoleText().find("Message not saved"), std::string::npos) << r.consoleText();
+  EXPECT_FALSE(r.home().exists("crash.vrx"));
+
+  r.board().messages.msgFile.file.openUpdate(r.path());
+  EXPECT_EQ(r.post("saved after all"), before.newestMessage + 1);
+  EXPECT_EQ(r.readNumber(before.newestMessage + 1).text, "saved after all");
 }
 
 }  // namespace

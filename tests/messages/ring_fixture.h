@@ -32,6 +32,7 @@ class Ring {
   }
 
   Board& board() { return scenario_.board(); }
+  std::string consoleText() const { return scenario_.consoleText(); }
   TempHome& home() { return scenario_.home(); }
   ConfigRecord& config() { return board().settings.config; }
   std::string path() { return scenario_.home().file("msg.dat"); }

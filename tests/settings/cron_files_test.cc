@@ -235,10 +235,11 @@ TEST_F(CronFileTest, ArgumentOfALoadedSlotIsAlwaysTerminated) {
   EXPECT_EQ(event(0).argument, std::string(29, 'x'));
 }
 
-TEST_F(CronFileTest, CronTabThatCannotBeMadeIsFatal) {
+TEST_F(CronFileTest, CronTabThatCannotBeMadeIsToldAndTheBoardGoesOn) {
   board().settings.homeDir = home().file("no/such/dir");
-  EXPECT_EXIT(saveCronTable(board()), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(home().read("crash.vrx"), "Can't make Cron.tab");
+  EXPECT_FALSE(saveCronTable(board()));
+  EXPECT_FALSE(home().exists("crash.vrx"));
+  EXPECT_THAT(console(), HasSubstr("Can't make Cron.tab: No such file or directory"));
 }
 
 }  // namespace
