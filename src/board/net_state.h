@@ -47,6 +47,9 @@ struct NetState {
   std::string defaultRoute;
   // Set by any trouble spooled for the Aide room during an exchange.
   bool exchangeError = false;
+  // The error of the last mail whose node's mail file could not take it (a
+  // full disk); 0 when it was queued.
+  int mailFileError = 0;
   // The LOCAL event's call: the line is already connected, so there is no
   // dialing, no login script and no carrier test. Cleared when the call ends.
   bool localLine = false;

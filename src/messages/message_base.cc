@@ -161,7 +161,8 @@ int writeAtHead(Board& board, std::int64_t& position, std::span<const std::uint8
 
 // Why msg.dat could not be written, in words.
 const char* writeTrouble(int error) {
-  return error == ENOSPC || error == EDQUOT ? "the disk is full" : "msg.dat can't be written";
+  return error == ENOSPC || error == EDQUOT ? "the disk is full"
+                                            : "the message file can't be written";
 }
 
 // The next write starts at `position`; the end of the ring is its start.

@@ -174,17 +174,22 @@ bool toOtherNode(const BoardSettings& settings, const MessageBuffer& m) {
          !sameIgnoringCase(m.destNode.view(), settings.config.nodeName.view());
 }
 
-// The saved text's last touches before it is written.
-void finishText(Board& board) {
+// The saved text's last touches before it is written. False when mail for
+// another node could not be queued (a full disk): it is not to be saved.
+bool finishText(Board& board) {
   MessageBuffer& m = board.messages.msgBuf;
   if (mostlyCapitals(m.text, 90)) sentenceCase(m.text);
   m.number = std::to_string(board.settings.config.newestMessage + 1);
-  if (toOtherNode(board.settings, m)) queueMail(board);
+  if (toOtherNode(board.settings, m) && !queueMail(board) && board.outside.net.mailFileError != 0) {
+    board.messages.msgFile.writeError = board.outside.net.mailFileError;
+    return false;
+  }
   // Origin fields belong to network messages only.
   m.originNode = "";
   m.originRegion = "";
   if (board.caller.session.sysop && m.hold == "M" && askYesNo(board, "Release message", 1) == kYes)
     m.hold = "";
+  return true;
 }
 
 void noteMail(Board& board, const MessageBuffer& m) {
@@ -335,6 +340,17 @@ bool askSelections(Board& board, ReadOptions& o, ReadFilter& filter, std::string
   return true;
 }
 
+// The message could not be written: the caller is told, and a typed text
+// is kept for .Enter Old-message. Always false.
+bool refuseUnsaved(Board& board, const EntryOptions& options) {
+  tellNotSaved(board);
+  if (!options.fileLinked) {
+    keepAbortedText(board.messages);
+    printText(board, " Your text is kept for .Enter Old-message.\n");
+  }
+  return false;
+}
+
 }  // namespace
 
 bool makeMessage(Board& board, const EntryOptions& options) {
@@ -367,19 +383,13 @@ bool makeMessage(Board& board, const EntryOptions& options) {
   }
   if (options.fileLinked) {
     m.text.clear();
-  } else {
-    if (enterText(board, fromBuffer) != 1) return false;
-    finishText(board);
+  } else if (enterText(board, fromBuffer) != 1) {
+    return false;
+  } else if (!finishText(board)) {
+    return refuseUnsaved(board, options);
   }
 
-  if (!writeMessage(board, m)) {
-    tellNotSaved(board);
-    if (!options.fileLinked) {
-      keepAbortedText(board.messages);
-      printText(board, " Your text is kept for .Enter Old-message.\n");
-    }
-    return false;
-  }
+  if (!writeMessage(board, m)) return refuseUnsaved(board, options);
   if (!options.reply) {
     std::uint8_t& entered = board.caller.loginState.stats.enteredInRoom[board.place.thisRoom];
     if (entered < 255) ++entered;

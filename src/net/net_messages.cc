@@ -1,6 +1,9 @@
 #include "net/net_messages.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -233,9 +236,17 @@ bool writeNetMessage(Board& board, RecordFile& file) {
   stampOutgoing(board, m);
   std::string bytes = encode(m);
   std::int64_t end = file.size();
-  return end >= 0 &&
-         file.writeAt(end,
-                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (end < 0) return false;
+  if (file.writeAt(end,
+                   std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
+    return true;
+  // A message cut short by a full disk is taken back: the file stays whole
+  // for the partner that reads it.
+  int error = errno;
+  bool cutBack = ::ftruncate(file.fd(), end) == 0;
+  static_cast<void>(cutBack);
+  errno = error;
+  return false;
 }
 
 bool openNetFile(RecordFile& file, const std::string& path) {

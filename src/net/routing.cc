@@ -1,8 +1,11 @@
 #include "net/routing.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "board/board.h"
+#include "device/console_writer.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
 #include "net/net_lines.h"
@@ -100,6 +103,7 @@ bool nodeReachable(Board& board, std::string_view node) {
 }
 
 bool queueMail(Board& board) {
+  board.outside.net.mailFileError = 0;
   MessageBuffer& m = board.messages.msgBuf;
   if (m.destNode.empty() ||
       sameIgnoringCase(m.destNode.view(), board.settings.config.nodeName.view()))
@@ -121,8 +125,13 @@ bool queueMail(Board& board) {
     return false;
   }
   std::optional<std::string> path = nodeMailFile(board);
+  if (!path) return false;
   RecordFile file;
-  return path && openNetFile(file, *path) && writeNetMessage(board, file);
+  if (openNetFile(file, *path) && writeNetMessage(board, file)) return true;
+  board.outside.net.mailFileError = errno != 0 ? errno : EIO;
+  sysopNotice(board, "Mail for %s not queued: %s (%s)", next.c_str(), path->c_str(),
+              std::strerror(board.outside.net.mailFileError));
+  return false;
 }
 
 }  // namespace varx

@@ -3,6 +3,10 @@
 #include "net/routing.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "net/net_fixture.h"
 #include "net/net_messages.h"
@@ -109,6 +113,33 @@ class Queue : public NetTest {
     m.text = "Hello\nthere";
   }
 };
+
+// A mail file that cannot take the whole message (a full disk; here a
+// limit on the file's size, which cuts the write short as a full disk
+// does) keeps the messages before it whole, and the sysop is told.
+TEST_F(Queue, MailTheFileCannotTakeIsTakenBackAndTold) {
+  mailTo("Faraway");
+  ASSERT_TRUE(queueMail(board()));
+  const std::string before = home().read("beta.tmp");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = saved;
+  tight.rlim_cur = before.size() + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  mailTo("Faraway");
+  bool queued = queueMail(board());
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(queued);
+  EXPECT_EQ(board().outside.net.mailFileError, EFBIG);
+  EXPECT_EQ(home().read("beta.tmp"), before);
+  EXPECT_NE(shown().find("Mail for Beta not queued"), std::string::npos) << shown();
+  mailTo("Faraway");
+  EXPECT_TRUE(queueMail(board()));
+  EXPECT_EQ(board().outside.net.mailFileError, 0);
+}
 
 TEST_F(Queue, MailIsAppendedToTheNextNodesMailFile) {
   mailTo("Faraway");
