@@ -12,7 +12,9 @@ scripts/check-format.sh
 cmake -S . -B build/test -DVARX_WERROR=ON -DVARX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DVARX_BENCH=OFF >/dev/null
 cmake --build build/test -j"$jobs"
-ctest --test-dir build/test --output-on-failure -j"$jobs"
+# Most tests wait on a real board, a client or a clock far more than they
+# compute, so three run a core.
+ctest --test-dir build/test --output-on-failure -j$((jobs * 3))
 scripts/fuzz-smoke.sh
 # The optimised build that scripts/run.sh makes must compile too (the
 # optimiser finds warnings the debug build does not), with the benchmarks.
