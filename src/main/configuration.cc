@@ -1,5 +1,6 @@
 #include "main/configuration.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -8,9 +9,11 @@
 #include "board/board.h"
 #include "cron/cron_files.h"
 #include "io/output.h"
+#include "main/startup_checks.h"
 #include "messages/message_base.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
+#include "store/data_file_checks.h"
 #include "store/data_files.h"
 #include "store/progress_bar.h"
 #include "store/record_files.h"
@@ -56,18 +59,30 @@ void allocateTables(Board& board) {
 
 using CreatedFiles = std::array<bool, kDataFileCount>;
 
+const char* cannotCreate(DataFileId id) {
+  static constexpr const char* kCannotCreate[kDataFileCount] = {
+      "Can't create group file!", "Can't create hall file!", "Can't create log file!",
+      "Can't create message file!", "Can't create room file!"};
+  return kCannotCreate[id];
+}
+
+// A data file the configuration makes is written under this name beside
+// its own, and takes its own name only when the whole build is done: a
+// start that fails on the way leaves nothing a later start takes for a
+// data file.
+std::string makingName(const std::string& path) {
+  return path + ".part";
+}
+
 // Opens one data file for update, creating it when it does not exist; true
 // when it was created. A file that exists but cannot be opened is never
 // replaced.
 bool openOrCreate(Board& board, DataFileId id) {
-  static constexpr const char* kCannotCreate[kDataFileCount] = {
-      "Can't create group file!", "Can't create hall file!", "Can't create log file!",
-      "Can't create message file!", "Can't create room file!"};
   std::string path = dataFilePath(board, id);
   if (openDataFile(board, id, path)) return false;
-  if (findExisting(path)) configurationAbort(board, kCannotCreate[id]);
+  if (findExisting(path)) configurationAbort(board, cannotCreate(id));
   configLine(board, " %s not found, creating new file. ", dataFileName(id));
-  if (!dataFile(board, id).create(path)) configurationAbort(board, kCannotCreate[id]);
+  if (!dataFile(board, id).create(makingName(path))) configurationAbort(board, cannotCreate(id));
   configLine(board, " It will be initialized. ");
   return true;
 }
@@ -77,6 +92,17 @@ CreatedFiles openOrCreateDataFiles(Board& board) {
   for (int id = 0; id < kDataFileCount; ++id)
     created[id] = openOrCreate(board, static_cast<DataFileId>(id));
   return created;
+}
+
+// The new data files, whole and on the disk, take their names.
+void nameCreatedFiles(Board& board, const CreatedFiles& created) {
+  for (int id = 0; id < kDataFileCount; ++id) {
+    if (!created[id]) continue;
+    auto which = static_cast<DataFileId>(id);
+    std::string path = dataFilePath(board, which);
+    if (!dataFile(board, which).sync() || std::rename(makingName(path).c_str(), path.c_str()) != 0)
+      configurationAbort(board, cannotCreate(which));
+  }
 }
 
 void makePermanentRoom(Board& board, int slot, const char* name, bool publicRoom) {
@@ -143,6 +169,19 @@ void writeHallTable(Board& board) {
   putHall(board);
 }
 
+// Every room above the permanent four goes into Maintenance, so that a lost
+// hall file leaves no room unreachable.
+void buildHallFromRooms(Board& board) {
+  configLine(board, "Building hall file ");
+  HallRecord& maintenance = board.store.hallTable[kMaintenanceHallSlot];
+  for (int slot = kDumpSlot + 1; slot < kMaxRooms; ++slot) {
+    if (!board.store.roomTab[slot].flags.inUse) continue;
+    maintenance.rooms[slot].inHall = true;
+    maintenance.rooms[slot].window = false;
+  }
+  putHall(board);
+}
+
 void buildLogTable(Board& board) {
   configLine(board, "Building log table ");
   int slots = board.settings.config.maxLogTab;
@@ -182,17 +221,8 @@ void buildRoomTable(Board& board) {
   configLine(board, " %d of %d rooms in use", inUse, kMaxRooms);
 }
 
-// Every room above the permanent four goes into Maintenance, so that a lost
-// hall file leaves no room unreachable.
-void buildHallFromRooms(Board& board) {
-  configLine(board, "Building hall file ");
-  HallRecord& maintenance = board.store.hallTable[kMaintenanceHallSlot];
-  for (int slot = kDumpSlot + 1; slot < kMaxRooms; ++slot) {
-    if (!board.store.roomTab[slot].flags.inUse) continue;
-    maintenance.rooms[slot].inHall = true;
-    maintenance.rooms[slot].window = false;
-  }
-  putHall(board);
+void tellRebuild(Board& board, const char* table, const char* data) {
+  settingsWarning(board, "%s does not agree with %s; it is built again.\n", table, data);
 }
 
 }  // namespace
@@ -212,6 +242,7 @@ void configureSystem(Board& board) {
   if (created[kLogFile]) clearLog(board);
   if (created[kGroupFile]) writeGroupTable(board);
   if (created[kHallFile]) writeHallTable(board);
+  checkDataFiles(board);
   bool roomsFromMessages = created[kRoomFile] && !created[kMsgFile];
   bool hallFromRooms = created[kHallFile] && !created[kMsgFile];
 
@@ -220,6 +251,7 @@ void configureSystem(Board& board) {
   buildRoomTable(board);
   if (hallFromRooms) buildHallFromRooms(board);
 
+  nameCreatedFiles(board, created);
   closeDataFiles(board);
   configLine(board, "Configuration Complete");
   // The record now describes tables that exist: a later reading of
@@ -227,6 +259,29 @@ void configureSystem(Board& board) {
   board.settings.config.buildDate = buildDate();
   board.settings.config.buildTime = buildTime();
   board.store.tablesReady = true;
+}
+
+bool rebuildDisagreeingTables(Board& board, const RingSurvey& survey) {
+  bool rebuilt = false;
+  if (!logTabAgrees(board)) {
+    tellRebuild(board, "log.tab", "log.dat");
+    // The call counter of etc.tab may count calls no account has made.
+    const std::uint32_t calls = board.settings.config.callCount;
+    buildLogTable(board);
+    board.settings.config.callCount = std::max(calls, board.settings.config.callCount);
+    rebuilt = true;
+  }
+  if (!roomTabAgrees(board)) {
+    tellRebuild(board, "room.tab", "room.dat");
+    buildRoomTable(board);
+    rebuilt = true;
+  }
+  if (!msgTabAgrees(board, survey)) {
+    tellRebuild(board, "msg.tab", "msg.dat");
+    rebuildMsgTab(board, false);
+    rebuilt = true;
+  }
+  return rebuilt;
 }
 
 }  // namespace varx

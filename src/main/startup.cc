@@ -22,6 +22,7 @@
 #include "io/output.h"
 #include "main/commands.h"
 #include "main/configuration.h"
+#include "main/startup_checks.h"
 #include "messages/trap.h"
 #include "rooms/room_prompt.h"
 #include "store/configure.h"
@@ -131,13 +132,15 @@ void systemUp(Board& board) {
   std::signal(SIGINT, SIG_IGN);
   std::srand(static_cast<unsigned>(board.devices.clock.now()));
   board.settings.settingsReport.fatal = trapSettingsFatal;
-  if (loadTables(board)) {
+  TableLoad tables = loadTables(board);
+  if (tables) {
     loadTimedEvents(board);
   } else {
     if (!board.settings.commandLine.shellMode) board.devices.clock.sleep(3000);
     clearConsole(board);
     consoleCentred(board, "Configuring Quorvel - Please wait");
     consolePrint(board, "\n");  // the build's messages follow below it
+    if (tables.damaged != nullptr) tellDamagedTableFile(board, tables.damaged);
     configureSystem(board);
   }
   holdOnSettingsWarnings(board);
@@ -147,6 +150,10 @@ void systemUp(Board& board) {
   activityStep(board);
   removeTrailingBackslash(board.settings.config.msgPath);
   openDataFiles(board);
+  // The configuration has just built the tables from the data files it
+  // checked; loaded ones are checked against the data files here.
+  if (tables && rebuildDisagreeingTables(board, checkDataFiles(board)))
+    holdOnSettingsWarnings(board);
   openTrapFile(board);
   trap(board, kTrapSysop, "%s Started", Varnox);
   trapSettingsWarnings(board);

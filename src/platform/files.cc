@@ -130,6 +130,10 @@ bool RecordFile::create(const std::string& path) {
   return fd_ >= 0;
 }
 
+bool RecordFile::sync() {
+  return fd_ >= 0 && ::fsync(fd_) == 0;
+}
+
 void RecordFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

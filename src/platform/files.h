@@ -62,6 +62,8 @@ class RecordFile {
   // Reads what is there, up to out.size(); returns the count or -1.
   long readSome(std::int64_t offset, std::span<std::uint8_t> out);
   std::int64_t size() const;
+  // Puts what was written on the disk.
+  bool sync();
   int fd() const { return fd_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cfloat>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <variant>
 
 #include "board/board.h"
@@ -432,6 +434,56 @@ bool applyKeyword(Board& board, const Keyword& keyword, const std::vector<std::s
 }
 
 }  // namespace
+
+namespace {
+
+std::optional<long long> storedNumber(const ConfigRecord& config, const Field& field) {
+  if (auto* byte = std::get_if<std::uint8_t C::*>(&field)) return config.*(*byte);
+  if (auto* word = std::get_if<std::uint16_t C::*>(&field)) return config.*(*word);
+  return std::nullopt;
+}
+
+bool usableValue(const ConfigRecord& config, const Keyword& keyword) {
+  switch (keyword.kind) {
+    case Kind::kNumber: {
+      NumberRange range = rangeOf(keyword);
+      std::optional<long long> number = storedNumber(config, keyword.field);
+      return !number || (*number >= range.lowest && *number <= range.highest);
+    }
+    case Kind::kFraction:
+      return std::isfinite(config.*std::get<float C::*>(keyword.field));
+    case Kind::kText:
+    case Kind::kMsgPath: {
+      bool usable = true;
+      std::visit(
+          [&](auto member) {
+            if constexpr (requires { (config.*member).view(); })
+              usable = (config.*member).size() <= keyword.limit;
+          },
+          keyword.field);
+      return usable;
+    }
+    case Kind::kPort:
+      return config.mData >= 1 && config.mData <= 4;
+    default:
+      return true;
+  }
+}
+
+bool onOrOff(std::span<const std::uint8_t> switches) {
+  return std::all_of(switches.begin(), switches.end(), [](std::uint8_t on) { return on <= 1; });
+}
+
+}  // namespace
+
+std::optional<std::string> unusableSetting(const ConfigRecord& config) {
+  for (const Keyword& keyword : kKeywords) {
+    if (!usableValue(config, keyword)) return keyword.name;
+  }
+  if (!onOrOff(config.trap)) return "#TRAP";
+  if (!onOrOff(config.user)) return "#USER";
+  return std::nullopt;
+}
 
 SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt) {
   std::optional<std::string> path = findSettingFile("", "config.vrx");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/config_record.h"
 #include "board/settings_report.h"
 #include "io/output.h"
 #include "platform/setting_words.h"
@@ -32,6 +33,11 @@ inline constexpr int kConfigMissingStatus = 3;
 // #MAXTEXT and #MESSAGE_ROOM are taken only when `tablesBeingBuilt`: on a
 // running system the tables they size are already allocated.
 SettingsResult readConfigFile(Board& board, bool tablesBeingBuilt);
+
+// The keyword whose value in `config` reading config.vrx could not have
+// given (a text over its limit, a number outside what the setting can
+// use), or nothing: a settings record from elsewhere is checked with it.
+std::optional<std::string> unusableSetting(const ConfigRecord& config);
 
 // The configuration abort: the message (when there is one), then "Fatal
 // configuration error. Aborting.", each on a console line of its own, and

@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "cron/cron_files.h"
 #include "device/console_writer.h"
+#include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/data_files.h"
 
@@ -45,6 +46,18 @@ bool sameStamp(const ConfigRecord& config) {
   return config.buildDate == buildDate() && config.buildTime == buildTime();
 }
 
+// A build stamp as every build writes one: a date and a time of the
+// lengths of ours, in plain characters. Another build's etc.tab has one;
+// a damaged file seldom does.
+bool stampFormed(const ConfigRecord& config) {
+  auto plain = [](std::string_view text, std::size_t length) {
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  };
+  return plain(config.buildDate.view(), std::strlen(buildDate())) &&
+         plain(config.buildTime.view(), std::strlen(buildTime()));
+}
+
 // The counters that index msgTab must fit the table they index; a record
 // that fails this was not written by an orderly save.
 bool consistent(const ConfigRecord& c) {
@@ -57,56 +70,86 @@ bool indexesMatchSettings(const Board& board) {
          board.messages.msgTab.size() >= board.settings.config.nMessages;
 }
 
+// What reading one table file came to.
+enum class Read { kDone, kMissing, kDamaged };
+
 // A table file that must be whole: exactly `size` bytes.
-std::optional<std::vector<std::uint8_t>> readExactly(const std::string& path, std::size_t size) {
+Read readExactly(const std::string& path, std::size_t size, std::vector<std::uint8_t>& out) {
   auto bytes = readWholeFile(path);
-  if (!bytes || bytes->size() != size) return std::nullopt;
-  return bytes;
+  if (!bytes) return findExisting(path) ? Read::kDamaged : Read::kMissing;
+  if (bytes->size() != size) return Read::kDamaged;
+  out = std::move(*bytes);
+  return Read::kDone;
 }
 
-std::optional<ConfigRecord> loadEtcTab() {
+Read loadEtcTab(ConfigRecord& config) {
   auto path = findExisting(kEtcTab);
-  if (!path) return std::nullopt;
-  auto bytes = readExactly(*path, ConfigRecord::kSize);
+  if (!path) return Read::kMissing;
+  std::vector<std::uint8_t> bytes;
+  Read read = readExactly(*path, ConfigRecord::kSize, bytes);
   // Read or not, it no longer describes the files once the board runs.
-  if (std::remove(path->c_str()) != 0) return std::nullopt;
-  if (!bytes) return std::nullopt;
-  ConfigRecord config = ConfigRecord::decode(
-      std::span<const std::uint8_t, ConfigRecord::kSize>(bytes->data(), ConfigRecord::kSize));
-  if (!sameStamp(config) || !consistent(config)) return std::nullopt;
-  return config;
+  if (std::remove(path->c_str()) != 0) return Read::kMissing;
+  if (read != Read::kDone) return read;
+  config = ConfigRecord::decode(
+      std::span<const std::uint8_t, ConfigRecord::kSize>(bytes.data(), ConfigRecord::kSize));
+  if (!stampFormed(config)) return Read::kDamaged;
+  // Another build's tables are built again as a matter of course.
+  if (!sameStamp(config)) return Read::kMissing;
+  if (!consistent(config) || unusableSetting(config)) return Read::kDamaged;
+  return Read::kDone;
 }
 
-bool loadLogTab(Board& board, const std::string& dir) {
-  auto bytes = readExactly(fileIn(dir, kLogTab), board.store.logTab.size() * LogTabEntry::kSize);
-  if (!bytes) return false;
-  decodeEntries(std::span<const std::uint8_t>(*bytes), std::span(board.store.logTab));
-  return true;
+Read loadLogTab(Board& board, const std::string& dir) {
+  std::vector<std::uint8_t> bytes;
+  Read read =
+      readExactly(fileIn(dir, kLogTab), board.store.logTab.size() * LogTabEntry::kSize, bytes);
+  if (read == Read::kDone)
+    decodeEntries(std::span<const std::uint8_t>(bytes), std::span(board.store.logTab));
+  return read;
 }
 
-bool loadMsgTab(Board& board, const std::string& dir) {
+Read loadMsgTab(Board& board, const std::string& dir) {
   RecordFile file;
   std::size_t entries = board.settings.config.nMessages;
-  if (!file.openRead(fileIn(dir, kMsgTab)) ||
-      file.size() != static_cast<std::int64_t>(entries * MsgTabEntry::kSize))
-    return false;
+  std::string path = fileIn(dir, kMsgTab);
+  if (!file.openRead(path)) return findExisting(path) ? Read::kDamaged : Read::kMissing;
+  if (file.size() != static_cast<std::int64_t>(entries * MsgTabEntry::kSize)) return Read::kDamaged;
   std::vector<std::uint8_t> block;
   for (std::size_t first = 0; first < entries; first += kMsgTabBlock) {
     std::size_t count = std::min(kMsgTabBlock, entries - first);
     block.resize(count * MsgTabEntry::kSize);
-    if (!file.readAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), block)) return false;
+    if (!file.readAt(static_cast<std::int64_t>(first * MsgTabEntry::kSize), block))
+      return Read::kDamaged;
     decodeEntries(std::span<const std::uint8_t>(block),
                   std::span(board.messages.msgTab.entries).subspan(first, count));
   }
-  return true;
+  return Read::kDone;
 }
 
-bool loadRoomTab(Board& board, const std::string& dir) {
-  auto bytes = readExactly(fileIn(dir, kRoomTab), kMaxRooms * RoomTabEntry::kSize);
-  if (!bytes) return false;
-  decodeEntries(std::span<const std::uint8_t>(*bytes),
-                std::span<RoomTabEntry>(board.store.roomTab));
-  return true;
+Read loadRoomTab(Board& board, const std::string& dir) {
+  std::vector<std::uint8_t> bytes;
+  Read read = readExactly(fileIn(dir, kRoomTab), kMaxRooms * RoomTabEntry::kSize, bytes);
+  if (read == Read::kDone)
+    decodeEntries(std::span<const std::uint8_t>(bytes),
+                  std::span<RoomTabEntry>(board.store.roomTab));
+  return read;
+}
+
+// The three indexes, in turn; the name of the first that failed.
+const char* loadIndexes(Board& board, bool& damaged) {
+  std::string dir = homeDirectory(board);
+  struct Index {
+    const char* name;
+    Read (*load)(Board&, const std::string&);
+  };
+  for (Index index :
+       {Index{kLogTab, loadLogTab}, Index{kMsgTab, loadMsgTab}, Index{kRoomTab, loadRoomTab}}) {
+    Read read = index.load(board, dir);
+    if (read == Read::kDone) continue;
+    damaged = read == Read::kDamaged;
+    return index.name;
+  }
+  return nullptr;
 }
 
 // Writes one table file whole. The first that cannot be written is told to
@@ -145,22 +188,23 @@ const char* buildTime() {
   return __TIME__;
 }
 
-bool loadTables(Board& board) {
-  auto config = loadEtcTab();
-  if (!config) return false;
-  board.settings.config = *config;
+TableLoad loadTables(Board& board) {
+  ConfigRecord config;
+  Read etc = loadEtcTab(config);
+  if (etc != Read::kDone) return {false, etc == Read::kDamaged ? kEtcTab : nullptr};
+  board.settings.config = config;
   board.store.logTab.assign(board.settings.config.maxLogTab, LogTabEntry{});
   board.messages.msgTab.allocate(board.settings.config.nMessages);
-  std::string dir = homeDirectory(board);
-  if (!loadLogTab(board, dir) || !loadMsgTab(board, dir) || !loadRoomTab(board, dir)) {
+  bool damaged = false;
+  if (const char* failed = loadIndexes(board, damaged)) {
     board.settings.config = ConfigRecord{};
     board.store.logTab.clear();
     board.messages.msgTab.entries.clear();
     board.store.roomTab.fill(RoomTabEntry{});
-    return false;
+    return {false, damaged ? failed : nullptr};
   }
   board.store.tablesReady = true;
-  return true;
+  return {true, nullptr};
 }
 
 bool saveTables(Board& board) {

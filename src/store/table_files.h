@@ -10,10 +10,20 @@ class Board;
 const char* buildDate();
 const char* buildTime();
 
-// True when all four table files were loaded and carry this build's stamp.
-// Loaded tables are no longer current on disk: etc.tab is removed, so that a
-// board stopped without saving them rebuilds its indexes at the next start.
-bool loadTables(Board& board);
+// What loading the table files came to.
+struct TableLoad {
+  bool loaded = false;
+  // A table file that is there but cannot be used (the wrong size, or a
+  // settings record no orderly save wrote), or nullptr when the files are
+  // missing or of another build, which is no fault.
+  const char* damaged = nullptr;
+  explicit operator bool() const { return loaded; }
+};
+
+// Loads all four table files when they carry this build's stamp. Loaded
+// tables are no longer current on disk: etc.tab is removed, so that a board
+// stopped without saving them rebuilds its indexes at the next start.
+TableLoad loadTables(Board& board);
 // Writes all four (etc.tab last) when the indexes describe the record files,
 // and the timed events' state. False when a table could not be written: the
 // sysop has been told, and no etc.tab is left, so the next start rebuilds

@@ -2,6 +2,7 @@
 // starts that load the saved tables or fall back to building them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -140,19 +141,22 @@ TEST_F(ConfigureTest, BuildShowsEveryStepOnTheConsole) {
   down();
 }
 
-// A room written into room.dat behind the board's back shows whether the
-// next start rebuilt roomTab from the record files or loaded room.tab.
+// Whether a start loaded the saved tables or ran the whole configuration
+// shows on its console.
 class StartTest : public StoreTest {
  protected:
-  void SetUp() override {
-    startAndStop();
-    writeRoom(5, "Games");
-  }
+  void SetUp() override { startAndStop(); }
   bool configuredAgain() {
     up();
-    bool rebuilt = board().store.roomTab[5].name == "Games";
+    bool rebuilt = configured();
     down();
     return rebuilt;
+  }
+  bool configured() {
+    const std::vector<std::string>& shots = console().shots;
+    return std::any_of(shots.begin(), shots.end(), [](const std::string& shot) {
+      return shot.find("Configuring Quorvel - Please wait") != std::string::npos;
+    });
   }
   void resize(const std::string& name, long delta) {
     fs::resize_file(home().file(name), static_cast<std::uintmax_t>(sizeOf(name) + delta));
@@ -161,7 +165,7 @@ class StartTest : public StoreTest {
 
 TEST_F(StartTest, SecondStartLoadsTheTablesAndMarksThemNoLongerCurrent) {
   up();
-  EXPECT_FALSE(board().store.roomTab[5].flags.inUse);  // room.tab, not room.dat
+  EXPECT_FALSE(configured());
   EXPECT_EQ(board().store.roomTab[0].name, "Lobby");
   EXPECT_EQ(board().store.logTab.size(), static_cast<std::size_t>(kSampleLogSlots));
   EXPECT_FALSE(home().exists("etc.tab"));
@@ -201,7 +205,7 @@ TEST_F(StartTest, AnyFlawInTheTableFilesFallsBackToTheFullConfiguration) {
     c.make();
     EXPECT_TRUE(configuredAgain()) << c.flaw;
     // The stop after the rebuild left whole tables; the next start trusts them.
-    writeRoom(5, "Games");
+    EXPECT_FALSE(configuredAgain()) << c.flaw;
   }
 }
 
@@ -228,6 +232,7 @@ TEST_F(StartTest, MissingDataFileIsFatal) {
 }
 
 TEST_F(StartTest, LostHallFilePutsEveryUsedRoomIntoMaintenance) {
+  writeRoom(5, "Games");
   fs::remove(home().file("hall.dat"));
   fs::remove(home().file("etc.tab"));
   up();

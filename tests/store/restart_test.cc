@@ -5,8 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "board/records.h"
-#include "platform/files.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 
@@ -24,18 +22,10 @@ class RestartTest : public ::testing::Test {
     board.signal(SIGTERM);
     return board.wait(30'000);
   }
-  void writeRoom(int slot, const char* name) {
-    RoomRecord room;
-    room.name = name;
-    room.flags.inUse = true;
-    RecordFile file;
-    ASSERT_TRUE(file.openUpdate(home_.file("room.dat")));
-    ASSERT_TRUE(file.writeAt(slot * RoomRecord::kSize, encodeRecord(room)));
-  }
-  // The name room.tab holds for `slot`: what the last stop knew of it.
-  std::string savedRoomName(int slot) {
-    return home_.read("room.tab").substr(slot * RoomTabEntry::kSize + 5, 5);
-  }
+  // config.vrx is read only when the board configures itself: the node
+  // name that the last stop saved in etc.tab says whether it did.
+  void nameNode(const char* name) { home_.setKeyword("#NODENAME", name); }
+  std::string savedNodeName() { return home_.read("etc.tab").substr(62, 31).c_str(); }
   bool waitUntilGone(const std::string& name) {
     for (int i = 0; i < 200 && home_.exists(name); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -49,9 +39,9 @@ TEST_F(RestartTest, KilledBoardRebuildsItsTablesAndDashCForcesARebuild) {
   ASSERT_EQ(startAndStop(), 0);
   ASSERT_TRUE(home_.exists("etc.tab"));
 
-  writeRoom(5, "Games");
+  nameNode("Games");
   ASSERT_EQ(startAndStop(), 0);
-  EXPECT_NE(savedRoomName(5), "Games");  // the saved tables were trusted
+  EXPECT_NE(savedNodeName(), "Games");  // the saved tables were trusted
 
   {
     VarxProcess board({}, home_.path());
@@ -60,11 +50,11 @@ TEST_F(RestartTest, KilledBoardRebuildsItsTablesAndDashCForcesARebuild) {
     board.wait(10'000);
   }
   ASSERT_EQ(startAndStop(), 0);
-  EXPECT_EQ(savedRoomName(5), "Games");  // rebuilt from room.dat
+  EXPECT_EQ(savedNodeName(), "Games");  // configured again
 
-  writeRoom(6, "Chess");
+  nameNode("Chess");
   ASSERT_EQ(startAndStop({"-c"}), 0);
-  EXPECT_EQ(savedRoomName(6), "Chess");
+  EXPECT_EQ(savedNodeName(), "Chess");
 }
 
 }  // namespace
