@@ -91,7 +91,7 @@ class DamagedFile : public ::testing::TestWithParam<Case> {
     s.run([](Board& b) {
       addAccount(b, NewAccount{"Ann", "an", "annpass"});
       for (const char* text : kTextsPosted) {
-        MessageBuffer& m = b.msgBuf;
+        MessageBuffer& m = b.messages.msgBuf;
         m.clear();
         m.room = kLobbySlot;
         m.author = "Ann";
