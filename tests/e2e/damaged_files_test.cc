@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ struct Case {
   bool stops;        // else the board rebuilds its tables and runs
   const char* said;  // the whole message, or its start for random garbage
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.file << " " << damageName(c.damage);
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name = info.param.file;
