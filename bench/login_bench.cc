@@ -13,10 +13,10 @@
 #include "board/room_counts.h"
 #include "main/startup.h"
 #include "rooms/room_prompt.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "tests/support/old_accounts.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/speaker.h"
+#include "store/data_files.h"
 
 namespace {
 

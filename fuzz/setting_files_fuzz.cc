@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "store/config_reader.h"
 #include "store/external_files.h"
+#include "store/table_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Lowest first.
-layers=(platform board device io help store clock messages rooms users halls doors files net cron
+layers=(platform board device io store help clock messages rooms users halls doors files net cron
   admin main)
 # The companion programs stand on the platform layer only.
 tools_may_use=(platform)

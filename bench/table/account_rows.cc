@@ -7,7 +7,7 @@
 #include "bench/table/floors.h"
 #include "bench/table/table.h"
 #include "bench/table/table_board.h"
-#include "users/password_hash.h"
+#include "store/password_hash.h"
 
 namespace varx::bench {
 namespace {

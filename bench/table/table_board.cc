@@ -18,8 +18,8 @@
 #include "main/startup.h"
 #include "messages/message_base.h"
 #include "rooms/navigation.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
-#include "users/password_hash.h"
 
 namespace varx::bench {
 

@@ -11,10 +11,10 @@
 #include "device/modem.h"
 #include "device/sound.h"
 #include "device/sysop_console.h"
+#include "device/trap.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "store/external_files.h"
 
 namespace varx {

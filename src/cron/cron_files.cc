@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "board/board.h"
-#include "board/byte_codec.h"
-#include "device/console_writer.h"
 #include "io/output.h"
 #include "platform/files.h"
 
@@ -87,10 +85,6 @@ std::int16_t minutesOf(const std::vector<std::string>& words) {
   return static_cast<std::int16_t>(std::clamp<long long>(minutes, INT16_MIN, INT16_MAX));
 }
 
-std::string cronTabPath(const BoardSettings& settings) {
-  return joinPath(settings.homeDir, "cron.tab");
-}
-
 }  // namespace
 
 SettingsResult readCronFile(Board& board) {
@@ -144,23 +138,6 @@ SettingsResult readCronFile(Board& board) {
   }
   cron.lastIndex = count - 1;
   return SettingsResult::kOk;
-}
-
-bool saveCronTable(Board& board) {
-  if (writeWholeFile(cronTabPath(board.settings), board.settings.cron.encode())) return true;
-  sysopNotice(board, "Can't make Cron.tab: %s; the next start takes the events from Cron.vrx.",
-              std::strerror(errno));
-  return false;
-}
-
-bool loadCronTable(Board& board) {
-  std::string path = cronTabPath(board.settings);
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
-  if (!bytes) return false;
-  std::remove(path.c_str());
-  if (board.settings.cron.decodeSlots(*bytes)) return true;
-  settingsWarning(board, "Cron.tab is damaged; the events of Cron.vrx are used.\n");
-  return false;
 }
 
 }  // namespace varx

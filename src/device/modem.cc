@@ -11,7 +11,7 @@
 #include "device/call_window.h"
 #include "device/console_writer.h"
 #include "device/sysop_console.h"
-#include "messages/trap.h"
+#include "device/trap.h"
 
 namespace varx {
 

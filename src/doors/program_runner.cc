@@ -7,12 +7,12 @@
 #include "board/board.h"
 #include "board/version.h"
 #include "device/modem.h"
+#include "device/trap.h"
 #include "doors/door_files.h"
 #include "doors/drop_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
-#include "messages/trap.h"
 #include "store/data_files.h"
 #include "store/fatal.h"
 

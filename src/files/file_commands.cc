@@ -14,15 +14,15 @@
 #include "board/records.h"
 #include "board/setting_path.h"
 #include "board/version.h"
+#include "device/trap.h"
 #include "files/directory_room.h"
-#include "files/file_dir.h"
 #include "files/file_info.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
-#include "messages/trap.h"
 #include "platform/files.h"
 #include "rooms/room_admin.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

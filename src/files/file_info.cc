@@ -10,13 +10,13 @@
 
 #include "board/board.h"
 #include "board/byte_codec.h"
+#include "device/trap.h"
 #include "files/directory_room.h"
-#include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "platform/files.h"
 #include "store/data_files.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "board/board.h"
+#include "device/trap.h"
 #include "files/directory_room.h"
-#include "files/file_dir.h"
 #include "files/file_info.h"
 #include "files/zip_listing.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "platform/files.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

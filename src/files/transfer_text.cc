@@ -7,17 +7,17 @@
 #include <string>
 
 #include "board/board.h"
+#include "device/trap.h"
 #include "doors/program_runner.h"
 #include "files/directory_room.h"
-#include "files/file_dir.h"
 #include "files/file_info.h"
 #include "files/transfer_uploads.h"
 #include "files/transfers.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "platform/files.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "board/board.h"
-#include "files/file_dir.h"
 #include "files/file_info.h"
 #include "io/output.h"
 #include "messages/message_base.h"
 #include "platform/files.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

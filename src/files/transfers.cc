@@ -12,16 +12,16 @@
 #include "board/room_access.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
+#include "device/trap.h"
 #include "doors/door_files.h"
 #include "files/directory_room.h"
-#include "files/file_dir.h"
 #include "files/file_info.h"
 #include "files/transfer_uploads.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "store/data_files.h"
+#include "store/file_dir.h"
 #include "users/login.h"
 
 namespace varx {

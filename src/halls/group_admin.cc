@@ -5,12 +5,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "board/room_access.h"
-#include "halls/groups.h"
+#include "device/trap.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
-#include "messages/trap.h"
 #include "store/record_files.h"
 #include "users/login.h"
 

@@ -5,24 +5,30 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "board/room_access.h"
+#include "device/trap.h"
 #include "halls/group_admin.h"
-#include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/commands.h"
 #include "messages/aide_spool.h"
-#include "messages/trap.h"
 #include "rooms/room_admin.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "users/account_commands.h"
 #include "users/account_editor.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 
 namespace varx {
 
 namespace {
+
+// Writes `account`, read from log slot `slot`, and keeps logBuf's entry for
+// `group` in step when the account is the logged-in user's own.
+void putMembership(Board& board, const LogRecord& account, int slot, int group) {
+  putLog(board, account, slot);
+  if (isOwnAccount(board, slot)) board.caller.logBuf.groupGen[group] = account.groupGen[group];
+}
 
 constexpr int kNameLength = 30;
 

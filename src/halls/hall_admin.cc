@@ -4,11 +4,11 @@
 #include <string>
 
 #include "board/board.h"
-#include "halls/groups.h"
+#include "board/group_lookup.h"
+#include "device/trap.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
-#include "messages/trap.h"
 #include "rooms/hallways.h"
 #include "rooms/navigation.h"
 #include "rooms/room_admin.h"

@@ -9,8 +9,8 @@
 
 #include "board/board.h"
 #include "device/sound.h"
-#include "files/file_dir.h"
 #include "io/output.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

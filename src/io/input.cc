@@ -115,6 +115,10 @@ long decimalValue(const std::string& text) {
 
 }  // namespace
 
+std::uint8_t upperKey(std::uint8_t key) {
+  return static_cast<std::uint8_t>(std::toupper(key));
+}
+
 std::uint8_t waitKey(Board& board) {
   SessionFlags& f = board.caller.flags;
   if (stopRequested() && !f.exitRequest) f.exitRequest = 1;

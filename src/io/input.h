@@ -19,6 +19,8 @@ enum class Echo { kSecret = 0, kNormal = 1 };
 // The next key, or 0 when an event ended the wait.
 std::uint8_t waitKey(Board& board);
 bool keyWaiting(Board& board);
+// A key upper-cased, as commands compare them.
+std::uint8_t upperKey(std::uint8_t key);
 // For loops that do their own timing (chat, countdowns): sleeps until a
 // key may have come from either side, at most `ms`. Without `watchLine` the
 // line is not looked at: a caller who has gone sends no more keys, and its

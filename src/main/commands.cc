@@ -234,10 +234,6 @@ bool builtInCommand(Board& board, bool dot, std::uint8_t key) {
 
 }  // namespace
 
-std::uint8_t upperKey(std::uint8_t key) {
-  return static_cast<std::uint8_t>(std::toupper(key));
-}
-
 std::uint8_t subKey(Board& board, bool dot, std::uint8_t defaultKey) {
   if (dot) return upperKey(waitKey(board));
   echoKey(board, defaultKey);

@@ -24,8 +24,6 @@ bool dispatchCommand(Board& board, bool dot, std::uint8_t key);
 // The greeting of a new caller, also shown at start-up.
 void showWelcome(Board& board);
 
-// A key upper-cased, as commands compare them.
-std::uint8_t upperKey(std::uint8_t key);
 // The sub-key of a menu command: read from the caller in the dot form; in
 // the plain form `defaultKey`, echoed as if it had been typed.
 std::uint8_t subKey(Board& board, bool dot, std::uint8_t defaultKey);

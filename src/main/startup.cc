@@ -16,6 +16,7 @@
 #include "device/modem.h"
 #include "device/sound.h"
 #include "device/sysop_console.h"
+#include "device/trap.h"
 #include "doors/applications.h"
 #include "help/help_files.h"
 #include "io/input.h"
@@ -23,15 +24,14 @@
 #include "main/commands.h"
 #include "main/configuration.h"
 #include "main/startup_checks.h"
-#include "messages/trap.h"
 #include "rooms/room_prompt.h"
 #include "store/configure.h"
 #include "store/data_files.h"
 #include "store/fatal.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "store/table_files.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 
 namespace varx {
 

@@ -363,22 +363,6 @@ std::int64_t ringSize(const Board& board) {
          1024;
 }
 
-std::string messageFilePath(const Board& board) {
-  return settingFile(board, board.settings.config.msgPath.view(), "msg.dat");
-}
-
-bool openMessageFile(Board& board, const std::string& path) {
-  MessageRing& ring = board.messages.msgFile;
-  if (!ring.file.openUpdate(path)) return false;
-  ring.length = std::max<std::int64_t>(ring.file.size(), 0);
-  ring.position = 0;
-  return true;
-}
-
-void closeMessageFile(Board& board) {
-  board.messages.msgFile.file.close();
-}
-
 void zapMsgFil(Board& board) {
   MessageRing& ring = board.messages.msgFile;
   std::array<std::uint8_t, kBlock> block{};

@@ -82,10 +82,6 @@ class RingReader {
 
 // The size the ring is written at: #MESSAGEK x 1,024 bytes.
 std::int64_t ringSize(const Board& board);
-// msg.dat in #MSGPATH.
-std::string messageFilePath(const Board& board);
-bool openMessageFile(Board& board, const std::string& path);
-void closeMessageFile(Board& board);
 
 // Writes an empty ring: message 1 in Dump>, then zero blocks.
 void zapMsgFil(Board& board);

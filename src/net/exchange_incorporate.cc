@@ -9,12 +9,12 @@
 
 #include "board/board.h"
 #include "board/records.h"
+#include "device/trap.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
 #include "messages/message_base.h"
 #include "messages/message_ops.h"
 #include "messages/msg_tab.h"
-#include "messages/trap.h"
 #include "net/exchange.h"
 #include "net/exchange_work.h"
 #include "net/net_messages.h"

@@ -4,7 +4,6 @@
 
 #include "board/board.h"
 #include "board/room_access.h"
-#include "files/file_dir.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -12,6 +11,7 @@
 #include "rooms/room_info.h"
 #include "store/accounts.h"
 #include "store/config_reader.h"
+#include "store/file_dir.h"
 #include "store/record_files.h"
 
 namespace varx {

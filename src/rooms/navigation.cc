@@ -3,12 +3,11 @@
 #include <string>
 
 #include "board/board.h"
-#include "files/file_dir.h"
 #include "help/help_files.h"
 #include "io/output.h"
-#include "main/commands.h"
 #include "platform/files.h"
 #include "store/config_reader.h"
+#include "store/file_dir.h"
 #include "store/record_files.h"
 
 namespace varx {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "board/room_access.h"
-#include "halls/groups.h"
+#include "device/trap.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "rooms/navigation.h"
 #include "rooms/room_admin.h"
 #include "rooms/room_edit.h"

@@ -9,7 +9,6 @@
 
 #include "board/board.h"
 #include "device/modem.h"
-#include "files/file_dir.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/aide_spool.h"
@@ -20,6 +19,7 @@
 #include "store/config_reader.h"
 #include "store/data_files.h"
 #include "store/fatal.h"
+#include "store/file_dir.h"
 
 namespace varx {
 

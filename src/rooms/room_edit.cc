@@ -6,12 +6,11 @@
 #include <string>
 
 #include "board/board.h"
-#include "halls/groups.h"
+#include "board/group_lookup.h"
+#include "device/trap.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "main/commands.h"
-#include "messages/trap.h"
 #include "rooms/navigation.h"
 #include "rooms/room_admin.h"
 #include "rooms/room_directory.h"

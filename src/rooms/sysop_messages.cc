@@ -4,11 +4,11 @@
 #include <string>
 
 #include "board/board.h"
+#include "device/trap.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/message_display.h"
 #include "messages/msg_tab.h"
-#include "messages/trap.h"
 #include "rooms/room_admin.h"
 #include "rooms/room_edit.h"
 

@@ -1,9 +1,10 @@
 #include "store/data_files.h"
 
+#include <algorithm>
+
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "board/setting_path.h"
-#include "halls/groups.h"
-#include "messages/message_base.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/external_files.h"
@@ -40,6 +41,22 @@ std::string homeDirectory(const Board& board) {
 std::string fileIn(const std::string& dir, std::string_view name) {
   std::string path = joinPath(dir, name);
   return findExisting(path).value_or(path);
+}
+
+std::string messageFilePath(const Board& board) {
+  return settingFile(board, board.settings.config.msgPath.view(), "msg.dat");
+}
+
+bool openMessageFile(Board& board, const std::string& path) {
+  MessageRing& ring = board.messages.msgFile;
+  if (!ring.file.openUpdate(path)) return false;
+  ring.length = std::max<std::int64_t>(ring.file.size(), 0);
+  ring.position = 0;
+  return true;
+}
+
+void closeMessageFile(Board& board) {
+  board.messages.msgFile.file.close();
 }
 
 std::string dataFilePath(const Board& board, DataFileId id) {

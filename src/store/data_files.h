@@ -21,6 +21,11 @@ std::string homeDirectory(const Board& board);
 // A file in `dir`: an existing one whose name matches without regard to
 // case, or else the name as given.
 std::string fileIn(const std::string& dir, std::string_view name);
+// msg.dat in #MSGPATH.
+std::string messageFilePath(const Board& board);
+// Opens msg.dat as the message ring, read from its start.
+bool openMessageFile(Board& board, const std::string& path);
+void closeMessageFile(Board& board);
 // Where a data file is: msg.dat in #MSGPATH, the others in the home
 // directory.
 std::string dataFilePath(const Board& board, DataFileId id);

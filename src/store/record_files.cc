@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "store/fatal.h"
-#include "users/password_hash.h"
+#include "store/password_hash.h"
 
 namespace varx {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "cron/cron_files.h"
 #include "device/console_writer.h"
 #include "store/config_reader.h"
 #include "store/configure.h"
@@ -19,6 +18,10 @@
 namespace varx {
 
 namespace {
+
+std::string cronTabPath(const BoardSettings& settings) {
+  return joinPath(settings.homeDir, "cron.tab");
+}
 
 constexpr const char* kEtcTab = "etc.tab";
 constexpr const char* kLogTab = "log.tab";
@@ -238,6 +241,23 @@ bool saveTables(Board& board) {
   }
   board.store.tablesReady = true;
   return whole && events;
+}
+
+bool saveCronTable(Board& board) {
+  if (writeWholeFile(cronTabPath(board.settings), board.settings.cron.encode())) return true;
+  sysopNotice(board, "Can't make Cron.tab: %s; the next start takes the events from Cron.vrx.",
+              std::strerror(errno));
+  return false;
+}
+
+bool loadCronTable(Board& board) {
+  std::string path = cronTabPath(board.settings);
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+  if (!bytes) return false;
+  std::remove(path.c_str());
+  if (board.settings.cron.decodeSlots(*bytes)) return true;
+  settingsWarning(board, "Cron.tab is damaged; the events of Cron.vrx are used.\n");
+  return false;
 }
 
 }  // namespace varx

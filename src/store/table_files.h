@@ -1,4 +1,5 @@
-// etc.tab, log.tab, msg.tab and room.tab: the indexes saved between runs.
+// etc.tab, log.tab, msg.tab and room.tab: the indexes saved between runs;
+// cron.tab: the run state of the timed events.
 #pragma once
 
 namespace varx {
@@ -29,5 +30,13 @@ TableLoad loadTables(Board& board);
 // sysop has been told, and no etc.tab is left, so the next start rebuilds
 // the indexes from the data files.
 bool saveTables(Board& board);
+
+// Writes cron.tab in the home directory. False when it cannot (a full disk):
+// the sysop is told, and the next start takes the events from cron.vrx.
+bool saveCronTable(Board& board);
+
+// Takes the event slots back from cron.tab, when there is one, and deletes
+// it. True when the slots were replaced.
+bool loadCronTable(Board& board);
 
 }  // namespace varx

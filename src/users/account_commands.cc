@@ -4,13 +4,13 @@
 #include <string>
 
 #include "board/board.h"
+#include "device/trap.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "store/fatal.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 
 namespace varx {
 

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "clock/accounting.h"
-#include "halls/groups.h"
+#include "device/trap.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/trap.h"
 #include "platform/text.h"
 #include "store/fatal.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 #include "users/user_names.h"
 #include "users/user_settings.h"
 

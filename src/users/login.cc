@@ -8,20 +8,20 @@
 #include "clock/accounting.h"
 #include "clock/format_time.h"
 #include "device/modem.h"
+#include "device/trap.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "messages/editor.h"
 #include "messages/message_ops.h"
-#include "messages/trap.h"
 #include "platform/caller_policy.h"
 #include "platform/files.h"
 #include "rooms/navigation.h"
 #include "store/config_reader.h"
 #include "store/data_files.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "users/new_user.h"
-#include "users/password_hash.h"
 
 namespace varx {
 

@@ -2,11 +2,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "clock/format_time.h"
-#include "files/file_dir.h"
-#include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "messages/reading_group.h"
+#include "store/file_dir.h"
 #include "store/record_files.h"
 #include "users/account_commands.h"
 #include "users/login.h"

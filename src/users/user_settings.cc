@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "board/group_lookup.h"
 #include "board/room_access.h"
-#include "halls/groups.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 
 #include "admin/dial_out.h"
 #include "board/board.h"
-#include "messages/trap.h"
+#include "device/trap.h"
 #include "support/line_support.h"
 #include "support/scenario.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "device/trap.h"
 #include "doors/applications.h"
 #include "main/commands.h"
-#include "messages/trap.h"
 #include "store/data_files.h"
 #include "support/door_fixture.h"
 

@@ -8,10 +8,10 @@
 
 #include "board/records.h"
 #include "platform/files.h"
+#include "store/password_hash.h"
 #include "support/process.h"
 #include "support/telnet_caller.h"
 #include "support/temp_home.h"
-#include "users/password_hash.h"
 
 namespace varx::test {
 namespace {

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "halls/groups.h"
+#include "board/group_lookup.h"
 #include "halls_fixture.h"
+#include "messages/reading_group.h"
 #include "users/account_commands.h"
 
 namespace varx::test {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "halls/groups.h"
+#include "board/group_lookup.h"
 #include "store/record_files.h"
 #include "support/room_tools_fixture.h"
 #include "users/login.h"

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "device/trap.h"
 #include "messages/aide_spool.h"
 #include "messages/ring_fixture.h"
-#include "messages/trap.h"
 
 namespace varx::test {
 namespace {

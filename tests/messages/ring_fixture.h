@@ -10,6 +10,7 @@
 #include "board/records.h"
 #include "messages/message_base.h"
 #include "messages/msg_tab.h"
+#include "store/data_files.h"
 #include "support/scenario.h"
 
 namespace varx::test {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "support/scenario.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 
 namespace varx::test {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "board/records.h"
 #include "main/commands.h"
+#include "store/password_hash.h"
 #include "support/room_tools_fixture.h"
-#include "users/password_hash.h"
 
 namespace varx::test {
 namespace {

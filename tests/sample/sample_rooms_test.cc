@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "board/group_lookup.h"
 #include "halls/group_admin.h"
-#include "halls/groups.h"
 #include "halls/hall_admin.h"
 #include "main/commands.h"
 #include "rooms/hallways.h"

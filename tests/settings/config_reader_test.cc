@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "messages/trap.h"
+#include "device/trap.h"
 #include "store/config_reader.h"
 #include "support/settings_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cron/cron_files.h"
+#include "store/table_files.h"
 #include "support/settings_fixture.h"
 
 namespace varx::test {

@@ -13,11 +13,11 @@
 
 #include "board/board.h"
 #include "rooms/navigation.h"
+#include "store/password_hash.h"
 #include "store/record_files.h"
 #include "support/old_accounts.h"
 #include "support/scenario.h"
 #include "users/login.h"
-#include "users/password_hash.h"
 
 namespace varx::test {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "board/records.h"
-#include "users/password_hash.h"
+#include "store/password_hash.h"
 
 namespace varx::test {
 

@@ -11,9 +11,9 @@
 
 #include "clock/accounting.h"
 #include "device/modem.h"
+#include "device/trap.h"
 #include "files/directory_room.h"
-#include "files/file_dir.h"
-#include "messages/trap.h"
+#include "store/file_dir.h"
 #include "transfers_fixture.h"
 
 namespace varx::test {

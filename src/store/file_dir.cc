@@ -1,4 +1,4 @@
-#include "files/file_dir.h"
+#include "store/file_dir.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -10,7 +10,8 @@
 #include <cstdio>
 
 #include "board/board.h"
-#include "clock/format_time.h"
+#include "platform/date_format.h"
+#include "platform/files.h"
 
 namespace varx {
 

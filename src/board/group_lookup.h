@@ -1,6 +1,6 @@
-// Groups: finding one by its name, membership by generation number, and the
-// group question of group-only reading. Lookups that allow a prefix try the
-// exact name first.
+// Groups: finding one by its name and membership by generation number. They
+// read only the tables in memory. Lookups that allow a prefix try the exact
+// name first.
 #pragma once
 
 #include <string_view>
@@ -27,15 +27,7 @@ bool isMember(const Board& board, const LogRecord& account, int group);
 void joinGroup(const Board& board, LogRecord& account, int group);
 // The entry no longer matches the slot's gen, nor its next one.
 void leaveGroup(const Board& board, LogRecord& account, int group);
-// Writes `account`, read from log slot `slot`, and keeps logBuf's entry for
-// `group` in step when the account is the logged-in user's own.
-void putMembership(Board& board, const LogRecord& account, int slot, int group);
 // The account in log slot `slot` is the logged-in user's.
 bool isOwnAccount(const Board& board, int slot);
-
-// The group of group-only reading: its slot; -1 for an empty answer (no
-// group filter); -2 when the group is unknown or the caller may not read
-// it, which switches group-only reading off.
-int askReadingGroup(Board& board);
 
 }  // namespace varx

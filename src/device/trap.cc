@@ -1,4 +1,4 @@
-#include "messages/trap.h"
+#include "device/trap.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 
 #include "board/board.h"
 #include "board/setting_path.h"
-#include "clock/format_time.h"
 #include "device/console_writer.h"
+#include "platform/date_format.h"
 
 namespace varx {
 
@@ -56,7 +56,8 @@ void trap(Board& board, TrapCategory category, const char* format, ...) {
   va_start(args, format);
   std::string text = formatted(format, args);
   va_end(args);
-  std::string stamp = formatTime(board, 19, "%y%b%D %X", 0);
+  std::string stamp =
+      formatTime(board.devices.clock.localTime(board.devices.clock.now()), 19, "%y%b%D %X");
   TrapLog& log = board.messages.trapLog;
   // The first line written after a loss says how many went before it.
   if (log.dropped > 0 &&

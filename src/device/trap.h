@@ -5,7 +5,7 @@
 
 #include "board/config_record.h"
 #include "board/trap_state.h"
-#include "io/output.h"
+#include "platform/printf_format.h"
 
 namespace varx {
 

@@ -1,19 +1,10 @@
-#include "halls/groups.h"
-
-#include <string>
+#include "board/group_lookup.h"
 
 #include "board/board.h"
 #include "board/room_access.h"
-#include "io/input.h"
-#include "io/output.h"
 #include "platform/text.h"
-#include "store/record_files.h"
 
 namespace varx {
-
-namespace {
-constexpr int kGroupNameLength = 30;
-}  // namespace
 
 int findGroup(const Board& board, std::string_view name) {
   for (int g = 0; g < kMaxGroups; ++g) {
@@ -62,28 +53,6 @@ void leaveGroup(const Board& board, LogRecord& account, int group) {
 
 bool isOwnAccount(const Board& board, int slot) {
   return board.caller.flags.loggedIn && slot == board.caller.thisLog;
-}
-
-void putMembership(Board& board, const LogRecord& account, int slot, int group) {
-  putLog(board, account, slot);
-  if (isOwnAccount(board, slot)) board.caller.logBuf.groupGen[group] = account.groupGen[group];
-}
-
-int askReadingGroup(Board& board) {
-  std::string name = askString(board, "group", kGroupNameLength, Echo::kNormal);
-  if (name.empty()) return -1;
-  int group = findVisibleGroup(board, name);
-  if (group < 0) {
-    printText(board, "\n No such group!");
-    newLine(board);
-    return -2;
-  }
-  const GroupRecord& record = board.store.groupTable[group];
-  const SessionSettings& session = board.caller.session;
-  if (!isGroupMember(board, group) && !session.sysop && !session.aide) return -2;
-  if (record.lockedFromAides && !board.caller.logBuf.sysop) return -2;
-  printText(board, "\n Reading group %s only.\n ", record.name.c_str());
-  return group;
 }
 
 }  // namespace varx
