@@ -51,10 +51,6 @@ struct MenuKey {
   void (*run)(Board&);
 };
 
-bool atConsole(const Board& board) {
-  return board.caller.flags.localSession != 0;
-}
-
 bool mayRun(Board& board, Needs needs) {
   switch (needs) {
     case Needs::kNothing:

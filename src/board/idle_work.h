@@ -1,9 +1,11 @@
 // The work the input layer's idle loop does for the parts above it while no
-// key comes: timed events, the sysop's chat, the room prompt and the blurbs.
+// key comes: timed events, the sysop's chat, the room prompt, the blurbs and
+// the sysop console's function keys.
 // The input layer stands below those parts and knows them only through
 // these hooks, which the start-up fills in (installIdleWork).
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string_view>
 
@@ -23,6 +25,9 @@ struct IdleWork {
   void (*roomPrompt)(Board& board) = nullptr;
   // Shows the blurb `name` ("ad", "sleep", "sleepy").
   void (*showBlurb)(Board& board, std::string_view name) = nullptr;
+  // An extended key at the console (the keyboard layer only tells them
+  // from ordinary keys).
+  void (*functionKey)(Board& board, std::uint8_t scanCode) = nullptr;
   // A caller the line refused before it rang, "address (why)": the trap log.
   void (*callRefused)(Board& board, std::string_view refusal) = nullptr;
 };

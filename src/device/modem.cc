@@ -198,10 +198,6 @@ void clearLineCounts(Board& board) {
   board.io.input.inputCount = 0;
 }
 
-long speedOfIndex(int speedIndex) {
-  return speedIndex >= 0 && speedIndex < kSpeedCount ? kSpeedTable[speedIndex].bitsPerSecond : 300;
-}
-
 int portOpen(Board& board, int port) {
   if (port < 1 || port > 4) return 1;
   if (board.devices.line.isOpen()) return 3;

@@ -1,6 +1,6 @@
 // The sysop's side of the console: the status line and the help box, the
-// function keys and the console lock, the screen saver, the system-available
-// alert and the screen set-up.
+// keyboard and the console lock, the screen saver and the screen set-up.
+// What the function keys do is admin/console_keys.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +11,23 @@
 namespace varx {
 
 class Board;
+struct BoardSettings;
 
 // #F6PASSWORD values with a meaning of their own: the lock never holds keys
 // back; a locked console answers only a logged-in sysop.
 inline constexpr const char* kNoLockPassword = "n9tecmqntr";
 inline constexpr const char* kLockDisabled = "disabled";
 
-// Looks at the keyboard. Function keys are served here and do not count as
-// waiting keys; true when an ordinary key is waiting.
+// Looks at the keyboard. Function keys go to the board's function-key hook
+// and do not count as waiting keys; true when an ordinary key is waiting.
 bool consoleKeyWaiting(Board& board);
 // The waiting ordinary key (0 when none).
 std::uint8_t consoleReadKey(Board& board);
-// Acts on the extended key `scanCode` under the console lock; any keys
-// typed after it are dropped.
-void functionKey(Board& board, std::uint8_t scanCode);
 // The lock holds keys back (it never does with kNoLockPassword).
 bool consoleLocked(const Board& board);
+// #F6PASSWORD is kNoLockPassword, or kLockDisabled.
+bool noLockPassword(const BoardSettings& settings);
+bool lockDisabled(const BoardSettings& settings);
 // Start-up: a console with a password starts locked.
 void lockConsoleAtStart(Board& board);
 
@@ -47,9 +48,8 @@ std::time_t screenSaverDue(const Board& board);
 
 // Redraws the bottom row, and the help box above it while that is open.
 void statusLine(Board& board);
-// After F3, once the line is free: blinks and beeps until a console key, or
-// gives up and lets calls in again.
-void systemAvailableAlert(Board& board);
+// F10: opens the help box above the status line, or closes it.
+void toggleHelpBox(Board& board);
 
 // Clears the scrolling region and homes the cursor.
 void clearConsole(Board& board);

@@ -22,10 +22,6 @@ constexpr int kNameLength = 30;
 // The description field holds 79 characters and its terminator.
 constexpr int kDescriptionLength = 79;
 
-bool atConsole(const Board& board) {
-  return board.caller.flags.localSession != 0;
-}
-
 int lowestFreeGroup(const RecordStore& store) {
   for (int g = 1; g < kMaxGroups; ++g)
     if (!store.groupTable[g].inUse) return g;

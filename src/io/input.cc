@@ -115,6 +115,15 @@ long decimalValue(const std::string& text) {
 
 }  // namespace
 
+bool callerPresent(const Board& board) {
+  const SessionFlags& f = board.caller.flags;
+  return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
+}
+
+bool atConsole(const Board& board) {
+  return board.caller.flags.localSession != 0;
+}
+
 std::uint8_t upperKey(std::uint8_t key) {
   return static_cast<std::uint8_t>(std::toupper(key));
 }

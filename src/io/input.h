@@ -19,6 +19,11 @@ enum class Echo { kSecret = 0, kNormal = 1 };
 // The next key, or 0 when an event ended the wait.
 std::uint8_t waitKey(Board& board);
 bool keyWaiting(Board& board);
+// Someone can still answer: the call goes on (or the session is the
+// console's), it has not ended, and no exit is asked for.
+bool callerPresent(const Board& board);
+// The session is the console's.
+bool atConsole(const Board& board);
 // A key upper-cased, as commands compare them.
 std::uint8_t upperKey(std::uint8_t key);
 // For loops that do their own timing (chat, countdowns): sleeps until a

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "clock/status.h"
 #include "doors/applications.h"
 #include "files/file_listings.h"
 #include "files/transfers.h"
@@ -11,6 +10,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "main/commands.h"
+#include "main/status.h"
 #include "messages/message_ops.h"
 #include "rooms/navigation.h"
 #include "rooms/room_edit.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "admin/chat.h"
+#include "admin/console_keys.h"
 #include "admin/menus.h"
 #include "board/board.h"
 #include "board/version.h"
-#include "clock/status.h"
 #include "cron/cron.h"
 #include "cron/cron_files.h"
 #include "device/modem.h"
@@ -24,6 +24,7 @@
 #include "main/commands.h"
 #include "main/configuration.h"
 #include "main/startup_checks.h"
+#include "main/status.h"
 #include "rooms/room_prompt.h"
 #include "store/configure.h"
 #include "store/data_files.h"
@@ -117,6 +118,7 @@ void installIdleWork(Board& board) {
   work.nextEventTime = nextEventTime;
   work.runEvents = runScheduler;
   work.chat = chatMode;
+  work.functionKey = functionKey;
   work.roomPrompt = roomPrompt;
   work.showBlurb = [](Board& b, std::string_view name) { showBlurb(b, name); };
   work.callRefused = [](Board& b, std::string_view refusal) {

@@ -1,4 +1,4 @@
-#include "clock/status.h"
+#include "main/status.h"
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>

@@ -20,11 +20,6 @@ constexpr std::size_t kLoginField = 30;
 // Shown for the password before it is changed: only its hash is stored.
 constexpr const char* kStoredPasswordMask = "(hidden)";
 
-bool callerPresent(const Board& board) {
-  return !board.caller.flags.exitRequest &&
-         (board.caller.flags.onLine || board.caller.flags.localSession);
-}
-
 // A new password must not open another account first: its hash must be
 // free, unless it is the user's own password again.
 bool acceptablePassword(const Board& board, std::string_view password) {

@@ -41,11 +41,6 @@ const char* yesNo(bool yes) {
   return yes ? "Yes" : "No";
 }
 
-bool callerPresent(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
-  return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
-}
-
 // A sysop's locked title and surname are the sysop's own to change.
 bool lockedAgainstEditor(const Edit& edit) {
   return edit.account.sysop && edit.account.locked && !edit.own;

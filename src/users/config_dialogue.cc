@@ -23,11 +23,6 @@ const char* yesNo(bool yes) {
   return yes ? "Yes" : "No";
 }
 
-bool callerPresent(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
-  return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
-}
-
 void menuLine(Board& board, const char* format, const char* value) {
   newLine(board);
   printHighlight(board, format, value);

@@ -38,11 +38,6 @@ constexpr int kHiddenLoginField = 62;
 constexpr std::uint16_t kApplicationText = 2048;
 constexpr int kWrapColumn = 74;
 
-bool callerPresent(const Board& board) {
-  const SessionFlags& f = board.caller.flags;
-  return !f.exitRequest && !f.carrierLost && (f.onLine || f.localSession);
-}
-
 std::string askName(Board& board) {
   for (;;) {
     std::string name = withoutColourCodes(askString(board, "your 'nym", kNameField, Echo::kNormal));

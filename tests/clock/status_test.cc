@@ -1,5 +1,5 @@
 // Read Status, byte for byte, for a plain caller and for the sysop.
-#include "clock/status.h"
+#include "main/status.h"
 
 #include <gtest/gtest.h>
 
