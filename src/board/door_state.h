@@ -4,10 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/programs.h"
 
 namespace varx {
+
+class Board;
 
 inline constexpr std::size_t kUserDataSize = 278;
 using UserDataRecord = std::array<std::uint8_t, kUserDataSize>;
@@ -24,6 +27,11 @@ struct DoorState {
   UserDataRecord userData{};
   // Starts the programs; tests put a fake here.
   std::unique_ptr<Programs> programs = std::make_unique<RealPrograms>();
+  // The program runner for the layers below it (the editor, registration),
+  // filled in at start-up: a command line with its prefixes, and an
+  // #EXTERNAL-style template with `file` as its file argument.
+  void (*runCommandLine)(Board& board, std::string_view line) = nullptr;
+  void (*runTemplate)(Board& board, std::string_view templ, std::string_view file) = nullptr;
 };
 
 }  // namespace varx

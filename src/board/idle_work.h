@@ -2,7 +2,7 @@
 // key comes: timed events, the sysop's chat, the room prompt, the blurbs and
 // the sysop console's function keys.
 // The input layer stands below those parts and knows them only through
-// these hooks, which the start-up fills in (installIdleWork).
+// these hooks, which the start-up fills in (installHooks).
 #pragma once
 
 #include <cstdint>

@@ -6,10 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "board/fixed_string.h"
 
 namespace varx {
+
+class Board;
 
 inline constexpr std::size_t kMaxGroupMap = 64;
 
@@ -60,6 +63,13 @@ struct NetState {
   std::string roomList;
   std::size_t roomCursor = 0;
   bool roomListOpen = false;
+
+  // The mail routing, for the message entry below it, filled in at
+  // start-up: the node an #ALIAS names, whether a node's mail can be routed,
+  // and queueing the working buffer for the next node on its way.
+  bool (*resolveAlias)(Board& board, std::string& node) = nullptr;
+  bool (*nodeReachable)(Board& board, std::string_view node) = nullptr;
+  bool (*queueMail)(Board& board) = nullptr;
 };
 
 }  // namespace varx

@@ -18,6 +18,7 @@
 #include "device/sysop_console.h"
 #include "device/trap.h"
 #include "doors/applications.h"
+#include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -25,6 +26,7 @@
 #include "main/configuration.h"
 #include "main/startup_checks.h"
 #include "main/status.h"
+#include "net/routing.h"
 #include "rooms/room_prompt.h"
 #include "store/configure.h"
 #include "store/data_files.h"
@@ -112,7 +114,14 @@ void loadLoginSalt(Board& board) {
 
 }  // namespace
 
-void installIdleWork(Board& board) {
+void installHooks(Board& board) {
+  board.outside.doors.runCommandLine = [](Board& b, std::string_view line) { runProgram(b, line); };
+  board.outside.doors.runTemplate = [](Board& b, std::string_view templ, std::string_view file) {
+    runProgram(b, expandProgramTemplate(b, templ, file));
+  };
+  board.outside.net.resolveAlias = resolveAlias;
+  board.outside.net.nodeReachable = nodeReachable;
+  board.outside.net.queueMail = queueMail;
   IdleWork& work = board.io.idleWork;
   work.eventDue = anyEventDue;
   work.nextEventTime = nextEventTime;
@@ -128,7 +137,7 @@ void installIdleWork(Board& board) {
 }
 
 void systemUp(Board& board) {
-  installIdleWork(board);
+  installHooks(board);
   // Ctrl-Break acts as Enter: the terminal console turns the interrupt key
   // into a carriage return itself, and a stray SIGINT is ignored.
   std::signal(SIGINT, SIG_IGN);

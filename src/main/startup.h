@@ -5,10 +5,11 @@ namespace varx {
 
 class Board;
 
-// Gives the input layer's idle loop the work of the parts above it (timed
-// events, chat, the room prompt, blurbs). Every board needs it before its
-// first wait for a key.
-void installIdleWork(Board& board);
+// Fills in the hooks through which the lower layers reach the parts above
+// them: the idle loop's work (timed events, chat, the room prompt, blurbs,
+// function keys), the program runner and the mail routing. Every board
+// needs it before its first wait for a key.
+void installHooks(Board& board);
 void systemUp(Board& board);
 void systemDown(Board& board);
 void commandLoop(Board& board);

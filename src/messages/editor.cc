@@ -9,7 +9,6 @@
 #include "board/board.h"
 #include "board/setting_path.h"
 #include "clock/format_time.h"
-#include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -241,7 +240,7 @@ bool holdsPrintable(std::string_view text) {
 // current directory (#APPLICATION).
 void runEditorProgram(Board& board, std::string_view command, std::string_view file) {
   board.outside.doors.editorRunning = true;
-  runProgram(board, expandProgramTemplate(board, command, file));
+  board.outside.doors.runTemplate(board, command, file);
 }
 
 // ------------------------------------------------------------- entry menu

@@ -17,7 +17,6 @@
 #include "messages/msg_tab.h"
 #include "messages/reading_group.h"
 #include "messages/visibility.h"
-#include "net/routing.h"
 #include "platform/text.h"
 #include "store/accounts.h"
 #include "store/record_files.h"
@@ -94,7 +93,7 @@ bool askRecipient(Board& board, Draft& d) {
       printText(board, "\n No node %s.\n", d.node.c_str());
       return false;
     }
-    resolveAlias(board, d.node);
+    board.outside.net.resolveAlias(board, d.node);
   }
   if (d.recipient.size() > kNameLength) {
     printText(board, "\n User's name is too long!\n");
@@ -105,9 +104,8 @@ bool askRecipient(Board& board, Draft& d) {
 
 // A node account of the user log, or a node the routing knows.
 bool reachable(Board& board, const std::string& node) {
-  if (findUser(board, node, board.caller.logScratch) >= 0 && board.caller.logScratch.node)
-    return true;
-  return nodeReachable(board, node);
+  if (findUser(board, node, board.caller.logScratch) >= 0 && board.caller.logScratch.node) return true;
+  return board.outside.net.nodeReachable(board, node);
 }
 
 bool checkRecipient(Board& board, Draft& d) {
@@ -181,7 +179,7 @@ bool finishText(Board& board) {
   MessageBuffer& m = board.messages.msgBuf;
   if (mostlyCapitals(m.text, 90)) sentenceCase(m.text);
   m.number = std::to_string(board.settings.config.newestMessage + 1);
-  if (toOtherNode(board.settings, m) && !queueMail(board) && board.outside.net.mailFileError != 0) {
+  if (toOtherNode(board.settings, m) && !board.outside.net.queueMail(board) && board.outside.net.mailFileError != 0) {
     board.messages.msgFile.writeError = board.outside.net.mailFileError;
     return false;
   }

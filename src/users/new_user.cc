@@ -12,7 +12,6 @@
 #include "device/call_window.h"
 #include "device/modem.h"
 #include "device/trap.h"
-#include "doors/program_runner.h"
 #include "help/help_files.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -143,7 +142,7 @@ bool runApplicationProgram(Board& board) {
     goHome(board);
     return false;
   }
-  runProgram(board, board.settings.config.newUserApp.view());
+  board.outside.doors.runCommandLine(board, board.settings.config.newUserApp.view());
   goHome(board);
   return true;
 }

@@ -27,7 +27,7 @@ struct IoBoard {
   std::function<void()> eachWait;
 
   IoBoard() {
-    installIdleWork(board);
+    installHooks(board);
     line.open();
     line.dtr = true;
     line.dcd = true;
