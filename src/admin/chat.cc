@@ -13,6 +13,7 @@
 #include "device/sysop_console.h"
 #include "device/trap.h"
 #include "help/help_files.h"
+#include "io/idle_loop.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "store/external_files.h"

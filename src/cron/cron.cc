@@ -367,16 +367,6 @@ void runEventsOnly(Board& board) {
   }
 }
 
-void markNodeDone(Board& board, std::string_view nodeName) {
-  CronTable& cron = board.settings.cron;
-  for (int slot = 0; slot <= cron.lastIndex; ++slot) {
-    CronEvent& event = cron.events[slot];
-    if ((event.type == kCronNetwork || event.type == kCronLocal) &&
-        sameIgnoringCase(event.argument.view(), nodeName))
-      setTimes(event, nowStamp(board.devices));
-  }
-}
-
 void cronMenu(Board& board) {
   std::uint8_t key = upperKey(waitKey(board));
   if (waitEnded(board.caller)) return;

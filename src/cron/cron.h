@@ -23,9 +23,6 @@ bool runScheduler(Board& board);
 // The events-only start: every due event once, then back.
 void runEventsOnly(Board& board);
 
-// An exchange with the node worked: its network and local events are done.
-void markNodeDone(Board& board, std::string_view nodeName);
-
 // The sysop's event menu, one key.
 void cronMenu(Board& board);
 

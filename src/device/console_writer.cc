@@ -9,7 +9,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "device/sound.h"
+#include "device/tone.h"
 
 namespace varx {
 

@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "device/console_writer.h"
+#include "device/tone.h"
 
 namespace varx {
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr char kCtrlN = 14;
 constexpr char kEsc = 27;
-constexpr int kHighestSilentHz = 18;
 constexpr int kHighestOctave = 6;
 constexpr int kStartOctave = 4;
 constexpr int kStartTempo = 120;
@@ -213,17 +213,6 @@ class MusicPlayer {
 
 }  // namespace
 
-void tone(Board& board, int hz, int ms) {
-  if (ms < 0) ms = 0;
-  board.devices.speaker.tone(hz > kHighestSilentHz ? hz : 0, ms);
-  if (ms > 0) {
-    board.devices.speaker.sounding = true;
-    board.devices.clock.sleep(ms);
-    board.devices.speaker.sounding = false;
-  }
-  board.devices.speaker.off();
-}
-
 int playMusic(Board& board, std::string_view music) {
   finishBackgroundMusic(board);
   int result = MusicPlayer(board, music, [&](int hz, int ms) { tone(board, hz, ms); }).play();
@@ -294,10 +283,4 @@ void playEffect(Board& board, std::string_view effect) {
   }
   board.devices.speaker.off();
 }
-
-void consoleBell(Board& board) {
-  tone(board, 955, 240);
-  tone(board, 32767, 250);
-}
-
 }  // namespace varx

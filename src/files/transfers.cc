@@ -18,6 +18,7 @@
 #include "files/file_info.h"
 #include "files/transfer_uploads.h"
 #include "help/help_files.h"
+#include "io/idle_loop.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "store/data_files.h"

@@ -11,7 +11,6 @@
 #include "device/modem.h"
 #include "device/sound.h"
 #include "device/sysop_console.h"
-#include "io/input.h"
 #include "io/output.h"
 #include "platform/signals.h"
 

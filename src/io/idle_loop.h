@@ -1,5 +1,8 @@
-// The idle loop under waitKey (idle_loop.cc), as the key input sees it.
+// The idle loop under waitKey, and the waits of loops that do their own
+// timing.
 #pragma once
+
+#include <ctime>
 
 namespace varx {
 
@@ -14,5 +17,15 @@ int nextKey(Board& board);
 
 // A key came: the idle time and the sleepy warning start again.
 void restartIdle(Board& board);
+
+// For loops that do their own timing (chat, countdowns): sleeps until a
+// key may have come from either side, at most `ms`. Without `watchLine` the
+// line is not looked at: a caller who has gone sends no more keys, and its
+// descriptors would wake the wait at once.
+void waitForKeys(Board& board, int ms, bool watchLine = true);
+// True when a remote caller (not console mode) has been idle since
+// `idleStart` for #TIMEOUT minutes (logged in) or #UNLOGTIMEOUT minutes (not
+// logged in); a limit of 0 never times out.
+bool idleTimedOut(Board& board, std::time_t idleStart);
 
 }  // namespace varx

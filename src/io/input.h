@@ -26,11 +26,6 @@ bool callerPresent(const Board& board);
 bool atConsole(const Board& board);
 // A key upper-cased, as commands compare them.
 std::uint8_t upperKey(std::uint8_t key);
-// For loops that do their own timing (chat, countdowns): sleeps until a
-// key may have come from either side, at most `ms`. Without `watchLine` the
-// line is not looked at: a caller who has gone sends no more keys, and its
-// descriptors would wake the wait at once.
-void waitForKeys(Board& board, int ms, bool watchLine = true);
 // A key that is already waiting, read without its echo. The sysop's
 // requests raised meanwhile stay for the command loop.
 std::uint8_t readKeyQuietly(Board& board);
@@ -47,11 +42,6 @@ long askNumber(Board& board, std::string_view prompt, long minimum, long maximum
 enum YesNo : int { kNo = 0, kYes = 1, kAbort = 2, kNoAnswer = 255 };
 // kind 0..4 picks the choices and what Enter means.
 int askYesNo(Board& board, std::string_view prompt, int kind);
-
-// True when a remote caller (not console mode) has been idle since
-// `idleStart` for #TIMEOUT minutes (logged in) or #UNLOGTIMEOUT minutes (not
-// logged in); a limit of 0 never times out.
-bool idleTimedOut(Board& board, std::time_t idleStart);
 
 // Control characters become blanks, blanks are trimmed and runs of blanks
 // shrink to one.

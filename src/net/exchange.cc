@@ -6,7 +6,6 @@
 
 #include "board/board.h"
 #include "clock/accounting.h"
-#include "cron/cron.h"
 #include "device/modem.h"
 #include "device/trap.h"
 #include "io/input.h"
