@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "board/board.h"
 #include "board/byte_codec.h"
-#include "platform/text.h"
 
 namespace varx {
 
@@ -56,17 +54,6 @@ bool CronTable::decodeSlots(std::span<const std::uint8_t> in) {
     events[i] = CronEvent::decode(std::span<const std::uint8_t, CronEvent::kSize>(
         in.data() + i * CronEvent::kSize, CronEvent::kSize));
   return true;
-}
-
-
-void markNodeDone(Board& board, std::string_view nodeName) {
-  CronTable& cron = board.settings.cron;
-  for (int slot = 0; slot <= cron.lastIndex; ++slot) {
-    CronEvent& event = cron.events[slot];
-    if ((event.type == kCronNetwork || event.type == kCronLocal) &&
-        sameIgnoringCase(event.argument.view(), nodeName))
-      event.lastDone = event.lastTried = static_cast<std::uint32_t>(board.devices.clock.now());
-  }
 }
 
 }  // namespace varx

@@ -6,14 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "board/fixed_string.h"
 
 namespace varx {
-
-class Board;
 
 enum CronType : std::uint8_t {
   kCronNetwork = 0,
@@ -56,8 +53,5 @@ struct CronTable {
   // when `in` is not one.
   bool decodeSlots(std::span<const std::uint8_t> in);
 };
-
-// An exchange with the node worked: its network and local events are done.
-void markNodeDone(Board& board, std::string_view nodeName);
 
 }  // namespace varx

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/event_marks.h"
 #include "clock/format_time.h"
 #include "cron/cron_files.h"
 #include "device/modem.h"

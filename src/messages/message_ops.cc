@@ -104,7 +104,8 @@ bool askRecipient(Board& board, Draft& d) {
 
 // A node account of the user log, or a node the routing knows.
 bool reachable(Board& board, const std::string& node) {
-  if (findUser(board, node, board.caller.logScratch) >= 0 && board.caller.logScratch.node) return true;
+  if (findUser(board, node, board.caller.logScratch) >= 0 && board.caller.logScratch.node)
+    return true;
   return board.outside.net.nodeReachable(board, node);
 }
 

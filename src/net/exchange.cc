@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/event_marks.h"
 #include "clock/accounting.h"
 #include "device/modem.h"
 #include "device/trap.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/event_marks.h"
 #include "cron_fixture.h"
 #include "messages/aide_spool.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "files/file_dir.h"
+#include "store/file_dir.h"
 #include "support/numbered.h"
 #include "support/temp_home.h"
 
