@@ -20,4 +20,13 @@ void MessageBuffer::clear() {
   text.clear();
 }
 
+std::uint32_t messageNumber(std::string_view text) {
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return value;
+}
+
 }  // namespace varx

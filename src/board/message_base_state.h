@@ -67,4 +67,8 @@ struct MessageRing {
   int writeError = 0;         // the errno of the last write that failed
 };
 
+// Message numbers and source ids are decimal text; anything else reads as
+// its leading digits.
+std::uint32_t messageNumber(std::string_view text);
+
 }  // namespace varx

@@ -117,8 +117,4 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
 // Builds msgTab and the message counters by walking the whole ring.
 void rebuildMsgTab(Board& board, bool repairRooms);
 
-// Message numbers and source ids are decimal text; anything else reads as
-// its leading digits.
-std::uint32_t messageNumber(std::string_view text);
-
 }  // namespace varx

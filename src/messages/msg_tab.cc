@@ -9,7 +9,6 @@
 #include "board/records.h"
 #include "board/room_counts.h"
 #include "io/output.h"
-#include "messages/message_base.h"
 #include "store/record_files.h"
 
 namespace varx {

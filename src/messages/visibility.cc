@@ -4,7 +4,6 @@
 
 #include "board/board.h"
 #include "board/room_access.h"
-#include "messages/message_base.h"
 #include "messages/msg_tab.h"
 #include "platform/text.h"
 #include "store/file_dir.h"

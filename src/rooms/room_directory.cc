@@ -14,7 +14,6 @@
 #include "messages/aide_spool.h"
 #include "platform/files.h"
 #include "rooms/room_admin.h"
-#include "rooms/room_edit.h"
 #include "store/accounts.h"
 #include "store/config_reader.h"
 #include "store/data_files.h"

@@ -23,7 +23,5 @@ void zapEmptyRooms(Board& board);
 void deleteAllFrom(Board& board);
 // The sysop's Read by message number.
 void readByNumber(Board& board);
-// Whether `path` matches a #DIRECTORY entry of external.vrx.
-bool isProtectedDirectory(Board& board, const std::string& path);
 
 }  // namespace varx

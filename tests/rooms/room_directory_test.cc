@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "rooms/room_directory.h"
 #include "support/room_tools_fixture.h"
 
 namespace varx::test {
