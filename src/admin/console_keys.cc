@@ -54,8 +54,6 @@ constexpr int kAlertRounds = 120;
 constexpr int kAlertPauseMs = 800;
 constexpr int kPasswordLength = 30;
 
-constexpr int kPasswordLength = 30;
-
 // ---- the prompt a function key interrupted ----
 
 // What a nested prompt of a function key changes and must give back.

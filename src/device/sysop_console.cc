@@ -1,6 +1,5 @@
 #include "device/sysop_console.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +30,9 @@ std::string nameBand(Board& board) {
   constexpr int kBandWidth = 30;
   constexpr int kShown = 29;
   bool user = board.caller.flags.loggedIn != 0;
-  std::string text =
-      user ? board.caller.logBuf.name.str() : formatTime(board.devices.clock.localTime(board.devices.clock.now()), 79, " %a  %x  %I:%M %p ");
+  std::string text = user ? board.caller.logBuf.name.str()
+                          : formatTime(board.devices.clock.localTime(board.devices.clock.now()), 79,
+                                       " %a  %x  %I:%M %p ");
   std::string band(kBandWidth, static_cast<char>(user ? 247 : 205));
   int start = std::max(0, (kShown - static_cast<int>(text.size())) / 2 + 1);
   for (std::size_t i = 0; i < text.size() && start + i < band.size(); ++i)
