@@ -180,7 +180,8 @@ bool finishText(Board& board) {
   MessageBuffer& m = board.messages.msgBuf;
   if (mostlyCapitals(m.text, 90)) sentenceCase(m.text);
   m.number = std::to_string(board.settings.config.newestMessage + 1);
-  if (toOtherNode(board.settings, m) && !board.outside.net.queueMail(board) && board.outside.net.mailFileError != 0) {
+  if (toOtherNode(board.settings, m) && !board.outside.net.queueMail(board) &&
+      board.outside.net.mailFileError != 0) {
     board.messages.msgFile.writeError = board.outside.net.mailFileError;
     return false;
   }
