@@ -17,6 +17,7 @@
 #include "store/record_files.h"
 #include "tests/support/old_accounts.h"
 #include "users/login.h"
+#include "users/new_user.h"
 
 namespace {
 

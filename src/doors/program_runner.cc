@@ -82,7 +82,7 @@ void reopenAideSpool(Board& board) {
 void takeBackFiles(Board& board) {
   openTrapFile(board);
   closeDataFiles(board);
-  openDataFiles(board);
+  if (!openDataFiles(board)) fatalError(board, kDataFileMissing);
 }
 
 ProgramRequest requestFor(const ProgramCommand& command, bool interpreter) {

@@ -15,6 +15,7 @@
 #include "rooms/navigation.h"
 #include "store/record_files.h"
 #include "users/login.h"
+#include "users/new_user.h"
 
 namespace varx {
 

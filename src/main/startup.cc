@@ -35,6 +35,7 @@
 #include "store/record_files.h"
 #include "store/table_files.h"
 #include "users/login.h"
+#include "users/new_user.h"
 
 namespace varx {
 
@@ -160,7 +161,7 @@ void systemUp(Board& board) {
   setUpConsoleScreen(board);
   activityStep(board);
   removeTrailingBackslash(board.settings.config.msgPath);
-  openDataFiles(board);
+  if (!openDataFiles(board)) fatalError(board, kDataFileMissing);
   // The configuration has just built the tables from the data files it
   // checked; loaded ones are checked against the data files here.
   if (tables && rebuildDisagreeingTables(board, checkDataFiles(board)))

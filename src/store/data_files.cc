@@ -8,7 +8,6 @@
 #include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/external_files.h"
-#include "store/fatal.h"
 #include "store/record_files.h"
 
 namespace varx {
@@ -69,12 +68,12 @@ bool openDataFile(Board& board, DataFileId id, const std::string& path) {
   return dataFile(board, id).openUpdate(path);
 }
 
-void openDataFiles(Board& board) {
+bool openDataFiles(Board& board) {
   for (int id = 0; id < kDataFileCount; ++id) {
     auto which = static_cast<DataFileId>(id);
-    if (!openDataFile(board, which, dataFilePath(board, which)))
-      fatalError(board, ".DAT file missing!");
+    if (!openDataFile(board, which, dataFilePath(board, which))) return false;
   }
+  return true;
 }
 
 void closeDataFiles(Board& board) {

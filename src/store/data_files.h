@@ -32,8 +32,10 @@ std::string dataFilePath(const Board& board, DataFileId id);
 // Opens a data file for update (msg.dat as the message ring).
 bool openDataFile(Board& board, DataFileId id, const std::string& path);
 
-// Opens all five for update; a missing one is fatal.
-void openDataFiles(Board& board);
+// Opens all five for update; false at the first that is missing, which the
+// board cannot run without (kDataFileMissing is its fatal error).
+bool openDataFiles(Board& board);
+inline constexpr const char* kDataFileMissing = ".DAT file missing!";
 void closeDataFiles(Board& board);
 void readHallAndGroupTables(Board& board);
 void writeHallAndGroupTables(Board& board);

@@ -21,7 +21,6 @@
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_files.h"
-#include "users/new_user.h"
 
 namespace varx {
 
@@ -343,21 +342,15 @@ void showLogin(Board& board, std::string_view name, std::string_view initials,
   newLine(board);
 }
 
-void login(Board& board, std::string_view initialsAndPassword) {
-  if (initialsAndPassword.find(';') == std::string_view::npos) return;
-  LoginText split = splitLogin(initialsAndPassword);
-  login(board, split.initials, split.password);
-}
-
-void login(Board& board, std::string_view initials, std::string_view password) {
-  if (!beginLogin(board)) return;
+bool accountLogin(Board& board, std::string_view initials, std::string_view password) {
+  if (!beginLogin(board)) return true;
   int position = checkLogin(board, initials, password);
   if (position >= 0 && !password.empty()) {
     enterAccount(board, position, password);
-    return;
+    return true;
   }
   if (!password.empty()) noteFailedLogin(board);
-  newUserPolicy(board, initials, password);
+  return false;
 }
 
 void loginByName(Board& board, std::string_view name) {

@@ -36,10 +36,10 @@ LoginText splitLogin(std::string_view text);
 void showLogin(Board& board, std::string_view name, std::string_view initials,
                std::string_view password);
 
-// Logs in with "initials;password" in one text, or with the two apart. A
-// caller with no account meets the new-user policy.
-void login(Board& board, std::string_view initialsAndPassword);
-void login(Board& board, std::string_view initials, std::string_view password);
+// Logs in to the account these open. False when none matched (a failed
+// login is noted), for the new-user policy to take the caller; true when the
+// login is done or the call is ending.
+bool accountLogin(Board& board, std::string_view initials, std::string_view password);
 // Logs in the account named `name` without its password (-u).
 void loginByName(Board& board, std::string_view name);
 // The last two steps of a login, also reached after a registration: the

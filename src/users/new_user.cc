@@ -306,6 +306,16 @@ void openBoard(Board& board, std::string_view initials, std::string_view passwor
 
 }  // namespace
 
+void login(Board& board, std::string_view initialsAndPassword) {
+  if (initialsAndPassword.find(';') == std::string_view::npos) return;
+  LoginText split = splitLogin(initialsAndPassword);
+  login(board, split.initials, split.password);
+}
+
+void login(Board& board, std::string_view initials, std::string_view password) {
+  if (!accountLogin(board, initials, password)) newUserPolicy(board, initials, password);
+}
+
 void newUserPolicy(Board& board, std::string_view initials, std::string_view password) {
   if (board.settings.config.privateMode != 0 && !board.caller.flags.localSession &&
       !board.caller.loginState.loginEnabled)

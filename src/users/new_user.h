@@ -1,4 +1,5 @@
-// Callers without an account: the new-user policy of #PRIVATE, the
+// The login of a caller, with an account or without one, and for callers
+// without an account: the new-user policy of #PRIVATE, the
 // registration dialogue, the building of a new account and the application
 // form appended to newuser.log.
 #pragma once
@@ -9,6 +10,10 @@ namespace varx {
 
 class Board;
 
+// Logs in with "initials;password" in one text, or with the two apart. A
+// caller with no account meets the new-user policy.
+void login(Board& board, std::string_view initialsAndPassword);
+void login(Board& board, std::string_view initials, std::string_view password);
 // A caller whose login matched no account.
 void newUserPolicy(Board& board, std::string_view initials, std::string_view password);
 // Registration with the initials and password typed at login; on success a

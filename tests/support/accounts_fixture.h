@@ -18,6 +18,7 @@
 #include "support/old_accounts.h"
 #include "support/scenario.h"
 #include "users/login.h"
+#include "users/new_user.h"
 
 namespace varx::test {
 
