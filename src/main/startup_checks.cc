@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "messages/trap.h"
+#include "device/trap.h"
 #include "store/config_reader.h"
 #include "store/data_file_checks.h"
 #include "store/data_files.h"
