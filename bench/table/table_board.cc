@@ -29,6 +29,20 @@ namespace fs = std::filesystem;
 
 constexpr int kFilesSlot = 5;
 
+// The accounts' passwords, chosen when the home is built.
+std::vector<std::string>& chosenPasswords() {
+  static std::vector<std::string> passwords;
+  return passwords;
+}
+
+// A word and a number (built by appending: GCC 12 warns falsely of an
+// overlap for a literal plus a string).
+std::string numbered(const char* word, int n) {
+  std::string text = word;
+  text += std::to_string(n);
+  return text;
+}
+
 // Paragraphs as callers write them, 250 to 410 bytes, the same every run.
 std::string messageText(std::mt19937& random) {
   static const char* const kSentences[] = {
@@ -64,6 +78,43 @@ void postMessages(Board& b) {
   b.caller.flags.loggedIn = 0;
 }
 
+// `work(i)` for i from 0 to count - 1, spread over every core.
+template <typename Work>
+void onEveryCore(std::size_t count, const Work& work) {
+  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w)
+    threads.emplace_back([&work, w, workers, count] {
+      for (std::size_t i = w; i < count; i += workers) work(i);
+    });
+  for (std::thread& t : threads) t.join();
+}
+
+// The board takes only passwords whose lookup value (a hash under the
+// home's own salt) no other account's has, since the login looks up the
+// first account with the value: candidates are tried until enough are free.
+void choosePasswords(const BoardSalt& salt, std::vector<std::uint16_t>& lookups) {
+  std::vector<std::string>& chosen = chosenPasswords();
+  chosen.clear();
+  lookups.clear();
+  std::set<std::uint16_t> taken;
+  for (int first = 1; chosen.size() < kTableAccounts;) {
+    std::size_t count = kTableAccounts - chosen.size() + 32;
+    std::vector<std::string> candidates(count);
+    std::vector<std::uint16_t> values(count);
+    onEveryCore(count, [&](std::size_t i) {
+      candidates[i] = numbered("pass", (first + static_cast<int>(i)) * 7919 % 100000);
+      values[i] = lookupHash(candidates[i], salt);
+    });
+    first += static_cast<int>(count);
+    for (std::size_t i = 0; i < count && chosen.size() < kTableAccounts; ++i)
+      if (values[i] != 0 && taken.insert(values[i]).second) {
+        chosen.push_back(candidates[i]);
+        lookups.push_back(values[i]);
+      }
+  }
+}
+
 // The records of every account, their passwords hashed on every core.
 std::vector<LogRecord> accountRecords(const Board& b) {
   std::vector<LogRecord> records(kTableAccounts);
@@ -86,15 +137,12 @@ std::vector<LogRecord> accountRecords(const Board& b) {
     for (int g = 0; g < kMaxGroups; ++g) a.groupGen[g] = previousGen(b.store.groupTable[g].gen);
     a.groupGen[kNullGroupSlot] = b.store.groupTable[kNullGroupSlot].gen;
   }
-  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < workers; ++w)
-    threads.emplace_back([&records, &b, w, workers] {
-      for (std::size_t i = w; i < records.size(); i += workers)
-        setPassword(records[i], accountPassword(static_cast<int>(i) + 1),
-                    b.caller.loginState.boardSalt);
-    });
-  for (std::thread& t : threads) t.join();
+  const BoardSalt& salt = b.caller.loginState.boardSalt;
+  std::vector<std::uint16_t> lookups;
+  choosePasswords(salt, lookups);
+  onEveryCore(records.size(), [&](std::size_t i) {
+    setPassword(records[i], chosenPasswords()[i], salt, lookups[i]);
+  });
   return records;
 }
 
@@ -146,42 +194,24 @@ std::int64_t sumOfField(const std::string& path, int field) {
 
 }  // namespace
 
-namespace {
-// A word and a number (built by appending: GCC 12 warns falsely of an
-// overlap for a literal plus a string).
-std::string numbered(const char* word, int n) {
-  std::string text = word;
-  text += std::to_string(n);
-  return text;
-}
-}  // namespace
-
 std::string accountName(int n) {
   return numbered("Reader ", n);
 }
 std::string accountInitials(int n) {
   return numbered("r", n);
 }
-// The board takes only passwords whose hash no other account's has (the
-// login looks up the first account with the hash): the next candidate is
-// tried until one is free.
 std::string accountPassword(int n) {
-  static const std::vector<std::string> passwords = [] {
-    std::vector<std::string> chosen;
-    std::set<std::uint16_t> taken;
-    for (int candidate = 1; static_cast<int>(chosen.size()) < kTableAccounts; ++candidate) {
-      std::string password = numbered("pass", candidate * 7919 % 100000);
-      if (taken.insert(nameHash(password)).second) chosen.push_back(password);
-    }
-    return chosen;
-  }();
-  return passwords[static_cast<std::size_t>(n - 1)];
+  return chosenPasswords().at(static_cast<std::size_t>(n - 1));
 }
 
 TableBoard::TableBoard()
     : home_({{"#MESSAGEK", "4999"},
              {"#NMESSAGES", "6000"},
              {"#MAXLOGTAB", std::to_string(kTableAccounts)}}) {
+  // The sample's own rooms and accounts go: the board makes its files anew
+  // at the sizes above, with only the permanent rooms.
+  for (const char* name : {"log.dat", "room.dat", "hall.dat", "grp.dat"})
+    fs::remove(homeFile(name));
   BenchBoard rig(home_.path());
   Board& b = rig.board;
   systemUp(b);
