@@ -459,6 +459,10 @@ bool PortLine::carrier() {
   Line* line = current();
   return line != nullptr && line->carrier();
 }
+Line::Look PortLine::look() {
+  Line* line = current();
+  return line != nullptr ? line->look() : Look{};
+}
 bool PortLine::ring() {
   Line* line = current();
   return line != nullptr && line->ring();

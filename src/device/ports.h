@@ -91,6 +91,7 @@ class PortLine final : public Line {
   bool room() override;
   bool carrier() override;
   bool ring() override;
+  Look look() override;
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;

@@ -26,6 +26,11 @@ bool callerPresent(const Board& board);
 bool atConsole(const Board& board);
 // A key upper-cased, as commands compare them.
 std::uint8_t upperKey(std::uint8_t key);
+// keyWaiting() for the check between two words of output: the line is asked
+// once for a key and for the carrier, and a caller who has gone is noticed
+// (output to one would otherwise run to its end); not while the page is
+// full, when the More prompt asks anyway.
+bool keyWaitingBetweenWords(Board& board, bool pageFull);
 // A key that is already waiting, read without its echo. The sysop's
 // requests raised meanwhile stay for the command loop.
 std::uint8_t readKeyQuietly(Board& board);

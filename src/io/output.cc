@@ -455,11 +455,7 @@ bool checkPause(Board& board) {
   SessionFlags& flags = board.caller.flags;
   if (flags.outputState == kOutputUninterruptible) return false;
   bool pageFull = flags.outputState == kOutputPageFull;
-  if (!keyWaiting(board) && !pageFull) {
-    // Output to a caller who has gone would otherwise run to its end.
-    if (flags.onLine && !board.devices.line.carrier()) carrierWatch(board);
-    return false;
-  }
+  if (!keyWaitingBetweenWords(board, pageFull) && !pageFull) return false;
   SessionSettings& session = board.caller.session;
   EchoMode echoMode = session.echoMode;
   session.echoMode = EchoMode::kSilent;

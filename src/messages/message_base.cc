@@ -288,7 +288,7 @@ bool RingReader::refill() {
       std::min<std::int64_t>(static_cast<std::int64_t>(blockSize_), length_ - blockStart_));
   // A reader that needs more than its first block reads on in larger ones.
   blockSize_ = std::min(blockSize_ * 4, kLargestBlock);
-  long got = file_.readSome(blockStart_, std::span(block_.get(), want));
+  long got = file_.readSomeNear(blockStart_, std::span(block_.get(), want));
   blockLength_ = static_cast<std::size_t>(std::max(got, 0L));
   limitToBudget();
   return end_ > 0;

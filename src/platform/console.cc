@@ -11,7 +11,7 @@ void Screen::clear(std::uint8_t attr) {
 }
 
 void Screen::scrollUp(int top, int bottom, std::uint8_t attr) {
-  if (top < bottom) std::copy(&at(top + 1, 0), &at(bottom, 0) + kColumns, &at(top, 0));
+  if (top < bottom) std::rotate(&rowAt_[top], &rowAt_[top + 1], &rowAt_[bottom] + 1);
   std::fill(&at(bottom, 0), &at(bottom, 0) + kColumns, Cell{' ', attr});
 }
 

@@ -24,8 +24,10 @@ class Screen {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  Cell& at(int row, int column) { return cells_[row * kColumns + column]; }
-  const Cell& at(int row, int column) const { return cells_[row * kColumns + column]; }
+  // The cells of one row lie together (a row's cells may be walked by
+  // pointer); rows need not follow each other in memory.
+  Cell& at(int row, int column) { return cells_[rowAt_[row] * kColumns + column]; }
+  const Cell& at(int row, int column) const { return cells_[rowAt_[row] * kColumns + column]; }
 
   void clear(std::uint8_t attr);
   // Moves rows top+1..bottom up by one and blanks row `bottom`.
@@ -40,7 +42,15 @@ class Screen {
   bool cursorVisible = true;
 
  private:
+  static constexpr std::array<std::uint8_t, kRows> inOrder() {
+    std::array<std::uint8_t, kRows> rows{};
+    for (int row = 0; row < kRows; ++row) rows[row] = static_cast<std::uint8_t>(row);
+    return rows;
+  }
+
   std::array<Cell, kColumns * kRows> cells_{};
+  // Where each row's cells are: a scroll moves these, not the cells.
+  std::array<std::uint8_t, kRows> rowAt_ = inOrder();
 };
 
 // A key as the BIOS keyboard service returns it: `ascii` is 0 for extended

@@ -8,9 +8,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace varx {
 
@@ -137,6 +139,7 @@ bool RecordFile::sync() {
 void RecordFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  keptAt_ = -1;
 }
 
 long RecordFile::readSome(std::int64_t offset, std::span<std::uint8_t> out) {
@@ -151,11 +154,39 @@ long RecordFile::readSome(std::int64_t offset, std::span<std::uint8_t> out) {
   return static_cast<long>(done);
 }
 
+bool RecordFile::keepBlockAt(std::int64_t offset) {
+  std::int64_t start = offset - offset % static_cast<std::int64_t>(kNearBlock);
+  if (keptAt_ == start) return true;
+  if (!kept_) kept_ = std::make_unique_for_overwrite<std::uint8_t[]>(kNearBlock);
+  keptAt_ = -1;
+  long got = readSome(start, std::span(kept_.get(), kNearBlock));
+  if (got < 0) return false;
+  keptAt_ = start;
+  keptLength_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+long RecordFile::readSomeNear(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (out.size() > kNearBlock / 4 || offset < 0) return readSome(offset, out);
+  std::size_t done = 0;
+  while (done < out.size()) {
+    std::int64_t at = offset + static_cast<std::int64_t>(done);
+    if (!keepBlockAt(at)) return -1;
+    auto into = static_cast<std::size_t>(at - keptAt_);
+    if (into >= keptLength_) break;  // the end of the file
+    std::size_t n = std::min(keptLength_ - into, out.size() - done);
+    std::memcpy(out.data() + done, kept_.get() + into, n);
+    done += n;
+  }
+  return static_cast<long>(done);
+}
+
 bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
   return readSome(offset, out) == static_cast<long>(out.size());
 }
 
 bool RecordFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> data) {
+  keptAt_ = -1;
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, offset + done);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,13 +62,26 @@ class RecordFile {
   bool writeAt(std::int64_t offset, std::span<const std::uint8_t> data);
   // Reads what is there, up to out.size(); returns the count or -1.
   long readSome(std::int64_t offset, std::span<std::uint8_t> out);
+  // The same through a block of the file kept from the last such read, for
+  // many small reads near each other; larger reads go to the file. Writes
+  // through this object drop the block.
+  long readSomeNear(std::int64_t offset, std::span<std::uint8_t> out);
   std::int64_t size() const;
   // Puts what was written on the disk.
   bool sync();
   int fd() const { return fd_; }
 
+  static constexpr std::size_t kNearBlock = 16 * 1024;
+
  private:
+  // Makes the kept block the one that holds `offset`; false when it could
+  // not be read.
+  bool keepBlockAt(std::int64_t offset);
+
   int fd_ = -1;
+  std::unique_ptr<std::uint8_t[]> kept_;
+  std::int64_t keptAt_ = -1;
+  std::size_t keptLength_ = 0;
 };
 
 // Whole small files, for setting and table files.

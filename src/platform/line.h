@@ -56,6 +56,13 @@ class Line {
   virtual bool room() = 0;
   virtual bool carrier() = 0;
   virtual bool ring() = 0;
+  // received() and carrier() at once: the board asks both between any two
+  // words of its output, and a line may answer them from one look.
+  struct Look {
+    bool received = false;
+    bool carrier = false;
+  };
+  virtual Look look() { return {received(), carrier()}; }
 
   // Pushes queued output to the far side. The board calls this before it
   // waits, so that a screen of text leaves in a few writes.

@@ -106,7 +106,7 @@ void TcpModem::put(std::uint8_t byte) {
   switch (state_) {
     case State::kOnline:
       if (pendingOutput() >= kQueueLimit) return;
-      watchEscape(byte, clock_.coarseMillis());
+      if (escapeWatched_) watchEscape(byte, clock_.coarseMillis());
       fromBoard_ += static_cast<char>(byte);
       if (fromBoard_.size() >= kEncodeChunk) flush();
       break;
@@ -120,26 +120,21 @@ void TcpModem::put(std::uint8_t byte) {
 }
 
 // A run is queued at one moment: the escape's guard time (S12, a second by
-// default) sees one time, from the coarse clock.
+// default) sees one time, from the coarse clock. On a call that does not
+// watch for the escape the clock is not needed.
 void TcpModem::putBytes(std::span<const std::uint8_t> bytes) {
   if (state_ != State::kOnline) {
     Line::putBytes(bytes);
     return;
   }
-  std::int64_t now = clock_.coarseMillis();
-  const std::uint8_t escape = current_.s[2];
+  const std::int64_t now = escapeWatched_ ? clock_.coarseMillis() : 0;
   while (!bytes.empty()) {
     std::size_t pending = pendingOutput();
     if (pending >= kQueueLimit) return;
     std::size_t take = std::min({bytes.size(), kQueueLimit - pending,
                                  std::max<std::size_t>(kEncodeChunk - fromBoard_.size(), 1)});
     std::span<const std::uint8_t> piece = bytes.first(take);
-    // Bytes other than the escape character only end a count of them.
-    if (std::find(piece.begin(), piece.end(), escape) == piece.end()) {
-      watchEscape(piece.back(), now);
-    } else {
-      for (std::uint8_t byte : piece) watchEscape(byte, now);
-    }
+    if (escapeWatched_) watchEscape(piece, now);
     fromBoard_.append(reinterpret_cast<const char*>(piece.data()), piece.size());
     if (fromBoard_.size() >= kEncodeChunk) flush();
     bytes = bytes.subspan(take);
@@ -255,8 +250,10 @@ std::size_t TcpModem::pendingOutput() const {
 }
 
 void TcpModem::pump() {
-  acceptCallers();
-  serviceCall();
+  // One look at the clock for both throttles.
+  std::int64_t steadyNow = steadyMicros();
+  acceptCallers(steadyNow);
+  serviceCall(steadyNow);
   // The board's clock only when something keeps time by it.
   if (dialFd_ < 0 && state_ != State::kRinging && plusCount_ < 3 && lingering_.empty()) return;
   std::int64_t now = clock_.millis();
@@ -273,8 +270,7 @@ bool TcpModem::worthLooking(std::int64_t foundEmptyAt, std::int64_t now) {
   return now - foundEmptyAt >= 1000;
 }
 
-void TcpModem::acceptCallers() {
-  std::int64_t now = steadyMicros();
+void TcpModem::acceptCallers(std::int64_t now) {
   if (!worthLooking(listenerEmptyAt_, now)) return;
   listenerEmptyAt_ = now;
   // While the line is taken, callers who arrive are only turned away: that
@@ -331,9 +327,9 @@ std::vector<std::string> TcpModem::takeRefusals() {
   return out;
 }
 
-void TcpModem::serviceCall() {
+void TcpModem::serviceCall(std::int64_t now) {
   if (!call_) return;
-  if (!worthLooking(callEmptyAt_, steadyMicros())) {
+  if (!worthLooking(callEmptyAt_, now)) {
     if (!call_->writeOut() || call_->failed) callGone();
     return;
   }
@@ -446,6 +442,15 @@ void TcpModem::watchEscape(std::uint8_t byte, std::int64_t now) {
   else
     plusCount_ = plusCount_ < 3 && !quietBefore ? plusCount_ + 1 : 0;
   lastDataAt_ = now;
+}
+
+// Bytes other than the escape character only end a count of them.
+void TcpModem::watchEscape(std::span<const std::uint8_t> bytes, std::int64_t now) {
+  if (std::find(bytes.begin(), bytes.end(), current_.s[2]) == bytes.end()) {
+    watchEscape(bytes.back(), now);
+    return;
+  }
+  for (std::uint8_t byte : bytes) watchEscape(byte, now);
 }
 
 // ---- Calls.

@@ -105,6 +105,7 @@ class TcpModem final : public Line {
   bool room() override;
   bool carrier() override;
   bool ring() override;
+  Look look() override;
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;
@@ -151,15 +152,17 @@ class TcpModem final : public Line {
   std::int64_t guardTime() const;
 
   void pump();
-  void acceptCallers();
+  // `now` is the time of the socket looks' throttles (steady microseconds).
+  void acceptCallers(std::int64_t now);
   void takeCaller(std::unique_ptr<Call> call);
-  void serviceCall();
+  void serviceCall(std::int64_t now);
   void callGone();
   void serviceDial(std::int64_t now);
   void serviceRing(std::int64_t now);
   void serviceEscape(std::int64_t now);
   void serviceLingering(std::int64_t now);
   void watchEscape(std::uint8_t byte, std::int64_t now);
+  void watchEscape(std::span<const std::uint8_t> bytes, std::int64_t now);
   static bool worthLooking(std::int64_t foundEmptyAt, std::int64_t now);
 
   // The command interpreter (tcp_modem_commands.cc).

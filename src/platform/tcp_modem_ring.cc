@@ -22,6 +22,11 @@ bool TcpModem::carrier() {
   return current_.dcdMode == 0 || connected();
 }
 
+Line::Look TcpModem::look() {
+  pump();
+  return {toBoardAt_ < toBoard_.size(), current_.dcdMode == 0 || connected()};
+}
+
 bool TcpModem::ring() {
   pump();
   return state_ == State::kRinging && clock_.millis() < ringUntil_;

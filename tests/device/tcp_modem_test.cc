@@ -217,6 +217,35 @@ TEST(TcpModem, NextCallerWaitsUntilTheBoardHasSeenTheCarrierGo) {
   EXPECT_TRUE(rig.modem.carrier());
 }
 
+// The check between two words of output asks for a key and the carrier at
+// once; it answers as received() and carrier() do.
+TEST(TcpModem, OneLookSaysWhatReceivedAndCarrierSay) {
+  ModemRig rig;
+  TelnetPeer caller;
+  rig.answerCaller(caller);
+  rig.board({}, 100);
+  Line::Look look = rig.modem.look();
+  EXPECT_FALSE(look.received);
+  EXPECT_TRUE(look.carrier);
+  auto lookUntil = [&](auto done) {
+    std::int64_t deadline = steadyMillis() + 2000;
+    while (!done(look = rig.modem.look()) && steadyMillis() < deadline) {
+      std::vector<pollfd> fds;
+      rig.modem.addPollFds(fds);
+      ::poll(fds.data(), fds.size(), 10);
+    }
+  };
+  caller.sendRaw("S");
+  lookUntil([](Line::Look l) { return l.received; });
+  EXPECT_TRUE(look.received);
+  EXPECT_TRUE(look.carrier);
+  EXPECT_EQ(rig.modem.get(), 'S');
+  caller.close();
+  lookUntil([](Line::Look l) { return !l.carrier; });
+  EXPECT_FALSE(look.carrier);
+  EXPECT_FALSE(rig.modem.carrier());
+}
+
 TEST(TcpModem, HangUpByDtrRestsUntilTheNextReset) {
   ModemRig rig;
   TelnetPeer caller;
