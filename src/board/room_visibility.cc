@@ -32,6 +32,14 @@ bool mailVisible(const MsgTabEntry& entry, const MessageReader& reader) {
   return reader.aide && entry.toHash == kAideHash;
 }
 
+bool danglingCopy(const MsgTabEntry& entry, std::size_t slot) {
+  return entry.copy && entry.copyDistance > slot;
+}
+
+bool openToAll(const MsgTabEntry& entry) {
+  return entry.toHash == 0 && !entry.held && !entry.groupOnly;
+}
+
 }  // namespace
 
 MessageReader currentReader(const Board& board, std::uint16_t onlyGroup) {
@@ -50,8 +58,8 @@ MessageReader currentReader(const Board& board, std::uint16_t onlyGroup) {
 bool indexVisible(const Board& board, const MessageReader& reader, std::size_t slot) {
   if (slot >= board.messages.msgTab.entries.size()) return false;
   const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
-  if (entry.copy && entry.copyDistance > slot) return false;
-  if (entry.toHash == 0 && !entry.held && !entry.groupOnly) return true;
+  if (danglingCopy(entry, slot)) return false;
+  if (openToAll(entry)) return true;
   if (!reader.loggedIn) return false;
   if (entry.held && !heldPasses(entry, reader)) return false;
   if (entry.mail) return mailVisible(entry, reader);
@@ -60,6 +68,12 @@ bool indexVisible(const Board& board, const MessageReader& reader, std::size_t s
     return isMemberByHash(reader, entry.toHash);
   }
   return true;
+}
+
+bool indexOpenToAll(const Board& board, std::size_t slot) {
+  if (slot >= board.messages.msgTab.entries.size()) return false;
+  const MsgTabEntry& entry = board.messages.msgTab.entries[slot];
+  return !danglingCopy(entry, slot) && openToAll(entry);
 }
 
 }  // namespace varx

@@ -31,5 +31,8 @@ MessageReader currentReader(const Board& board, std::uint16_t onlyGroup = 0);
 
 // The index test for msgTab slot `slot`.
 bool indexVisible(const Board& board, const MessageReader& reader, std::size_t slot);
+// Slot `slot` passes the index test whoever reads (a public message): the
+// reader need not be worked out.
+bool indexOpenToAll(const Board& board, std::size_t slot);
 
 }  // namespace varx

@@ -220,12 +220,36 @@ void consoleWrite(Board& board, std::uint8_t c) {
 
 namespace {
 
+bool drawsAsItIs(const Board& board) {
+  return !board.io.output.consoleWriter.ansiOpen && board.io.output.consoleScreen;
+}
+
 // How many characters from the start of `text` are drawn as they are.
 std::size_t drawnRun(const Board& board, std::string_view text) {
-  if (board.io.output.consoleWriter.ansiOpen || !board.io.output.consoleScreen) return 0;
+  if (!drawsAsItIs(board)) return 0;
   std::size_t n = 0;
   while (n < text.size() && text[n] >= ' ' && text[n] <= '~') ++n;
   return n;
+}
+
+// Printable characters, row by row, as draw() would put each.
+void drawRun(Board& board, std::string_view run) {
+  Screen& screen = board.devices.console.screen();
+  clampCursor(screen);
+  board.io.output.consoleWriter.lastChar = static_cast<std::uint8_t>(run.back());
+  const std::uint8_t attr = board.io.output.consoleAttr;
+  while (!run.empty()) {
+    std::size_t n = std::min<std::size_t>(run.size(), Screen::kColumns - screen.cursorColumn);
+    Cell* cell = &screen.at(screen.cursorRow, screen.cursorColumn);
+    for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(run[i]), attr};
+    run.remove_prefix(n);
+    if (screen.cursorColumn + static_cast<int>(n) == Screen::kColumns) {
+      screen.cursorColumn = 0;
+      lineDown(board);
+    } else {
+      screen.cursorColumn += static_cast<int>(n);
+    }
+  }
 }
 
 }  // namespace
@@ -238,25 +262,17 @@ void consoleWrite(Board& board, std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    Screen& screen = board.devices.console.screen();
-    clampCursor(screen);
-    board.io.output.consoleWriter.lastChar = static_cast<std::uint8_t>(text[run - 1]);
-    // Row by row, as draw() would put each character.
-    for (std::string_view rest = text.substr(0, run); !rest.empty();) {
-      std::size_t n = std::min<std::size_t>(rest.size(), Screen::kColumns - screen.cursorColumn);
-      Cell* cell = &screen.at(screen.cursorRow, screen.cursorColumn);
-      for (std::size_t i = 0; i < n; ++i)
-        cell[i] = Cell{static_cast<std::uint8_t>(rest[i]), board.io.output.consoleAttr};
-      rest.remove_prefix(n);
-      if (screen.cursorColumn + static_cast<int>(n) == Screen::kColumns) {
-        screen.cursorColumn = 0;
-        lineDown(board);
-      } else {
-        screen.cursorColumn += static_cast<int>(n);
-      }
-    }
+    drawRun(board, text.substr(0, run));
     text.remove_prefix(run);
   }
+}
+
+void consoleWritePrintable(Board& board, std::string_view text) {
+  if (text.empty()) return;
+  if (drawsAsItIs(board))
+    drawRun(board, text);
+  else
+    consoleWrite(board, text);
 }
 
 void consoleWriteRow(Board& board, int row, std::string_view text, std::uint8_t attr) {

@@ -25,6 +25,8 @@ inline constexpr std::uint8_t kAnsiToPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Nothing is drawn while the console screen is switched off (F4).
 void consoleWrite(Board& board, std::uint8_t c);
 void consoleWrite(Board& board, std::string_view text);
+// The same for text the caller knows to be printable ASCII (32..126) only.
+void consoleWritePrintable(Board& board, std::string_view text);
 // Writes `text` on `row` from column 0 with `attr`; the cursor stays.
 void consoleWriteRow(Board& board, int row, std::string_view text, std::uint8_t attr);
 // Clears the scrolling region with #ATTR and homes the cursor.

@@ -182,13 +182,32 @@ std::size_t plainRun(const Board& board, std::string_view text) {
 // A plain run to the console, the printer and the caller.
 void putRun(Board& board, std::string_view run) {
   OutputLayerState& out = board.io.output;
-  if (out.consoleOutput) consoleWrite(board, run);
+  if (out.consoleOutput) consoleWritePrintable(board, run);
   if (out.printerOn && out.printerFile != nullptr)
     std::fwrite(run.data(), 1, run.size(), out.printerFile);
   if (modemOn(board))
     modemWrite(board, std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
   out.column += static_cast<int>(run.size());
   out.lastChar = static_cast<std::uint8_t>(run.back());
+}
+
+// A word of printable ASCII that goes out as it is: no wrap before it,
+// nothing in it to translate, change the case of, capture, wrap or break a
+// paragraph at. What putWord would do to each character is one run.
+bool plainWord(const Board& board, std::string_view word) {
+  const OutputLayerState& out = board.io.output;
+  if (word.empty() || out.capturing || out.alternatingCase || board.caller.session.upperCase)
+    return false;
+  int blanks = 0;
+  for (char c : word) {
+    if (c < ' ' || c > '~') return false;
+    blanks += c == ' ';
+  }
+  const int width = board.caller.session.screenWidth;
+  const int size = static_cast<int>(word.size());
+  // wordEnd() of such a word, and the whole word within the width.
+  if (out.column + size - blanks >= width || out.column + size - 1 > width) return false;
+  return !(out.lastChar == kNewline && word.front() == ' ');
 }
 
 // Index just past a sound string that a caller without sound skips: up to
@@ -334,6 +353,10 @@ void newLine(Board& board) {
 
 void putWord(Board& board, std::string_view word) {
   setRouting(board);
+  if (plainWord(board, word)) {
+    putRun(board, word);
+    return;
+  }
   if (wordEnd(board, word) >= board.caller.session.screenWidth) newLine(board);
   const bool sound = board.caller.session.haveSound && board.caller.session.ansi;
   std::size_t i = 0;

@@ -259,12 +259,13 @@ ShownMessage showMessageNumber(Board& board, std::uint32_t number, const Display
   shown.number = number;
   const MsgTabEntry* entry = entryOf(board, number);
   if (!entry) return shown;
-  std::uint16_t onlyGroup = 0;
-  if (options.filter && options.filter->group >= 0 && options.filter->group < kMaxGroups)
-    onlyGroup = nameHash(board.store.groupTable[options.filter->group].name.view());
-  if (!indexVisible(board, currentReader(board, onlyGroup),
-                    number - board.settings.config.msgTabBase))
-    return shown;
+  std::size_t slot = number - board.settings.config.msgTabBase;
+  if (!indexOpenToAll(board, slot)) {
+    std::uint16_t onlyGroup = 0;
+    if (options.filter && options.filter->group >= 0 && options.filter->group < kMaxGroups)
+      onlyGroup = nameHash(board.store.groupTable[options.filter->group].name.view());
+    if (!indexVisible(board, currentReader(board, onlyGroup), slot)) return shown;
+  }
 
   shown.original = copiedMessage(board, number);
   shown.throughCopy = shown.original != number;

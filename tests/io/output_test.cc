@@ -37,6 +37,11 @@ TEST_F(Output, WordsWrapBeforeTheyReachTheWidth) {
        "\x01"
        "cabcdefgh x",
        "abcdefgh \rx"},
+      // Blanks at the end of a word fill the line to its last column, and the
+      // ones past it start the next line.
+      {10, "abcdefg   xy", "abcdefg   \rxy"},
+      {10, "abcdefgh    x", "abcdefgh  \r  x"},
+      {10, "abcd efgh ijk", "abcd \refgh ijk"},  // efgh would end at 10
   };
   for (const Case& c : cases) {
     board.caller.session.screenWidth = static_cast<std::uint8_t>(c.width);
