@@ -12,9 +12,6 @@ layers=(platform board device io store help clock messages rooms users halls doo
   admin main)
 # The companion programs stand on the platform layer only.
 tools_may_use=(platform)
-# Includes that break the order today, one a line as this check reports
-# them; each is to go, and nothing may be added.
-known=scripts/layers-known.txt
 
 declare -A level=()
 for i in "${!layers[@]}"; do level[${layers[$i]}]=$i; done
@@ -68,27 +65,10 @@ loop=$(sort -u "$header_edges" | tsort 2>&1 >/dev/null | grep -v 'input contains
   sed 's/^tsort: /src\//' | paste -sd' ' - || true)
 [[ -z $loop ]] || problems+=("include cycle among the headers $loop")
 
-declare -A tolerate=()
-if [[ -f $known ]]; then
-  while IFS= read -r line; do [[ $line == '#'* ]] || tolerate[$line]=1; done <"$known"
-fi
-failed=0
-tolerated=0
-for problem in "${problems[@]}"; do
-  if [[ -n ${tolerate[$problem]+x} ]]; then
-    tolerated=$((tolerated + 1))
-  else
-    echo "layer check: $problem" >&2
-    failed=$((failed + 1))
-  fi
-done
-declare -A found=()
-for problem in "${problems[@]}"; do found[$problem]=1; done
-for line in "${!tolerate[@]}"; do
-  [[ -n ${found[$line]+x} ]] || echo "layer check: mended, so delete it from $known: $line" >&2
-done
+for problem in "${problems[@]}"; do echo "layer check: $problem" >&2; done
+failed=${#problems[@]}
 if ((failed > 0)); then
   echo "layer check: $failed problem(s); the order, lowest first: ${layers[*]}" >&2
   exit 1
 fi
-echo "layer check: the includes of src/ follow the layers (${layers[*]}); $tolerated known in $known"
+echo "layer check: the includes of src/ follow the layers (${layers[*]})"

@@ -7,6 +7,8 @@
 
 namespace varx {
 
+class Board;
+
 // The console writer: the scrolling region and the ANSI interpreter that
 // consumes escape sequences on their way to the screen.
 struct ConsoleWriterState {
@@ -23,6 +25,9 @@ struct ConsoleWriterState {
 };
 
 struct OutputLayerState {
+  // The key input above the output layer, for the pauses and the More
+  // prompt of paging; filled in at start-up.
+  std::uint8_t (*readKey)(Board& board) = nullptr;
   // Routing.
   bool modemOutput = false;
   bool consoleOutput = true;

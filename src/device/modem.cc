@@ -449,4 +449,20 @@ bool readResult(Board& board, std::string& line) {
   return false;
 }
 
+bool keyWaiting(Board& board) {
+  if (consoleKeyWaiting(board)) return true;
+  return board.caller.flags.onLine && !board.caller.flags.consoleMode &&
+         board.devices.line.received();
+}
+
+bool keyWaitingBetweenWords(Board& board, bool pageFull) {
+  if (consoleKeyWaiting(board)) return true;
+  const SessionFlags& flags = board.caller.flags;
+  if (!flags.onLine) return false;
+  Line::Look look = board.devices.line.look();
+  if (!flags.consoleMode && look.received) return true;
+  if (!pageFull && !look.carrier) carrierWatch(board);
+  return false;
+}
+
 }  // namespace varx

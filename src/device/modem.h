@@ -47,6 +47,14 @@ void modemReset(Board& board);
 void modemOffHook(Board& board);
 // False when the line changed: carrier lost, or a call put on line.
 bool carrierWatch(Board& board);
+// A key is waiting at the console or, on a call (not in console mode), from
+// the caller. Function keys at the console are served on the way.
+bool keyWaiting(Board& board);
+// keyWaiting() for the check between two words of output: the line is asked
+// once for a key and for the carrier, and a caller who has gone is noticed
+// (output to one would otherwise run to its end); not while the page is
+// full, when the More prompt asks anyway.
+bool keyWaitingBetweenWords(Board& board, bool pageFull);
 void goOnLine(Board& board);
 void carrierLoss(Board& board);
 // A result line from the modem, without its line end.

@@ -144,22 +144,6 @@ std::uint8_t waitKey(Board& board) {
   return key;
 }
 
-bool keyWaiting(Board& board) {
-  if (consoleKeyWaiting(board)) return true;
-  return board.caller.flags.onLine && !board.caller.flags.consoleMode &&
-         board.devices.line.received();
-}
-
-bool keyWaitingBetweenWords(Board& board, bool pageFull) {
-  if (consoleKeyWaiting(board)) return true;
-  const SessionFlags& flags = board.caller.flags;
-  if (!flags.onLine) return false;
-  Line::Look look = board.devices.line.look();
-  if (!flags.consoleMode && look.received) return true;
-  if (!pageFull && !look.carrier) carrierWatch(board);
-  return false;
-}
-
 std::string askLine(Board& board, std::string_view prompt, int maxLength, bool questionRule,
                     Echo echo, const char* defaultText) {
   SessionFlags& f = board.caller.flags;

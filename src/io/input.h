@@ -18,7 +18,6 @@ enum class Echo { kSecret = 0, kNormal = 1 };
 
 // The next key, or 0 when an event ended the wait.
 std::uint8_t waitKey(Board& board);
-bool keyWaiting(Board& board);
 // Someone can still answer: the call goes on (or the session is the
 // console's), it has not ended, and no exit is asked for.
 bool callerPresent(const Board& board);
@@ -26,11 +25,6 @@ bool callerPresent(const Board& board);
 bool atConsole(const Board& board);
 // A key upper-cased, as commands compare them.
 std::uint8_t upperKey(std::uint8_t key);
-// keyWaiting() for the check between two words of output: the line is asked
-// once for a key and for the carrier, and a caller who has gone is noticed
-// (output to one would otherwise run to its end); not while the page is
-// full, when the More prompt asks anyway.
-bool keyWaitingBetweenWords(Board& board, bool pageFull);
 // A key that is already waiting, read without its echo. The sysop's
 // requests raised meanwhile stay for the command loop.
 std::uint8_t readKeyQuietly(Board& board);

@@ -12,7 +12,6 @@
 #include "device/console_writer.h"
 #include "device/modem.h"
 #include "device/sound.h"
-#include "io/input.h"
 
 namespace varx {
 
@@ -291,7 +290,7 @@ const char* morePromptText(const Board& board) {
 }
 
 std::uint8_t readUpper(Board& board) {
-  return static_cast<std::uint8_t>(std::toupper(waitKey(board)));
+  return static_cast<std::uint8_t>(std::toupper(board.io.output.readKey(board)));
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ void loadLoginSalt(Board& board) {
 }  // namespace
 
 void installHooks(Board& board) {
+  board.io.output.readKey = waitKey;
   board.outside.doors.runCommandLine = [](Board& b, std::string_view line) { runProgram(b, line); };
   board.outside.doors.runTemplate = [](Board& b, std::string_view templ, std::string_view file) {
     runProgram(b, expandProgramTemplate(b, templ, file));
