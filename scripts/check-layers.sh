@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layer check: every folder of src/ stands on the folders below it and
 # never reaches up. Fails on an include from a lower folder into a higher
-# one, on a folder that is in no layer, on two files that include each other
-# (a file being its .h and .cc together) and on a cycle of headers. The
+# one, on a folder that is in no layer, and on files that include each other
+# in a cycle (a file being its .h and .cc together). The
 # order is the one the README's architecture section explains.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,8 +28,6 @@ folder_of() {
 problems=()
 # "from-file to-file" for every include between two files of different names.
 declare -A includes=()
-header_edges=$(mktemp)
-trap 'rm -f "$header_edges"' EXIT
 
 while IFS= read -r file; do
   rel=${file#src/}
@@ -38,7 +36,6 @@ while IFS= read -r file; do
     [[ -f src/$included ]] || continue
     [[ ${included%.*} == "${rel%.*}" ]] && continue
     includes["${rel%.*} ${included%.*}"]="$file includes $included"
-    [[ $rel == *.h ]] && echo "$rel $included" >>"$header_edges"
     to=$(folder_of "$included")
     [[ $to == "$from" ]] && continue
     if [[ $from == tools/* ]]; then
@@ -60,10 +57,15 @@ for pair in "${!includes[@]}"; do
   [[ $a < $b && -n ${includes["$b $a"]+x} ]] || continue
   problems+=("include cycle: src/$a and src/$b include each other (${includes[$pair]}; ${includes["$b $a"]})")
 done
-# A longer cycle of headers: tsort names the headers of each loop it breaks.
-loop=$(sort -u "$header_edges" | tsort 2>&1 >/dev/null | grep -v 'input contains a loop' |
-  sed 's/^tsort: /src\//' | paste -sd' ' - || true)
-[[ -z $loop ]] || problems+=("include cycle among the headers $loop")
+# A longer cycle of files: tsort names the files of each loop it breaks
+# (the loops of two are named above). An include that reaches up closes
+# loops through other folders too; those are looked for once it is mended.
+((${#problems[@]} > 0)) || while IFS= read -r loop; do
+  problems+=("include cycle among the files $loop")
+done < <(printf '%s\n' "${!includes[@]}" | sort | tsort 2>&1 >/dev/null |
+  awk '/input contains a loop/ { if (n > 2) print files; files = ""; n = 0; next }
+       { sub(/^tsort: /, ""); files = files (n++ ? " " : "") "src/" $0 }
+       END { if (n > 2) print files }' || true)
 
 for problem in "${problems[@]}"; do echo "layer check: $problem" >&2; done
 failed=${#problems[@]}

@@ -8,7 +8,6 @@
 #include "store/config_reader.h"
 #include "store/configure.h"
 #include "store/external_files.h"
-#include "store/record_files.h"
 
 namespace varx {
 
@@ -78,16 +77,6 @@ bool openDataFiles(Board& board) {
 
 void closeDataFiles(Board& board) {
   for (int id = 0; id < kDataFileCount; ++id) dataFile(board, static_cast<DataFileId>(id)).close();
-}
-
-void readHallAndGroupTables(Board& board) {
-  getGroup(board);
-  getHall(board);
-}
-
-void writeHallAndGroupTables(Board& board) {
-  putGroup(board);
-  putHall(board);
 }
 
 void readSideSettingFiles(Board& board) {

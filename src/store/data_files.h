@@ -1,5 +1,4 @@
-// The five data files, open for update from start-up to close-down, and the
-// hall and group tables read from them.
+// The five data files, open for update from start-up to close-down.
 #pragma once
 
 #include <string>
@@ -37,8 +36,6 @@ bool openDataFile(Board& board, DataFileId id, const std::string& path);
 bool openDataFiles(Board& board);
 inline constexpr const char* kDataFileMissing = ".DAT file missing!";
 void closeDataFiles(Board& board);
-void readHallAndGroupTables(Board& board);
-void writeHallAndGroupTables(Board& board);
 // external.vrx always, grpdata.vrx with #ACCOUNTING.
 void readSideSettingFiles(Board& board);
 

@@ -120,4 +120,14 @@ void sortLogTab(Board& board) {
   std::stable_sort(board.store.logTab.begin(), board.store.logTab.end(), logTabBefore);
 }
 
+void readHallAndGroupTables(Board& board) {
+  getGroup(board);
+  getHall(board);
+}
+
+void writeHallAndGroupTables(Board& board) {
+  putGroup(board);
+  putHall(board);
+}
+
 }  // namespace varx

@@ -20,6 +20,9 @@ void getHall(Board& board);
 void putHall(Board& board);
 void getGroup(Board& board);
 void putGroup(Board& board);
+// The hall and group tables, both at once.
+void readHallAndGroupTables(Board& board);
+void writeHallAndGroupTables(Board& board);
 
 // Refreshes roomTab[slot] from roomBuf.
 void noteRoom(Board& board, int slot);
