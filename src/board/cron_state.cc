@@ -48,11 +48,30 @@ std::vector<std::uint8_t> CronTable::encode() const {
   return out;
 }
 
+namespace {
+
+// A slot as the board writes one: a type it knows, and every quarter, day
+// and the switched-off mark 0 or 1. Anything else would have the board run
+// commands nobody wrote, at times nobody chose.
+bool soundEvent(const CronEvent& event) {
+  auto marks = [](std::span<const std::uint8_t> bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b <= 1; });
+  };
+  bool known = event.type <= kCronLocal || event.type == kCronNoType;
+  return known && marks(event.quarters) && marks(event.days) && event.zapped <= 1;
+}
+
+}  // namespace
+
 bool CronTable::decodeSlots(std::span<const std::uint8_t> in) {
   if (in.size() != kFileSize) return false;
-  for (std::size_t i = 0; i < kSlots; ++i)
-    events[i] = CronEvent::decode(std::span<const std::uint8_t, CronEvent::kSize>(
+  std::array<CronEvent, kSlots> read;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    read[i] = CronEvent::decode(std::span<const std::uint8_t, CronEvent::kSize>(
         in.data() + i * CronEvent::kSize, CronEvent::kSize));
+    if (!soundEvent(read[i])) return false;
+  }
+  events = read;
   return true;
 }
 

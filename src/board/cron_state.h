@@ -50,7 +50,7 @@ struct CronTable {
 
   std::vector<std::uint8_t> encode() const;
   // Replaces the 30 slots from a whole cron.tab; false (and nothing changed)
-  // when `in` is not one.
+  // when `in` is not one, or holds a slot the board could not have written.
   bool decodeSlots(std::span<const std::uint8_t> in);
 };
 

@@ -84,7 +84,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return name + "_" + damageName(info.param.damage);
 }
 
-constexpr const char* kRebuiltTables = "is damaged; the tables are built from the data files.";
+constexpr const char* kCronDamaged = "Cron.tab is damaged; the events of Cron.vrx are used.";
 constexpr const char* kTextsPosted[] = {"First words on the board.", "Second words, later.",
                                         "Third and last words."};
 
@@ -125,9 +125,9 @@ class DamagedFile : public ::testing::TestWithParam<Case> {
     return read && ann.logsOut();
   }
 
-  static constexpr const char* kFiles[] = {"grp.dat",      "hall.dat", "log.dat",
-                                           "msgs/msg.dat", "room.dat", "etc.tab",
-                                           "log.tab",      "msg.tab",  "room.tab"};
+  static constexpr const char* kFiles[] = {"grp.dat",  "hall.dat", "log.dat", "msgs/msg.dat",
+                                           "room.dat", "etc.tab",  "log.tab", "msg.tab",
+                                           "room.tab", "cron.tab"};
   Scenario s;
   int port = 0;
   std::vector<std::string> good;
@@ -156,7 +156,7 @@ TEST_P(DamagedFile, StopsNamingTheFixOrIsBuiltAgain) {
   EXPECT_TRUE(annReadsEverything(seen)) << seen;
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(kWaitMs), 0);
-  const std::string notice = std::string(c.file) + " " + c.said + "\n";
+  const std::string notice = std::string(c.said) + "\n";
   EXPECT_NE(varx.output().find(notice), std::string::npos) << varx.output();
   EXPECT_NE(s.home().read("trap.log").find(":  " + notice), std::string::npos)
       << s.home().read("trap.log");
@@ -214,24 +214,42 @@ INSTANTIATE_TEST_SUITE_P(
              "with -c to rebuild the rooms from the messages"},
         Case{"room.dat", Damage::kEmpty, true, "room.dat is 0 bytes, not 58500: "},
         Case{"room.dat", Damage::kAllFF, true, "room.dat is damaged (room 0): "},
-        Case{"etc.tab", Damage::kGarbage, false, kRebuiltTables},
-        Case{"etc.tab", Damage::kShort, false, kRebuiltTables},
-        Case{"etc.tab", Damage::kEmpty, false, kRebuiltTables},
-        Case{"etc.tab", Damage::kAllFF, false, kRebuiltTables},
-        Case{"log.tab", Damage::kGarbage, false, "does not agree with log.dat; it is built again."},
-        Case{"log.tab", Damage::kShort, false, kRebuiltTables},
-        Case{"log.tab", Damage::kEmpty, false, kRebuiltTables},
-        Case{"log.tab", Damage::kAllFF, false, "does not agree with log.dat; it is built again."},
-        Case{"msg.tab", Damage::kGarbage, false, "does not agree with msg.dat; it is built again."},
-        Case{"msg.tab", Damage::kShort, false, kRebuiltTables},
-        Case{"msg.tab", Damage::kEmpty, false, kRebuiltTables},
-        Case{"msg.tab", Damage::kAllFF, false, "does not agree with msg.dat; it is built again."},
+        Case{"etc.tab", Damage::kGarbage, false,
+             "etc.tab is damaged; the tables are built from the data files."},
+        Case{"etc.tab", Damage::kShort, false,
+             "etc.tab is damaged; the tables are built from the data files."},
+        Case{"etc.tab", Damage::kEmpty, false,
+             "etc.tab is damaged; the tables are built from the data files."},
+        Case{"etc.tab", Damage::kAllFF, false,
+             "etc.tab is damaged; the tables are built from the data files."},
+        Case{"log.tab", Damage::kGarbage, false,
+             "log.tab does not agree with log.dat; it is built again."},
+        Case{"log.tab", Damage::kShort, false,
+             "log.tab is damaged; the tables are built from the data files."},
+        Case{"log.tab", Damage::kEmpty, false,
+             "log.tab is damaged; the tables are built from the data files."},
+        Case{"log.tab", Damage::kAllFF, false,
+             "log.tab does not agree with log.dat; it is built again."},
+        Case{"msg.tab", Damage::kGarbage, false,
+             "msg.tab does not agree with msg.dat; it is built again."},
+        Case{"msg.tab", Damage::kShort, false,
+             "msg.tab is damaged; the tables are built from the data files."},
+        Case{"msg.tab", Damage::kEmpty, false,
+             "msg.tab is damaged; the tables are built from the data files."},
+        Case{"msg.tab", Damage::kAllFF, false,
+             "msg.tab does not agree with msg.dat; it is built again."},
         Case{"room.tab", Damage::kGarbage, false,
-             "does not agree with room.dat; it is built again."},
-        Case{"room.tab", Damage::kShort, false, kRebuiltTables},
-        Case{"room.tab", Damage::kEmpty, false, kRebuiltTables},
+             "room.tab does not agree with room.dat; it is built again."},
+        Case{"room.tab", Damage::kShort, false,
+             "room.tab is damaged; the tables are built from the data files."},
+        Case{"room.tab", Damage::kEmpty, false,
+             "room.tab is damaged; the tables are built from the data files."},
         Case{"room.tab", Damage::kAllFF, false,
-             "does not agree with room.dat; it is built again."}),
+             "room.tab does not agree with room.dat; it is built again."},
+        Case{"cron.tab", Damage::kGarbage, false, kCronDamaged},
+        Case{"cron.tab", Damage::kShort, false, kCronDamaged},
+        Case{"cron.tab", Damage::kEmpty, false, kCronDamaged},
+        Case{"cron.tab", Damage::kAllFF, false, kCronDamaged}),
     caseName);
 
 // The checks find nothing in a sound home, also after a caller changed the

@@ -230,8 +230,26 @@ TEST_F(CronFileTest, DamagedCronTabIsNotUsed) {
   }
 }
 
+// A slot the board could not have written (an unknown type, a quarter or
+// day mark other than 0 or 1) is no event to run: the events of cron.vrx
+// stay.
+TEST_F(CronFileTest, CronTabWithASlotTheBoardCannotWriteIsDamaged) {
+  ASSERT_EQ(read("#DO NETWORK Kept\n"), SettingsResult::kOk);
+  const std::size_t typeAt = 0, quarterAt = 32 + 17, dayAt = 128 + 3, zappedAt = 139;
+  for (std::size_t at : {typeAt, quarterAt, dayAt, zappedAt}) {
+    SCOPED_TRACE(at);
+    std::string tab(4440, '\0');
+    tab[148 + at] = '\x07';
+    home().write("cron.tab", tab);
+    EXPECT_FALSE(loadCronTable(board()));
+    EXPECT_EQ(event(0).argument, "Kept");
+  }
+}
+
 TEST_F(CronFileTest, ArgumentOfALoadedSlotIsAlwaysTerminated) {
-  home().write("cron.tab", std::string(4440, 'x'));
+  std::string tab(4440, '\0');
+  tab.replace(1, 30, std::string(30, 'x'));  // the first slot's argument field, full
+  home().write("cron.tab", tab);
   ASSERT_TRUE(loadCronTable(board()));
   EXPECT_EQ(event(0).argument, std::string(29, 'x'));
 }
