@@ -27,8 +27,12 @@ TEST(Startup, UnknownSwitchExitsWithUsage) {
 TEST(Startup, FixedSpeedIsReported) {
   TempHome home(true);
   VarxProcess varx({"-b", "2400"}, home.path());
-  // Without a terminal the board runs headless until told to stop.
+  // Without a terminal the board runs headless until told to stop; it says
+  // it has started once it takes the signal for an orderly stop.
   EXPECT_EQ(varx.wait(300), -1);
+  for (int waited = 0; waited < 20000 && varx.output().find("board started") == std::string::npos;
+       waited += 50)
+    varx.wait(50);
   varx.signal(SIGTERM);
   EXPECT_EQ(varx.wait(20000), 0);
   EXPECT_NE(varx.output().find("Initial baud rate fixed at 2400\n"), std::string::npos);

@@ -31,13 +31,9 @@ TEST(SampleFiles, ACallerFindsListsAndDownloadsAFileInFiles) {
   VarxProcess varx({}, s.home().path());
 
   TransferCaller c;
-  bool asked = false;
-  for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
-    ASSERT_TRUE(c.dial(port));
-    asked = c.sees("initials");
-  }
-  ASSERT_TRUE(asked) << c.all();
-  c.type("bo;bobpw\r");
+  // A call while the board is still starting gets the busy text: the caller
+  // dials again a little later, as the other callers' tests do.
+  ASSERT_TRUE(c.logsIn(port, "bo;bobpw")) << c.all();
   ASSERT_TRUE(c.atRoomPrompt()) << c.all();
   c.type(".G");
   ASSERT_TRUE(c.sees(": ")) << c.all();
