@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "main/startup.h"
 
 namespace varx {
 namespace {
@@ -28,6 +29,7 @@ void BM_PrintText(benchmark::State& state) {
   FakeLine line;
   SilentSpeaker speaker;
   Board board(Platform{clock, console, line, speaker}, ".");
+  installHooks(board);
   line.open();
   line.dcd = true;
   board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
