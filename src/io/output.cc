@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -70,12 +71,16 @@ void toModem(Board& board, std::uint8_t c) {
   if (modemOn(board)) modemWrite(board, c);
 }
 
-// Carriage return, the caller's nulls, and a linefeed when the caller wants one.
+// Carriage return, the caller's nulls, and a linefeed when the caller wants
+// one, written as one run.
 void modemLineEnd(Board& board) {
   if (!modemOn(board)) return;
-  modemWrite(board, '\r');
-  for (int i = 0; i < board.caller.session.nulls; ++i) modemWrite(board, 0);
-  if (board.caller.session.linefeeds) modemWrite(board, '\n');
+  std::array<std::uint8_t, 2 + UINT8_MAX> end;  // nulls is a byte
+  std::size_t n = 0;
+  end[n++] = '\r';
+  for (int i = 0; i < board.caller.session.nulls; ++i) end[n++] = 0;
+  if (board.caller.session.linefeeds) end[n++] = '\n';
+  modemWrite(board, std::span(end.data(), n));
 }
 
 void tabOut(Board& board) {
@@ -469,7 +474,9 @@ void setColour(Board& board, std::uint8_t code) {
     sequence += "0m";
     attr = board.settings.config.attr;
   }
-  for (char c : sequence) toModem(board, static_cast<std::uint8_t>(c));
+  if (modemOn(board))
+    modemWrite(board,
+               std::span(reinterpret_cast<const std::uint8_t*>(sequence.data()), sequence.size()));
 }
 
 bool checkPause(Board& board) {

@@ -132,9 +132,9 @@ void showAuthor(Board& board, const MessageBuffer& m) {
   if (m.author.empty()) return;
   const ConfigRecord& config = board.settings.config;
   bool names = (config.surnames && m.originNode.empty()) || config.surnamesTwo;
-  printText(board, "From ");
+  putText(board, "From ");
   if (names && !m.title.empty()) printText(board, "[%s] ", m.title.c_str());
-  printText(board, "%s", m.author.c_str());
+  putText(board, m.author.view());
   if (names && !m.surname.empty()) printText(board, " [%s]", m.surname.c_str());
   setColour(board, '0');
   setColour(board, '3');
@@ -228,7 +228,7 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
   } else {
     if (verbose) showVerboseLines(board, m, shown);
     newLine(board);
-    printText(board, "    %s ", date.c_str());
+    putText(board, "    " + date + " ");
     showAuthor(board, m);
     showOrigin(board, m);
     if (mail) showAddress(board, m, shown, entry, verbose);

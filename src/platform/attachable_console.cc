@@ -141,6 +141,9 @@ void AttachableConsole::detach() {
 
 bool AttachableConsole::keyWaiting() {
   if (!decoder_.keyWaiting()) {
+    // Without a terminal no key can come: one that asks to attach is taken
+    // once the board has waited on the socket, with no clock in between.
+    if (terminalFd_ < 0 && lookedAt_ != kLongAgo) return false;
     std::int64_t now = coarseMicros();
     if (now - lookedAt_ < 1000) return false;
     lookedAt_ = now;

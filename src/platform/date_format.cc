@@ -1,6 +1,7 @@
 #include "platform/date_format.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 namespace varx {
@@ -26,10 +27,13 @@ const char* pick(const std::array<const char*, N>& names, int index) {
   return index >= 0 && index < static_cast<int>(N) ? names[index] : "";
 }
 
-std::string printed(const char* format, int value) {
+// `value` as printf's %d, or as %02d with `twoDigits`: a date has many
+// of these, and a read of all messages shows a date for every message.
+std::string printed(int value, bool twoDigits = false) {
   char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+  char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  if (twoDigits && end - text == 1) return {'0', text[0]};
+  return std::string(text, end);
 }
 
 // The year in the century, for the fields that have room for two digits.
@@ -90,31 +94,31 @@ std::string piece(const std::tm& tm, char letter) {
     case 'c':
       return libraryDateText(tm);
     case 'd':
-      return printed("%d", tm.tm_mday);
+      return printed(tm.tm_mday);
     case 'D':
-      return printed("%02d", tm.tm_mday);
+      return printed(tm.tm_mday, true);
     case 'H':
-      return printed("%d", tm.tm_hour);
+      return printed(tm.tm_hour);
     case 'I':
-      return printed("%d", tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12);
+      return printed(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12);
     case 'j':
-      return printed("%d", tm.tm_yday + 1);
+      return printed(tm.tm_yday + 1);
     case 'm':
-      return printed("%d", tm.tm_mon + 1);
+      return printed(tm.tm_mon + 1);
     case 'M':
-      return printed("%02d", tm.tm_min);
+      return printed(tm.tm_min, true);
     case 'p':
       return tm.tm_hour < 12 ? "AM" : "PM";
     case 'R':
       return romanNumeral(tm.tm_year + 1900);
     case 'S':
-      return printed("%02d", tm.tm_sec);
+      return printed(tm.tm_sec, true);
     case 'U':
-      return printed("%d", sundayWeek(tm));
+      return printed(sundayWeek(tm));
     case 'w':
-      return printed("%d", tm.tm_wday);
+      return printed(tm.tm_wday);
     case 'W':
-      return printed("%d", mondayWeek(tm));
+      return printed(mondayWeek(tm));
     case 'x':
       std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
                     yearOfCentury(tm.tm_year));
@@ -123,9 +127,10 @@ std::string piece(const std::tm& tm, char letter) {
       std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
       return text;
     case 'y':
-      return printed("%02d", yearOfCentury(tm.tm_year));
+      return printed(yearOfCentury(tm.tm_year), true);
     case 'Y':
-      return tm.tm_year < 100 ? printed("19%02d", tm.tm_year) : printed("20%02d", tm.tm_year - 100);
+      return tm.tm_year < 100 ? "19" + printed(tm.tm_year, true)
+                              : "20" + printed(tm.tm_year - 100, true);
     case 'Z':
       return zoneName(tm);
     default:

@@ -136,11 +136,15 @@ void TelnetCall::send(std::string_view bytes) {
     wire.append(bytes);
     return;
   }
+  if (sendBinary) {
+    ::telnet_send(telnet, bytes.data(), bytes.size());
+    return;
+  }
   // Outside binary mode a carriage return alone travels as CR NUL.
   std::string text;
   text.reserve(bytes.size() + 16);
   while (!bytes.empty()) {
-    std::size_t cr = sendBinary ? std::string_view::npos : bytes.find('\r');
+    std::size_t cr = bytes.find('\r');
     if (cr == std::string_view::npos) {
       text.append(bytes);
       break;
