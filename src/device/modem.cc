@@ -286,13 +286,20 @@ void setSpeed(Board& board, int speedIndex) {
 
 namespace {
 
-// Whether modem writes pass now; false after "Modem write failed!" was shown
-// for a line whose queue did not move.
-bool modemWritePasses(Board& board) {
+// Bytes written since the last look at the line's room: it is looked at
+// before every writeCheck-th byte.
+std::uint32_t sinceRoomCheck(const ModemState& modem) {
+  return modem.written % modem.writeCheck;
+}
+
+// Whether modem writes pass now (the line's room is looked at when
+// `roomCheck`); false after "Modem write failed!" was shown for a line whose
+// queue did not move.
+bool modemWritePasses(Board& board, bool roomCheck) {
   ModemState& modem = board.devices.modem;
   if (modem.reportingFailure) return false;
   if (!board.io.output.modemOutput && !modem.forceOutput && !modem.terminalMode) return false;
-  if (modem.written % modem.writeCheck == 0 && !portRoom(board) &&
+  if (roomCheck && !portRoom(board) &&
       !waitForLine(board, kWriteWaitMs, [&] { return portRoom(board); })) {
     modem.reportingFailure = true;
     consolePrint(board, "Modem write failed!\n");
@@ -305,7 +312,7 @@ bool modemWritePasses(Board& board) {
 }  // namespace
 
 void modemWrite(Board& board, std::uint8_t byte) {
-  if (!modemWritePasses(board)) return;
+  if (!modemWritePasses(board, sinceRoomCheck(board.devices.modem) == 0)) return;
   portPut(board, byte);
   if (board.settings.commandLine.outputPacing != 0) {
     // A paced character leaves at once, or the pause would mean nothing.
@@ -325,12 +332,14 @@ void modemWrite(Board& board, std::span<const std::uint8_t> bytes) {
     }
     // The queue is checked where a byte at a time checks it: before every
     // writeCheck-th byte.
-    if (!modemWritePasses(board)) {
+    std::uint32_t since = sinceRoomCheck(modem);
+    if (!modemWritePasses(board, since == 0)) {
       bytes = bytes.subspan(1);
       continue;
     }
-    std::size_t run =
-        std::min<std::size_t>(bytes.size(), modem.writeCheck - modem.written % modem.writeCheck);
+    // A wait for room may have let something else write meanwhile.
+    if (since == 0) since = sinceRoomCheck(modem);
+    std::size_t run = std::min<std::size_t>(bytes.size(), modem.writeCheck - since);
     board.devices.line.putBytes(bytes.first(run));
     modem.written += static_cast<std::uint32_t>(run);
     bytes = bytes.subspan(run);

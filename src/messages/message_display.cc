@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -67,8 +68,15 @@ bool containsWord(std::string_view text, std::string_view word) {
   return it != text.end();
 }
 
+// Looked up rather than compared: the words of every message are found by it.
+constexpr std::array<bool, 256> kBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blanks[static_cast<std::uint8_t>(c)] = true;
+  return blanks;
+}();
+
 bool isBlank(std::uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return kBlanks[c];
 }
 
 std::size_t nextWord(std::string_view text) {

@@ -18,9 +18,14 @@ class ProgressBar {
   void advance(long done);
 
  private:
+  // The `done` that fills the next cell: the index walk advances the bar
+  // for every message, and most calls change nothing.
+  long nextCellAt() const;
+
   Board& board_;
   long total_;
   int shown_ = 0;
+  long nextAt_ = 0;
 };
 
 }  // namespace varx
