@@ -14,7 +14,7 @@ must be found.
 Usage: bench/attack_campaign.py [--varx PATH] [--sessions N] [--kills N]
 Without --varx a release varx is built. The test command runs a short form.
 """
-import argparse, os, random, shutil, signal, socket, subprocess, sys, tempfile, time
+import argparse, os, random, shutil, signal, socket, subprocess, sys, tempfile, threading, time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 IAC, SB, SE, WILL, DO = 255, 250, 240, 251, 253
@@ -234,7 +234,11 @@ def post(c, text):
 
 def kill_run(varx, trials, rng):
     port = free_port()
-    home = make_home(port, {"#FORCELOGIN": "0", "#ENTEROK": "1", "#READOK": "1"})
+    # #MESSAGE_ROOM as high as it goes: with the sample's 25 a call stops
+    # posting after 25 messages, and the kill would meet no write at all. A
+    # ring and index large enough that no acknowledged message is pushed out.
+    home = make_home(port, {"#FORCELOGIN": "0", "#ENTEROK": "1", "#READOK": "1",
+                            "#MESSAGE_ROOM": "255", "#MESSAGEK": "4096", "#NMESSAGES": "20000"})
     board = Board(varx, home, port)
     acknowledged, lost = [], 0
     try:
@@ -245,13 +249,16 @@ def kill_run(varx, trials, rng):
                 return 1
             c = Caller(port, 10)
             c.wait_for(b"Lobby>", 20)
-            deadline = time.time() + rng.uniform(2, 6)
+            # A message is posted in well under a millisecond here: the kill
+            # comes from a timer while the posting goes on, within the time
+            # the 255 messages a call may post take, so it meets a write.
+            killer = threading.Timer(rng.uniform(0.005, 0.06), board.proc.kill)
+            killer.start()
             n = 0
-            while time.time() < deadline:
-                marker = b"campaign-%d-%d" % (trial, n)
-                if post(c, marker):
-                    acknowledged.append(marker)
+            while post(c, b"campaign-%d-%d" % (trial, n)):
+                acknowledged.append(b"campaign-%d-%d" % (trial, n))
                 n += 1
+            killer.join()
             board.stop(signal.SIGKILL)
             c.close()
         board.start()
@@ -261,7 +268,7 @@ def kill_run(varx, trials, rng):
         c = Caller(port, 10)
         c.wait_for(b"Lobby>", 60)
         c.send(b"F")
-        end = time.time() + 60
+        end = time.time() + 60 + 0.05 * len(acknowledged)
         while time.time() < end and not all(m in c.data for m in acknowledged):
             if b"<[Enter]" in c.data[-80:]:
                 c.send(b"\r")
