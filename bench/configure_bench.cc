@@ -22,10 +22,13 @@ using namespace varx;
 const char* kRecordFiles = "grp.dat hall.dat log.dat room.dat msgs/msg.dat";
 const char* kTableFiles = "etc.tab log.tab msg.tab room.tab";
 
-// The sample home with #MAXLOGTAB 10000.
+// The sample's setting files with #MAXLOGTAB 10000; the record files are
+// built here, since the sample's are made for its own sizes.
 class ConfigureHome : public bench::BenchHome {
  public:
-  ConfigureHome() : BenchHome(std::map<std::string, std::string>{{"#MAXLOGTAB", "10000"}}) {}
+  ConfigureHome() : BenchHome(std::map<std::string, std::string>{{"#MAXLOGTAB", "10000"}}) {
+    removeBuiltFiles();
+  }
   // Back to a home that holds only its setting files.
   void removeBuiltFiles() {
     for (const char* name : {"grp.dat", "hall.dat", "log.dat", "room.dat", "msgs/msg.dat",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds the board with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test; then runs each fuzz target
-# briefly and builds the release binary. Warnings are errors in every build.
+# briefly, builds the release programs and benchmarks and runs the quick
+# benchmarks once. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,3 +22,4 @@ scripts/fuzz-smoke.sh
 cmake -S . -B build/release -DVARX_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVARX_TESTS=OFF \
   -DVARX_BENCH=ON >/dev/null
 cmake --build build/release -j"$jobs"
+scripts/bench-smoke.sh
