@@ -7,9 +7,10 @@ must be welcomed. Reports the sessions run, crashes, the longest time a fresh
 caller was kept out, and the board's RSS and open descriptors at the end
 (after a login, so that the password hash's memory shows).
 
-Kill run: N trials of posting messages while the board is killed with
-SIGKILL at a random moment; after each restart every acknowledged message
-must be found.
+Kill run: N trials of posting messages (every other trial: registering
+callers) while the board is killed with SIGKILL at a random moment; after
+the restarts every acknowledged message must be found and every acknowledged
+account must log in.
 
 Usage: bench/attack_campaign.py [--varx PATH] [--sessions N] [--kills N]
 Without --varx a release varx is built. The test command runs a short form.
@@ -232,6 +233,59 @@ def post(c, text):
     return True
 
 
+def steps(c, pairs):
+    """Sends each keys and waits for its reply; False at the first reply that does not come."""
+    for keys, reply in pairs:
+        mark = len(c.data)
+        c.send(keys)
+        if not c.wait_for(reply, 20, mark):
+            return False
+    return True
+
+
+def to_room_prompt(c, mark, seconds=20):
+    """Waits for the room prompt after `mark`, stopping any reading the board starts on its own
+    (a new account is shown the messages it has not seen)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if b"Lobby>" in c.data[mark:]:
+            return True
+        if c.data.endswith(b"<[Enter], J, N, R, or S> "):
+            c.send(b"S")
+        c.read(0.2)
+    return False
+
+
+def register(c, initials, password, name):
+    """Registers a new account from the room prompt; True once the board has taken it (the room
+    prompt after the last answer), and then logs it out again, staying on line."""
+    if not steps(c, [(b"L", b"initials"), (b"%s;%s\r" % (initials, password), b"Enter as new user"),
+                     (b"Y", b"Is this OK"), (b"Y", b"your 'nym"), (name + b"\r", b"(Y/N/A)[A]:")]):
+        return False
+    mark = len(c.data)
+    c.send(b"Y")
+    return to_room_prompt(c, mark) and steps(c, [(b".TS", b"Lobby>")])
+
+
+def logs_in(c, initials, password):
+    """Whether the account logs in (it is logged out again); a caller unknown to the board is
+    asked to register, and declines."""
+    if not steps(c, [(b"L", b"initials")]):
+        return False
+    mark = len(c.data)
+    c.send(b"%s;%s\r" % (initials, password))
+    end = time.time() + 20
+    while time.time() < end:
+        if b"Enter as new user" in c.data[mark:]:
+            c.send(b"N")
+            c.wait_for(b"Lobby>", 20, mark)
+            return False
+        if b"Lobby>" in c.data[mark:] or c.data.endswith(b"<[Enter], J, N, R, or S> "):
+            return to_room_prompt(c, mark) and steps(c, [(b".TS", b"Lobby>")])
+        c.read(0.2)
+    return False
+
+
 def kill_run(varx, trials, rng):
     port = free_port()
     # #MESSAGE_ROOM as high as it goes: with the sample's 25 a call stops
@@ -240,7 +294,7 @@ def kill_run(varx, trials, rng):
     home = make_home(port, {"#FORCELOGIN": "0", "#ENTEROK": "1", "#READOK": "1",
                             "#MESSAGE_ROOM": "255", "#MESSAGEK": "4096", "#NMESSAGES": "20000"})
     board = Board(varx, home, port)
-    acknowledged, lost = [], 0
+    acknowledged, accounts, lost = [], [], 0
     try:
         for trial in range(trials):
             board.start()
@@ -249,14 +303,27 @@ def kill_run(varx, trials, rng):
                 return 1
             c = Caller(port, 10)
             c.wait_for(b"Lobby>", 20)
-            # A message is posted in well under a millisecond here: the kill
-            # comes from a timer while the posting goes on, within the time
-            # the 255 messages a call may post take, so it meets a write.
-            killer = threading.Timer(rng.uniform(0.005, 0.06), board.proc.kill)
+            # Every other trial registers callers. The kill comes from a
+            # timer while the writing goes on: a message is posted in well
+            # under a millisecond here, a registration (two password hashes)
+            # takes a tenth of a second or so. The sample's user log has 200
+            # slots; registrations stop well before they would reuse one.
+            registering = trial % 2 == 1 and len(accounts) < 120
+            delay = rng.uniform(0.1, 1.2) if registering else rng.uniform(0.005, 0.06)
+            killer = threading.Timer(delay, board.proc.kill)
             killer.start()
             n = 0
-            while post(c, b"campaign-%d-%d" % (trial, n)):
-                acknowledged.append(b"campaign-%d-%d" % (trial, n))
+            while True:
+                if registering:
+                    account = (b"k%dn%d" % (trial, n), b"pass%d-%d" % (trial, n), b"Killed %d %d" % (trial, n))
+                    if not register(c, *account):
+                        break
+                    accounts.append(account)
+                else:
+                    text = b"campaign-%d-%d" % (trial, n)
+                    if not post(c, text):
+                        break
+                    acknowledged.append(text)
                 n += 1
             killer.join()
             board.stop(signal.SIGKILL)
@@ -274,10 +341,14 @@ def kill_run(varx, trials, rng):
                 c.send(b"\r")
             c.read(0.5)
         lost = sum(1 for m in acknowledged if m not in c.data)
+        c.wait_for(b"Lobby>", 20, len(c.data) - 200)
+        missing = sum(1 for initials, password, _ in accounts if not logs_in(c, initials, password))
         c.close()
-        print("kill -9: %d trials, %d messages acknowledged, %d found after the restarts, %d lost" %
-              (trials, len(acknowledged), len(acknowledged) - lost, lost))
-        return 1 if lost else 0
+        print("kill -9: %d trials, %d messages acknowledged, %d found after the restarts, %d lost; "
+              "%d registrations acknowledged, %d log in after the restarts, %d lost" %
+              (trials, len(acknowledged), len(acknowledged) - lost, lost,
+               len(accounts), len(accounts) - missing, missing))
+        return 1 if lost or missing else 0
     finally:
         board.stop()
         shutil.rmtree(home, ignore_errors=True)
