@@ -224,13 +224,8 @@ def login_once(port):
 
 def post(c, text):
     """Posts one message; True once the board has said it is saved (the room prompt after Save)."""
-    steps = [(b"E", b"Use an empty line to end."), (text + b"\r\r", b"Entry command:"), (b"S", b"Lobby>")]
-    for keys, reply in steps:
-        mark = len(c.data)
-        c.send(keys)
-        if not c.wait_for(reply, 20, mark):
-            return False
-    return True
+    return steps(c, [(b"E", b"Use an empty line to end."), (text + b"\r\r", b"Entry command:"),
+                     (b"S", b"Lobby>")])
 
 
 def steps(c, pairs):

@@ -2,7 +2,6 @@
 // it came from, where it goes, whether it is here already, its group and
 // its age), then stored, passed on to the next node, or bounced.
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +19,7 @@
 #include "net/net_messages.h"
 #include "net/node_table.h"
 #include "net/routing.h"
+#include "platform/printf_format.h"
 #include "platform/text.h"
 #include "rooms/navigation.h"
 #include "users/login.h"
@@ -32,16 +32,6 @@ constexpr int kNameWidth = 30;
 constexpr long kDaySeconds = 86400;
 constexpr std::size_t kRuleWidth = 59;
 constexpr char kRule = '\xCD';  // the double horizontal line of the PC's character set
-
-std::string formatted(const char* format, ...) VARX_PRINTF(1, 2);
-std::string formatted(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 bool isThisNode(const BoardSettings& settings, std::string_view node) {
   return sameIgnoringCase(node, settings.config.nodeName.view());

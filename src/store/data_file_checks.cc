@@ -1,7 +1,6 @@
 #include "store/data_file_checks.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -129,34 +128,25 @@ long recordCount(const Board& board, DataFileId id) {
   }
 }
 
-std::string text(const char* format, ...) VARX_PRINTF(1, 2);
-std::string text(const char* format, ...) {
-  char out[320];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(out, sizeof out, format, args);
-  va_end(args);
-  return out;
-}
-
 // A log.dat or msg.dat of whole records, only not as many as the settings
 // say, is most likely the file of other settings: the sysop either makes
 // the settings say what the file holds, or the file what they say.
 std::string resizeFix(DataFileId id, long long whole) {
   if (id == kLogFile) {
-    return text(
+    return formatted(
         "resize it with rostrim, or set #MAXLOGTAB %lld in config.vrx and start varx with -c",
         whole);
   }
-  return text("set #MESSAGEK %lld in config.vrx and start varx with -c (bulkfit resizes it then)",
-              whole);
+  return formatted(
+      "set #MESSAGEK %lld in config.vrx and start varx with -c (bulkfit resizes it then)", whole);
 }
 
 std::string sizeProblem(const Board& board, DataFileId id, long long found) {
   const char* name = dataFileName(id);
   const long long expected = expectedDataFileSize(board, id);
   const RecordKind kind = kindOf(id);
-  std::string fix = text("put back a copy, or remove it and start varx with -c %s", kind.rebuilt);
+  std::string fix =
+      formatted("put back a copy, or remove it and start varx with -c %s", kind.rebuilt);
   if (id == kLogFile || id == kMsgFile) {
     const long long whole = found / static_cast<long long>(kind.size);
     if (found > 0 && found % static_cast<long long>(kind.size) == 0)
@@ -164,10 +154,10 @@ std::string sizeProblem(const Board& board, DataFileId id, long long found) {
     else if (id == kLogFile)
       fix = "put back a copy, or resize it with rostrim";
     const char* setting = id == kLogFile ? "#MAXLOGTAB" : "#MESSAGEK";
-    return text("%s is %lld bytes, %s %ld needs %lld: %s", name, found, setting,
-                recordCount(board, id), expected, fix.c_str());
+    return formatted("%s is %lld bytes, %s %ld needs %lld: %s", name, found, setting,
+                     recordCount(board, id), expected, fix.c_str());
   }
-  return text("%s is %lld bytes, not %lld: %s", name, found, expected, fix.c_str());
+  return formatted("%s is %lld bytes, not %lld: %s", name, found, expected, fix.c_str());
 }
 
 }  // namespace
@@ -189,9 +179,10 @@ std::optional<std::string> dataFileProblem(Board& board, DataFileId id) {
     return false;
   });
   if (read) return std::nullopt;
-  if (damaged < 0) return text("%s cannot be read", dataFileName(id));
-  return text("%s is damaged (%s %ld): put back a copy, or remove it and start varx with -c %s",
-              dataFileName(id), kind.word, damaged, kind.rebuilt);
+  if (damaged < 0) return formatted("%s cannot be read", dataFileName(id));
+  return formatted(
+      "%s is damaged (%s %ld): put back a copy, or remove it and start varx with -c %s",
+      dataFileName(id), kind.word, damaged, kind.rebuilt);
 }
 
 bool logTabAgrees(Board& board) {
