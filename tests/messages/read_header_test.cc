@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/ring_fixture.h"
+#include "support/numbered.h"
 
 namespace varx::test {
 namespace {
@@ -108,7 +109,7 @@ TEST(ReadHeader, BlockEndsAnywhereReadTheSame) {
     MessageBuffer& m = r.board().messages.msgBuf;
     m.clear();
     m.author = i % 2 == 0 ? "Bob" : kLong;
-    m.title = "T" + std::to_string(i);
+    m.title = numbered("T", i);
     m.text =
         std::string(static_cast<std::size_t>(20 + i * 7 % 90), static_cast<char>('a' + i % 26));
     writeMessage(r.board(), m);
@@ -141,7 +142,7 @@ TEST(ReadHeader, DamagedRingsEnd) {
   const Case cases[] = {
       {"no start byte", std::string(1024, 'A')},
       {"only start bytes", std::string(1024, '\xFF')},
-      {"a header that never ends", "\xFF\x00\x00" + std::string(1021, 'A')},
+      {"a header that never ends", std::string("\xFF\x00\x00").append(1021, 'A')},
       {"a value that never ends",
        "\xFF\x00\x00"
        "5\0A"s +
