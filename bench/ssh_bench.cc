@@ -299,8 +299,8 @@ void BM_ZmodemDownload(benchmark::State& state) {
   WorkDir mine;
   varx::RealClock clock;
   varx::TcpModemSettings settings;
-  settings.listeners = {{varx::ListenerSpec::Kind::kTelnet, "127.0.0.1:0"},
-                        {varx::ListenerSpec::Kind::kSsh, "127.0.0.1:0"}};
+  settings.listeners = {{varx::ListenerEntry::Kind::kTelnet, "127.0.0.1:0"},
+                        {varx::ListenerEntry::Kind::kSsh, "127.0.0.1:0"}};
   settings.ssh.keyDirectory = work.path();
   varx::TcpModem modem(clock, settings);
   if (modem.open() != 0) {

@@ -116,12 +116,12 @@ class Reader {
       return;
     const std::string& address = words[2];
     std::string host, service;
-    ListenerSpec listener{ListenerSpec::Kind::kTelnet, address};
+    ListenerEntry listener{ListenerEntry::Kind::kTelnet, address};
     bool serial = sameIgnoringCase(words[1], "serial");
     if (sameIgnoringCase(words[1], "ssh")) {
-      listener.kind = ListenerSpec::Kind::kSsh;
+      listener.kind = ListenerEntry::Kind::kSsh;
     } else if (sameIgnoringCase(words[1], "web")) {
-      listener.kind = ListenerSpec::Kind::kWeb;
+      listener.kind = ListenerEntry::Kind::kWeb;
     } else if (!serial && !sameIgnoringCase(words[1], "tcp")) {
       warn("unknown kind of port " + words[1] + " (tcp, ssh, web or serial)");
       return;
@@ -134,7 +134,7 @@ class Reader {
     // Listeners add up; a serial device is the whole port.
     bool addsListener = !serial && slot.kind == PortEntry::Kind::kTcp;
     bool sameAddress = addsListener && std::any_of(slot.listeners.begin(), slot.listeners.end(),
-                                                   [&](const ListenerSpec& known) {
+                                                   [&](const ListenerEntry& known) {
                                                      return known.address == address;
                                                    });
     if ((slot.kind != PortEntry::Kind::kNone && !addsListener) || sameAddress)
@@ -298,7 +298,7 @@ PortSettings defaultPortSettings() {
   PortSettings settings;
   settings.ports[0].kind = PortEntry::Kind::kTcp;
   settings.ports[0].address = kDefaultAddress;
-  settings.ports[0].listeners.push_back({ListenerSpec::Kind::kTelnet, kDefaultAddress});
+  settings.ports[0].listeners.push_back({ListenerEntry::Kind::kTelnet, kDefaultAddress});
   return settings;
 }
 

@@ -24,7 +24,7 @@ struct PortEntry {
   // The first listener's HOST:PORT, or the serial device.
   std::string address;
   // The TCP modem's ways in, one for each #COMn tcp, ssh or web line.
-  std::vector<ListenerSpec> listeners;
+  std::vector<ListenerEntry> listeners;
   bool telnet = true;
   long connectSpeed = 9600;
   CharsetChoice charset = CharsetChoice::kAuto;

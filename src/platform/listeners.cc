@@ -7,16 +7,17 @@
 
 namespace varx {
 
-std::unique_ptr<Listener> makeListener(const ListenerSpec& spec, const TcpModemSettings& settings) {
-  switch (spec.kind) {
-    case ListenerSpec::Kind::kSsh:
-      return std::make_unique<SshListener>(spec.address, settings.charset, settings.ssh);
-    case ListenerSpec::Kind::kWeb:
-      return std::make_unique<WebListener>(spec.address, settings.web);
-    case ListenerSpec::Kind::kTelnet:
+std::unique_ptr<Listener> makeListener(const ListenerEntry& entry,
+                                       const TcpModemSettings& settings) {
+  switch (entry.kind) {
+    case ListenerEntry::Kind::kSsh:
+      return std::make_unique<SshListener>(entry.address, settings.charset, settings.ssh);
+    case ListenerEntry::Kind::kWeb:
+      return std::make_unique<WebListener>(entry.address, settings.web);
+    case ListenerEntry::Kind::kTelnet:
       break;
   }
-  return std::make_unique<TelnetListener>(spec.address, settings.telnet, settings.charset);
+  return std::make_unique<TelnetListener>(entry.address, settings.telnet, settings.charset);
 }
 
 }  // namespace varx

@@ -72,9 +72,9 @@ bool looksLikePhoneNumber(std::string_view text) {
 TcpModem::TcpModem(Clock& clock, TcpModemSettings settings)
     : clock_(clock), settings_(std::move(settings)), policy_(settings_.limits) {
   if (settings_.listeners.empty())
-    settings_.listeners.push_back({ListenerSpec::Kind::kTelnet, settings_.listenAddress});
-  for (const ListenerSpec& spec : settings_.listeners)
-    listeners_.push_back(makeListener(spec, settings_));
+    settings_.listeners.push_back({ListenerEntry::Kind::kTelnet, settings_.listenAddress});
+  for (const ListenerEntry& entry : settings_.listeners)
+    listeners_.push_back(makeListener(entry, settings_));
   stored_ = factoryProfile();
   // Ready for the board as it comes: numeric results, no echo, answer at
   // the first ring.

@@ -27,7 +27,7 @@ struct PhoneEntry {
 };
 
 // One way into the line.
-struct ListenerSpec {
+struct ListenerEntry {
   enum class Kind { kTelnet, kSsh, kWeb };
   Kind kind = Kind::kTelnet;
   // host:port ([v6]:port for IPv6).
@@ -65,7 +65,7 @@ struct TcpModemSettings {
   // The speed the CONNECT result code reports.
   long connectSpeed = 9600;
   std::vector<PhoneEntry> phoneBook;
-  std::vector<ListenerSpec> listeners;
+  std::vector<ListenerEntry> listeners;
   // Limits per caller's address.
   CallerLimits limits;
   CharsetChoice charset = CharsetChoice::kAuto;
@@ -74,7 +74,8 @@ struct TcpModemSettings {
 };
 
 // The listener for `spec`.
-std::unique_ptr<Listener> makeListener(const ListenerSpec& spec, const TcpModemSettings& settings);
+std::unique_ptr<Listener> makeListener(const ListenerEntry& entry,
+                                       const TcpModemSettings& settings);
 
 // The text a caller gets while the line is taken.
 inline constexpr std::string_view kBusyText = "\r\nThe line is busy. Please call again later.\r\n";

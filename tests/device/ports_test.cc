@@ -60,15 +60,15 @@ TEST(PortsVrx, APortHasSeveralListeners) {
             "Ports.vrx (9) Warning: #CHARSET wants auto, cp437 or utf8, not latin1\n");
   const PortEntry& com1 = settings.ports[0];
   ASSERT_EQ(com1.listeners.size(), 2u);
-  EXPECT_EQ(com1.listeners[0].kind, ListenerSpec::Kind::kTelnet);
-  EXPECT_EQ(com1.listeners[1].kind, ListenerSpec::Kind::kSsh);
+  EXPECT_EQ(com1.listeners[0].kind, ListenerEntry::Kind::kTelnet);
+  EXPECT_EQ(com1.listeners[1].kind, ListenerEntry::Kind::kSsh);
   EXPECT_EQ(com1.listeners[1].address, "127.0.0.1:2222");
   EXPECT_EQ(com1.charset, CharsetChoice::kUtf8);
   EXPECT_EQ(com1.hostKeys, (std::vector<std::string>{"keys/one", "/etc/board/two"}));
   const PortEntry& com2 = settings.ports[1];
   EXPECT_EQ(com2.kind, PortEntry::Kind::kTcp);
   ASSERT_EQ(com2.listeners.size(), 1u);
-  EXPECT_EQ(com2.listeners[0].kind, ListenerSpec::Kind::kSsh);
+  EXPECT_EQ(com2.listeners[0].kind, ListenerEntry::Kind::kSsh);
   EXPECT_EQ(com2.charset, CharsetChoice::kCp437);  // the default set before the ports
   EXPECT_TRUE(com2.hostKeys.empty());
 }

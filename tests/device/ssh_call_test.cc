@@ -33,8 +33,8 @@ const std::string& keyDirectory() {
 
 TcpModemSettings sshModem(CharsetChoice charset = CharsetChoice::kAuto) {
   TcpModemSettings settings;
-  settings.listeners = {{ListenerSpec::Kind::kTelnet, "127.0.0.1:0"},
-                        {ListenerSpec::Kind::kSsh, "127.0.0.1:0"}};
+  settings.listeners = {{ListenerEntry::Kind::kTelnet, "127.0.0.1:0"},
+                        {ListenerEntry::Kind::kSsh, "127.0.0.1:0"}};
   settings.ssh.keyDirectory = keyDirectory();
   settings.ssh.handshakeMs = 5000;
   settings.charset = charset;
