@@ -13,33 +13,13 @@
 namespace varx::test {
 namespace {
 
-constexpr std::uint8_t kF6 = 0x40;
-
 TEST(FirstSysop, RegistersAtTheConsoleAndTakesTheRightsInTheAccountEditor) {
   Scenario sc;
   LogRecord made;
   sc.script()
-      .expectConsole("Lobby>")
-      .console("L")
-      .expectConsole("initials")
-      .console("so;sysoppw\r")
-      .expectConsole("Enter as new user")
-      .console("Y")
-      .expectConsole("Is this OK")
-      .console("Y")
-      .expectConsole("your 'nym")
-      .console("Sysop\r")
-      .expectConsole("OK? (Y/N/A)")
-      .console("Y")
+      .registerAtConsole("so;sysoppw", "Sysop")
       .pause(2000)
-      .then([](Scenario& x) {
-        x.consoleKeys().pushKey({0, kF6});
-      })
-      .expectConsole("Privileged function:")
-      .console("U")
-      .expectConsole("who")
-      .console("Sysop\r")
-      .expectConsole("Change:")
+      .editAccountAtConsole("Sysop")
       .console("S")
       .expectConsole("Sysop Yes")
       .console("A")

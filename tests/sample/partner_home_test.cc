@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kF6 = 0x40;
 const fs::path kPartnerHome = fs::path(VARX_SOURCE_DIR) / "home-partner";
 constexpr const char* kSettingFiles[] = {"config.vrx", "ports.vrx", "nodes.vrx", "route.vrx",
                                          "cron.vrx"};
@@ -100,27 +99,9 @@ TEST_P(NodeAccounts, AreMadeAtTheConsole) {
   for (const std::string& name : rooms)
     fs::copy_file(shippedHome / name, sc.home().file(name), fs::copy_options::overwrite_existing);
   sc.script()
-      .expectConsole("Lobby>")
-      .console("L")
-      .expectConsole("initials")
-      .console(std::string(node.initials) + ";not-set\r")
-      .expectConsole("Enter as new user")
-      .console("Y")
-      .expectConsole("Is this OK")
-      .console("Y")
-      .expectConsole("your 'nym")
-      .console(std::string(node.name) + "\r")
-      .expectConsole("OK? (Y/N/A)")
-      .console("Y")
+      .registerAtConsole(std::string(node.initials) + ";not-set", node.name)
       .pause(2000)
-      .then([](Scenario& x) {
-        x.consoleKeys().pushKey({0, kF6});
-      })
-      .expectConsole("Privileged function:")
-      .console("U")
-      .expectConsole("who")
-      .console(std::string(node.name) + "\r")
-      .expectConsole("Change:")
+      .editAccountAtConsole(node.name)
       .console("O")
       .expectConsole("nOde Yes")
       .console("Q")

@@ -55,6 +55,33 @@ Script& Script::writeAndSave(const std::string& text) {
   return expect("Use an empty line to end.").send(text + "\r\r").expect("Entry command:").send("S");
 }
 
+Script& Script::registerAtConsole(const std::string& login, const std::string& name) {
+  return expectConsole("Lobby>")
+      .console("L")
+      .expectConsole("initials")
+      .console(login + "\r")
+      .expectConsole("Enter as new user")
+      .console("Y")
+      .expectConsole("Is this OK")
+      .console("Y")
+      .expectConsole("your 'nym")
+      .console(name + "\r")
+      .expectConsole("OK? (Y/N/A)")
+      .console("Y");
+}
+
+Script& Script::editAccountAtConsole(const std::string& name) {
+  constexpr std::uint8_t kF6 = 0x40;
+  return then([](Scenario& x) {
+           x.consoleKeys().pushKey({0, kF6});
+         })
+      .expectConsole("Privileged function:")
+      .console("U")
+      .expectConsole("who")
+      .console(name + "\r")
+      .expectConsole("Change:");
+}
+
 Scenario::Scenario(bool fromSample) : home_(fromSample) {
   board_ = std::make_unique<Board>(Platform{clock_, console_, line_, speaker_}, home_.path());
   clock_.onWait = [this] { step(); };

@@ -50,6 +50,11 @@ class Script {
   Script& startMailTo(const std::string& name);
   // The editor's text, once it asks for it, and Save.
   Script& writeAndSave(const std::string& text);
+  // At the console, from the Lobby's prompt: a new account registered with
+  // "initials;password" and the name `name`, taking every offered default.
+  Script& registerAtConsole(const std::string& login, const std::string& name);
+  // At the console: F6, then the account editor opened on `name`.
+  Script& editAccountAtConsole(const std::string& name);
 
  private:
   friend class Scenario;
