@@ -14,6 +14,9 @@ struct InputLayerState {
   bool consoleKeyPending = false;
   std::uint8_t pendingKey = 0;  // the console key looked at and kept
   std::uint32_t inputCount = 0;
+  // Words of output that may still go out before the next look for a key
+  // (the line's wordsPerLook); 0 looks at once.
+  int wordsBeforeLook = 0;
   // Shown in place of each typed character of a secret answer; 0 for none.
   std::uint8_t echoChar = 0;
   // The current prompt line, shown again after a chat.

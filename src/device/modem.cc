@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -464,9 +465,19 @@ bool keyWaiting(Board& board) {
          board.devices.line.received();
 }
 
+int wordsWithoutLook(const Board& board) {
+  return std::max(board.io.input.wordsBeforeLook - 1, 0);
+}
+
 bool keyWaitingBetweenWords(Board& board, bool pageFull) {
-  if (consoleKeyWaiting(board)) return true;
+  int& wordsBeforeLook = board.io.input.wordsBeforeLook;
+  if (!pageFull && wordsBeforeLook > 1) {
+    --wordsBeforeLook;
+    return false;
+  }
   const SessionFlags& flags = board.caller.flags;
+  wordsBeforeLook = flags.onLine ? board.devices.line.wordsPerLook() : 1;
+  if (consoleKeyWaiting(board)) return true;
   if (!flags.onLine) return false;
   Line::Look look = board.devices.line.look();
   if (!flags.consoleMode && look.received) return true;

@@ -53,8 +53,12 @@ bool keyWaiting(Board& board);
 // keyWaiting() for the check between two words of output: the line is asked
 // once for a key and for the carrier, and a caller who has gone is noticed
 // (output to one would otherwise run to its end); not while the page is
-// full, when the More prompt asks anyway.
+// full, when the More prompt asks anyway. On a line that answers more than
+// one word per look, the words between two looks find nothing waiting.
 bool keyWaitingBetweenWords(Board& board, bool pageFull);
+// How many checks between words to come find nothing waiting without a
+// look at the console or the line.
+int wordsWithoutLook(const Board& board);
 void goOnLine(Board& board);
 void carrierLoss(Board& board);
 // A result line from the modem, without its line end.

@@ -463,6 +463,10 @@ Line::Look PortLine::look() {
   Line* line = current();
   return line != nullptr ? line->look() : Look{};
 }
+int PortLine::wordsPerLook() {
+  Line* line = current();
+  return line != nullptr ? line->wordsPerLook() : 1;
+}
 bool PortLine::ring() {
   Line* line = current();
   return line != nullptr && line->ring();

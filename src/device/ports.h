@@ -92,6 +92,7 @@ class PortLine final : public Line {
   bool carrier() override;
   bool ring() override;
   Look look() override;
+  int wordsPerLook() override;
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;

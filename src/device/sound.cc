@@ -230,9 +230,14 @@ void playBackgroundMusic(Board& board, std::string_view music) {
   serviceBackgroundMusic(board);
 }
 
+bool backgroundMusicPlaying(const Board& board) {
+  const SoundState& sound = board.devices.sound;
+  return sound.sounding || !sound.background.empty();
+}
+
 void serviceBackgroundMusic(Board& board) {
   SoundState& sound = board.devices.sound;
-  if (!sound.sounding && sound.background.empty()) return;
+  if (!backgroundMusicPlaying(board)) return;
   std::int64_t now = board.devices.clock.millis();
   if (sound.sounding && now < sound.soundingUntil) return;
   if (sound.sounding) {

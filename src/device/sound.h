@@ -20,6 +20,8 @@ void playBackgroundMusic(Board& board, std::string_view music);
 // Starts the next background note once the one sounding has run out; the
 // waits of the board call it.
 void serviceBackgroundMusic(Board& board);
+// A background note sounds or waits: serviceBackgroundMusic has work.
+bool backgroundMusicPlaying(const Board& board);
 // Milliseconds until the sounding background note runs out; -1 when none.
 int backgroundMusicDueMs(Board& board);
 // Waits until the background tune has sounded to its end.

@@ -236,6 +236,8 @@ bool waitsForACall(const Board& board) {
 void sleepUntilDue(Board& board, bool watchLine) {
   board.devices.line.flush();
   board.devices.console.refresh();
+  // Output after a wait looks for keys at its first word.
+  board.io.input.wordsBeforeLook = 0;
   if (watchLine && waitsForACall(board)) board.devices.line.readyForCall();
   std::vector<pollfd>& fds = board.io.input.pollFds;
   fds.clear();

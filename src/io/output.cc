@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -195,23 +196,122 @@ void putRun(Board& board, std::string_view run) {
   out.lastChar = static_cast<std::uint8_t>(run.back());
 }
 
-// A word of printable ASCII that goes out as it is: no wrap before it,
-// nothing in it to translate, change the case of, capture, wrap or break a
-// paragraph at. What putWord would do to each character is one run.
-bool plainWord(const Board& board, std::string_view word) {
+// Words may go out as they are: nothing to translate, change the case of or
+// capture.
+bool plainOutput(const Board& board) {
   const OutputLayerState& out = board.io.output;
-  if (word.empty() || out.capturing || out.alternatingCase || board.caller.session.upperCase)
-    return false;
+  return !out.capturing && !out.alternatingCase && !board.caller.session.upperCase;
+}
+
+// A word of printable ASCII that goes out as it is at `column` after
+// `lastChar`: no wrap before it, nothing in it to wrap or break a paragraph
+// at. What putWord would do to each character is one run.
+bool plainWordAt(std::string_view word, int column, std::uint8_t lastChar, int width) {
+  if (word.empty()) return false;
   int blanks = 0;
   for (char c : word) {
     if (c < ' ' || c > '~') return false;
     blanks += c == ' ';
   }
-  const int width = board.caller.session.screenWidth;
   const int size = static_cast<int>(word.size());
   // wordEnd() of such a word, and the whole word within the width.
-  if (out.column + size - blanks >= width || out.column + size - 1 > width) return false;
-  return !(out.lastChar == kNewline && word.front() == ' ');
+  if (column + size - blanks >= width || column + size - 1 > width) return false;
+  return !(lastChar == kNewline && word.front() == ' ');
+}
+
+bool plainWord(const Board& board, std::string_view word) {
+  const OutputLayerState& out = board.io.output;
+  return plainOutput(board) &&
+         plainWordAt(word, out.column, out.lastChar, board.caller.session.screenWidth);
+}
+
+// How many words may go out before the check between words could do more
+// than count them: a tune playing in the background is served between any
+// two words, and outside normal output one word at a time keeps it simple.
+int wordsWithoutCheck(const Board& board) {
+  if (backgroundMusicPlaying(board)) return 1;
+  switch (board.caller.flags.outputState) {
+    case kOutputUninterruptible:
+      return INT_MAX;  // the check returns at once
+    case kOutputNormal:
+      return wordsWithoutLook(board) + 1;
+    default:
+      return 1;
+  }
+}
+
+// The size of the word at the start of `text`, as `nextWord` splits it, and
+// its blanks; size 0 when the word is not all printable ASCII. The splitter
+// is asked only where a word ends at something else (a line end, a code).
+struct PlainWord {
+  std::size_t size = 0;
+  int blanks = 0;
+};
+
+PlainWord plainWordOf(std::string_view text, WordSplitter nextWord) {
+  const std::size_t n = std::min(text.size(), kWordSize);
+  std::size_t i = 0;
+  while (i < n && text[i] == ' ') ++i;
+  const std::size_t leading = i;
+  while (i < n && text[i] > ' ' && text[i] <= '~') ++i;
+  const std::size_t body = i;
+  while (i < n && text[i] == ' ') ++i;
+  PlainWord word{i, static_cast<int>(leading + i - body)};
+  if (i < text.size() && (i == n || text[i] <= ' ' || text[i] > '~') && nextWord(text) != i)
+    word.size = 0;
+  return word;
+}
+
+// The word goes out at `column` without a wrap, all of it within the width.
+bool fitsAt(PlainWord word, int column, int width) {
+  const int size = static_cast<int>(word.size);
+  return column + size - word.blanks < width && column + size - 1 <= width;
+}
+
+// The next newLine would fill the page and stop for the More prompt.
+bool pageEndsAtNextLine(const Board& board) {
+  const int lines = board.caller.session.screenLines;
+  return lines != 0 && board.caller.flags.outputState == kOutputNormal &&
+         board.io.output.pageLines + 1 >= lines;
+}
+
+// Puts out at once the leading words of `text` (as `nextWord` splits them)
+// that putWord would each put out as a plain run, wrapped to the next line
+// where putWord would wrap them, as many as go out before the check between
+// words has anything to look at, and counts the checks between them as
+// done. The bytes put out; 0 when the first word is not plain. The check
+// after the last word is the caller's.
+std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter nextWord) {
+  setRouting(board);
+  if (!plainOutput(board)) return 0;
+  const int width = board.caller.session.screenWidth;
+  const int most = wordsWithoutCheck(board);
+  int column = board.io.output.column;
+  std::size_t runStart = 0;
+  std::size_t taken = 0;
+  int words = 0;
+  for (; words < most && taken < text.size(); ++words) {
+    PlainWord word = plainWordOf(text.substr(taken), nextWord);
+    if (word.size == 0) break;
+    if (taken == runStart && board.io.output.lastChar == kNewline && text[taken] == ' ') break;
+    if (!fitsAt(word, column, width)) {
+      // Only the wrap before a word that then fits its new line.
+      const int size = static_cast<int>(word.size);
+      if (column + size - word.blanks < width || !fitsAt(word, 1, width) ||
+          pageEndsAtNextLine(board))
+        break;
+      if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart));
+      newLine(board);
+      column = 1;
+      runStart = taken;
+    }
+    column += static_cast<int>(word.size);
+    taken += word.size;
+  }
+  if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart));
+  if (words > 0 && board.caller.flags.outputState == kOutputNormal)
+    board.io.input.wordsBeforeLook -= words - 1;
+  return taken;
 }
 
 // Index just past a sound string that a caller without sound skips: up to
@@ -392,15 +492,22 @@ void putWord(Board& board, std::string_view word) {
   }
 }
 
-void putText(Board& board, std::string_view text) {
+void putWords(Board& board, std::string_view text, WordSplitter nextWord) {
   while (!text.empty()) {
     std::uint8_t state = board.caller.flags.outputState;
     if (state != kOutputNormal && state != kOutputJump && state != kOutputUninterruptible) return;
-    std::size_t n = nextWordLength(text);
-    putWord(board, text.substr(0, n));
+    std::size_t n = putPlainWords(board, text, nextWord);
+    if (n == 0) {
+      n = nextWord(text);
+      putWord(board, text.substr(0, n));
+    }
     text.remove_prefix(n);
     if (checkPause(board)) return;
   }
+}
+
+void putText(Board& board, std::string_view text) {
+  putWords(board, text, nextWordLength);
 }
 
 void printText(Board& board, const char* fmt, ...) {

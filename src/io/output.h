@@ -2,6 +2,7 @@
 // file through these functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,14 @@ void setRouting(Board& board);
 void putChar(Board& board, std::uint8_t c);
 void newLine(Board& board);
 void putWord(Board& board, std::string_view word);
+// Splits off the next word of a text: the length of its first word.
+using WordSplitter = std::size_t (*)(std::string_view text);
+// Shows a text a word at a time, `nextWord` telling where words end, with
+// the check for a key between words, while output runs (normal, jump or
+// uninterruptible); the rest is dropped when the check says stop.
+void putWords(Board& board, std::string_view text, WordSplitter nextWord);
+// putWords with words of leading blanks, the non-blank run and trailing
+// blanks, at most 256 characters.
 void putText(Board& board, std::string_view text);
 
 // Formats into a 256-byte buffer and shows it with putText.

@@ -92,11 +92,6 @@ std::size_t nextWord(std::string_view text) {
   return i;
 }
 
-bool outputRunning(const Board& board) {
-  std::uint8_t state = board.caller.flags.outputState;
-  return state == kOutputNormal || state == kOutputJump || state == kOutputUninterruptible;
-}
-
 // The file of a file-linked message, as this machine names it.
 void showLinkedFile(Board& board, std::string_view linked) {
   std::optional<std::string> mapped = mapDosPath(linked, board.settings.drives);
@@ -254,12 +249,7 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
 }
 
 void showMessageText(Board& board, std::string_view text) {
-  while (!text.empty() && outputRunning(board)) {
-    std::size_t n = nextWord(text);
-    putWord(board, text.substr(0, n));
-    text.remove_prefix(n);
-    if (checkPause(board)) return;
-  }
+  putWords(board, text, nextWord);
 }
 
 ShownMessage showMessageNumber(Board& board, std::uint32_t number, const DisplayOptions& options) {

@@ -63,6 +63,11 @@ class Line {
     bool carrier = false;
   };
   virtual Look look() { return {received(), carrier()}; }
+  // How many of those looks between words one real look stands for. A line
+  // whose output runs far ahead of the caller (a socket) answers more than
+  // one, so that a screen of text asks it once a line or so, not once a
+  // word; a line that may drain at the caller's speed answers 1.
+  virtual int wordsPerLook() { return 1; }
 
   // Pushes queued output to the far side. The board calls this before it
   // waits, so that a screen of text leaves in a few writes.
@@ -125,6 +130,7 @@ class FakeLine final : public Line {
   void flush() override;
   int nextWakeMs() override { return wakeInMs; }
   CallFacts callFacts() const override { return facts; }
+  int wordsPerLook() override { return lookEvery; }
 
   // The caller's side.
   void type(std::string_view text);
@@ -157,6 +163,8 @@ class FakeLine final : public Line {
   int wakeInMs = -1;
   // What callFacts answers.
   CallFacts facts;
+  // What wordsPerLook answers.
+  int lookEvery = 1;
 
  private:
   bool open_ = false;

@@ -107,6 +107,7 @@ class TcpModem final : public Line {
   bool carrier() override;
   bool ring() override;
   Look look() override;
+  int wordsPerLook() override;
   void flush() override;
   void addPollFds(std::vector<pollfd>& fds) override;
   int nextWakeMs() override;

@@ -27,6 +27,13 @@ Line::Look TcpModem::look() {
   return {toBoardAt_ < toBoard_.size(), current_.dcdMode == 0 || connected()};
 }
 
+// The caller's keys come through a socket that is read at most once a
+// millisecond, and the board's output is far ahead of the caller anyway:
+// sixteen words (a line of text) between looks cannot be told from one.
+int TcpModem::wordsPerLook() {
+  return state_ == State::kOnline ? 16 : 1;
+}
+
 bool TcpModem::ring() {
   pump();
   return state_ == State::kRinging && clock_.millis() < ringUntil_;

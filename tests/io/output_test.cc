@@ -277,6 +277,61 @@ TEST_F(Output, UninterruptibleOutputLeavesKeysAlone) {
   EXPECT_TRUE(io.line.received());
 }
 
+// A line that is looked at once in sixteen words gets the same bytes and
+// the same screen as one looked at every word: words between looks go out
+// together, wrapped and paged as one at a time would be.
+TEST(OutputBetweenLooks, TextIsTheSameWhateverTheLineLooksEvery) {
+  const std::string texts[] = {
+      "The meeting of the users' group moves to the library on Thursday, at seven. "
+      "Bring the minutes of the last one.\n Coffee is on the club, cake is not. "
+      "Directions follow in another message, as soon as somebody writes them down.",
+      "aaaa bbbb cccc ddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo",
+      "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz x",
+      "words   with    runs     of      blanks       that        pass         lines",
+      "one\ntwo\n three\n\nfour \x01"
+      "cfive six\x01"
+      "0 seven\teight nine ten eleven",
+      "\xb3graphics\xb3 and caf\x82 among plain words of every length: a bb ccc dddd",
+  };
+  for (int width : {10, 20, 40, 79}) {
+    for (int lines : {0, 3}) {
+      for (const std::string& text : texts) {
+        std::string sent[2], screen[2];
+        for (int i = 0; i < 2; ++i) {
+          IoBoard io;
+          io.line.lookEvery = i == 0 ? 1 : 16;
+          io.board.caller.session.screenWidth = static_cast<std::uint8_t>(width);
+          io.board.caller.session.screenLines = static_cast<std::uint8_t>(lines);
+          io.board.caller.session.ansi = true;
+          io.eachWait = [&io] { io.line.type("\r"); };
+          for (int repeat = 0; repeat < 3; ++repeat) putText(io.board, text);
+          sent[i] = io.sent();
+          screen[i] = io.screen();
+        }
+        EXPECT_EQ(sent[1], sent[0]) << width << " " << lines << " " << text;
+        EXPECT_EQ(screen[1], screen[0]) << width << " " << lines << " " << text;
+      }
+    }
+  }
+}
+
+// A key waiting is seen at the look that is due: at once after a wait, else
+// once the words the last look stood for have gone out.
+TEST(OutputBetweenLooks, AKeyIsSeenAtTheNextLook) {
+  for (int due : {0, 1, 2, 7, 15, 16}) {
+    IoBoard io;
+    io.line.lookEvery = 16;
+    io.board.io.input.wordsBeforeLook = due;
+    io.line.type("S");
+    // Stored line ends among the blanks: words that do not go out as plain
+    // runs come between the ones that do.
+    putText(io.board, "1 2 3\n4 5 6 7\n8 9 10 11 12\n13 14 15 16 17\n18 19 20");
+    std::string shown;
+    for (int word = 1; word <= std::max(due, 1); ++word) shown += std::to_string(word) + " ";
+    EXPECT_EQ(io.sent(), shown) << due;
+  }
+}
+
 TEST_F(Output, RoutingFollowsStateEchoModeAndConsoleMode) {
   struct Case {
     std::uint8_t state, echo, consoleMode, onLine;
