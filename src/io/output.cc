@@ -72,17 +72,59 @@ void toModem(Board& board, std::uint8_t c) {
   if (modemOn(board)) modemWrite(board, c);
 }
 
+// The most bytes a line end takes: CR, the nulls (a byte) and LF.
+constexpr std::size_t kLineEndSize = 2 + UINT8_MAX;
+
 // Carriage return, the caller's nulls, and a linefeed when the caller wants
-// one, written as one run.
-void modemLineEnd(Board& board) {
-  if (!modemOn(board)) return;
-  std::array<std::uint8_t, 2 + UINT8_MAX> end;  // nulls is a byte
+// one, into `end`; their count.
+std::size_t lineEndBytes(const Board& board, std::uint8_t* end) {
   std::size_t n = 0;
   end[n++] = '\r';
   for (int i = 0; i < board.caller.session.nulls; ++i) end[n++] = 0;
   if (board.caller.session.linefeeds) end[n++] = '\n';
-  modemWrite(board, std::span(end.data(), n));
+  return n;
 }
+
+// A line end, written as one run.
+void modemLineEnd(Board& board) {
+  if (!modemOn(board)) return;
+  std::array<std::uint8_t, kLineEndSize> end;
+  modemWrite(board, std::span(end.data(), lineEndBytes(board, end.data())));
+}
+
+// Bytes for the caller gathered while words go out together, written as one
+// run: the same bytes in the same order as writing each piece.
+class ModemRun {
+ public:
+  explicit ModemRun(Board& board) : board_(board) {}
+  ModemRun(const ModemRun&) = delete;
+  ModemRun& operator=(const ModemRun&) = delete;
+  ~ModemRun() { flush(); }
+
+  void add(std::string_view bytes) {
+    if (size_ + bytes.size() > buffer_.size()) flush();
+    if (bytes.size() > buffer_.size()) {
+      modemWrite(board_,
+                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+      return;
+    }
+    std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += bytes.size();
+  }
+  void addLineEnd() {
+    if (size_ + kLineEndSize > buffer_.size()) flush();
+    size_ += lineEndBytes(board_, buffer_.data() + size_);
+  }
+  void flush() {
+    if (size_ > 0) modemWrite(board_, std::span(buffer_.data(), size_));
+    size_ = 0;
+  }
+
+ private:
+  Board& board_;
+  std::array<std::uint8_t, 4096> buffer_;
+  std::size_t size_ = 0;
+};
 
 void tabOut(Board& board) {
   OutputLayerState& out = board.io.output;
@@ -184,14 +226,19 @@ std::size_t plainRun(const Board& board, std::string_view text) {
   return n;
 }
 
-// A plain run to the console, the printer and the caller.
-void putRun(Board& board, std::string_view run) {
+// A plain run to the console, the printer and the caller (through `staged`
+// when given).
+void putRun(Board& board, std::string_view run, ModemRun* staged = nullptr) {
   OutputLayerState& out = board.io.output;
   if (out.consoleOutput) consoleWritePrintable(board, run);
   if (out.printerOn && out.printerFile != nullptr)
     std::fwrite(run.data(), 1, run.size(), out.printerFile);
-  if (modemOn(board))
-    modemWrite(board, std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+  if (modemOn(board)) {
+    if (staged != nullptr)
+      staged->add(run);
+    else
+      modemWrite(board, std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+  }
   out.column += static_cast<int>(run.size());
   out.lastChar = static_cast<std::uint8_t>(run.back());
 }
@@ -268,6 +315,29 @@ bool fitsAt(PlainWord word, int column, int width) {
   return column + size - word.blanks < width && column + size - 1 <= width;
 }
 
+// A line end on the console and the printer; the caller's is the caller's.
+void endLineOffModem(Board& board) {
+  OutputLayerState& out = board.io.output;
+  out.column = 1;
+  if (out.consoleOutput) consoleWrite(board, '\n');
+  if (out.printerOn && out.printerFile != nullptr) std::fputc('\n', out.printerFile);
+  out.lastChar = ' ';
+}
+
+// Counts a line of the page; the line that fills it stops for the More
+// prompt.
+void countPageLine(Board& board) {
+  OutputLayerState& out = board.io.output;
+  SessionFlags& flags = board.caller.flags;
+  if (board.caller.session.screenLines == 0 || flags.outputState != kOutputNormal) {
+    out.pageLines = 0;
+  } else if (++out.pageLines >= board.caller.session.screenLines) {
+    flags.outputState = kOutputPageFull;
+    checkPause(board);
+    out.pageLines = 0;
+  }
+}
+
 // The next newLine would fill the page and stop for the More prompt.
 bool pageEndsAtNextLine(const Board& board) {
   const int lines = board.caller.session.screenLines;
@@ -287,6 +357,7 @@ std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter next
   const int width = board.caller.session.screenWidth;
   const int most = wordsWithoutCheck(board);
   int column = board.io.output.column;
+  ModemRun modem(board);
   std::size_t runStart = 0;
   std::size_t taken = 0;
   int words = 0;
@@ -300,15 +371,19 @@ std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter next
       if (column + size - word.blanks < width || !fitsAt(word, 1, width) ||
           pageEndsAtNextLine(board))
         break;
-      if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart));
-      newLine(board);
+      // newLine, with the routing as it is and a page that goes on.
+      if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart), &modem);
+      if (modemOn(board)) modem.addLineEnd();
+      endLineOffModem(board);
+      countPageLine(board);
       column = 1;
       runStart = taken;
     }
     column += static_cast<int>(word.size);
     taken += word.size;
   }
-  if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart));
+  if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart), &modem);
+  modem.flush();
   if (words > 0 && board.caller.flags.outputState == kOutputNormal)
     board.io.input.wordsBeforeLook -= words - 1;
   return taken;
@@ -437,22 +512,11 @@ void putChar(Board& board, std::uint8_t c) {
 }
 
 void newLine(Board& board) {
-  OutputLayerState& out = board.io.output;
-  out.column = 1;
+  board.io.output.column = 1;
   setRouting(board);
   modemLineEnd(board);
-  if (out.consoleOutput) consoleWrite(board, '\n');
-  if (out.printerOn && out.printerFile != nullptr) std::fputc('\n', out.printerFile);
-  out.lastChar = ' ';
-
-  SessionFlags& flags = board.caller.flags;
-  if (board.caller.session.screenLines == 0 || flags.outputState != kOutputNormal) {
-    out.pageLines = 0;
-  } else if (++out.pageLines >= board.caller.session.screenLines) {
-    flags.outputState = kOutputPageFull;
-    checkPause(board);
-    out.pageLines = 0;
-  }
+  endLineOffModem(board);
+  countPageLine(board);
 }
 
 void putWord(Board& board, std::string_view word) {
