@@ -15,8 +15,7 @@ bool validHall(int hall) {
 
 bool isGroupMember(const Board& board, int group) {
   if (group < 0 || group >= kMaxGroups) return false;
-  const GroupRecord& record = board.store.groupTable[group];
-  return record.inUse && board.caller.logBuf.groupGen[group] == record.gen;
+  return isMemberOf(board.store.groupTable[group], board.caller.logBuf.groupGen[group]);
 }
 
 bool inThisHall(const Board& board, int room) {

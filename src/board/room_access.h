@@ -2,12 +2,20 @@
 // the tables in memory (roomTab, the hall and group tables, logBuf).
 #pragma once
 
+#include <cstdint>
+
+#include "board/records.h"
+
 namespace varx {
 
 class Board;
 
-// The current user belongs to group `group`: the entry holds the slot's gen
-// and the group is in use.
+// A user whose entry for a group holds `userGen` belongs to it: the entry
+// holds the slot's gen and the group is in use.
+inline bool isMemberOf(const GroupRecord& group, std::uint8_t userGen) {
+  return group.inUse && userGen == group.gen;
+}
+// The current user belongs to group `group`.
 bool isGroupMember(const Board& board, int group);
 
 bool inThisHall(const Board& board, int room);

@@ -49,9 +49,11 @@ MessageReader currentReader(const Board& board, std::uint16_t onlyGroup) {
   reader.sysop = board.caller.session.sysop;
   reader.nameHash = nameHash(board.caller.logBuf.name.view());
   reader.onlyGroup = onlyGroup;
-  for (int g = 0; g < kMaxGroups; ++g)
-    if (isGroupMember(board, g))
-      reader.groups[reader.groupCount++] = nameHash(board.store.groupTable[g].name.view());
+  for (int g = 0; g < kMaxGroups; ++g) {
+    const GroupRecord& group = board.store.groupTable[g];
+    if (isMemberOf(group, board.caller.logBuf.groupGen[g]))
+      reader.groups[reader.groupCount++] = nameHash(group.name.view());
+  }
   return reader;
 }
 

@@ -29,7 +29,7 @@ constexpr std::size_t kToBoardLimit = 4096;
 constexpr std::size_t kRoomLimit = 64 * 1024;
 constexpr std::size_t kQueueLimit = 1024 * 1024;
 // Output is encoded and written in chunks of this size.
-constexpr std::size_t kEncodeChunk = 16 * 1024;
+constexpr std::size_t kEncodeChunk = 64 * 1024;
 // Bytes read off one socket in one look at the line.
 constexpr std::size_t kReadBudget = 64 * 1024;
 constexpr std::int64_t kLongAgo = -1'000'000;
