@@ -1,6 +1,10 @@
 // Writing 100,000 messages of mixed sizes into a 4,999 KB ring, and
-// rebuilding the index of the full ring, beside cat reading msg.dat.
+// rebuilding the index of the full ring, beside cat reading msg.dat; and
+// the rebuild of a ring of 5,000 messages of a caller's size beside reading
+// the same msg.dat in 64 KB blocks.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <random>
@@ -87,5 +91,53 @@ void BM_CatMessageFile(benchmark::State& state) {
     if (std::system("cat msgs/msg.dat > /dev/null") != 0) state.SkipWithError("cat failed");
 }
 BENCHMARK(BM_CatMessageFile)->Unit(benchmark::kMillisecond);
+
+// 5,000 messages of 250 to 410 bytes with an author, as callers write them.
+void writeCallersMessages(Board& board) {
+  std::mt19937 random(330);
+  std::uniform_int_distribution<std::size_t> size(250, 410);
+  board.caller.flags.loggedIn = 1;
+  MessageBuffer& message = board.messages.msgBuf;
+  for (int i = 0; i < 5000; ++i) {
+    message.clear();
+    message.room = 0;
+    message.author = "Caller " + std::to_string(1 + i % 1000);
+    message.text.assign(size(random), 'x');
+    for (std::size_t j = 5; j < message.text.size(); j += 6) message.text[j] = ' ';
+    writeMessage(board, message);
+  }
+  board.caller.flags.loggedIn = 0;
+}
+
+void BM_RebuildCallersRing(benchmark::State& state) {
+  RingHome home;
+  bench::BenchBoard rig(home.path());
+  configureSystem(rig.board);
+  openDataFiles(rig.board);
+  writeCallersMessages(rig.board);
+  for (auto _ : state) rebuildMsgTab(rig.board, false);
+}
+BENCHMARK(BM_RebuildCallersRing)->Unit(benchmark::kMicrosecond);
+
+// The floor of the rebuild above: every byte of msg.dat read in 64 KB blocks.
+void BM_ReadCallersRing(benchmark::State& state) {
+  RingHome home;
+  std::string path;
+  {
+    bench::BenchBoard rig(home.path());
+    configureSystem(rig.board);
+    openDataFiles(rig.board);
+    writeCallersMessages(rig.board);
+    path = messageFilePath(rig.board);
+  }
+  std::vector<char> buffer(1 << 16);
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+  }
+}
+BENCHMARK(BM_ReadCallersRing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
