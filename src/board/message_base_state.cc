@@ -1,18 +1,15 @@
 #include "board/message_base_state.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace varx {
 
 void MessageBuffer::clearHeader() {
-  location = 0;
-  room = 0;
-  attribute = 0;
-  // Field by field, each clear of a size known here: the index walk clears
-  // a header for every message of the ring.
-  auto zero = [](auto&... fields) { (fields.raw().fill('\0'), ...); };
-  static_assert(kFieldLetters.size() == 21, "every field of a letter is cleared below");
-  zero(number, author, copyOf, date, title, surname, forward, group, roomName, sourceId, originNode,
-       originRegion, fieldQ, path, linkedFile, recipient, replyTo, destNode, destRegion, fieldq,
-       fieldp, hold);
+  static_assert(std::is_trivially_copyable_v<MessageHeader>);
+  // One clear of every byte: the index walk clears a header for every
+  // message of the ring.
+  std::memset(static_cast<void*>(static_cast<MessageHeader*>(this)), 0, sizeof(MessageHeader));
 }
 
 void MessageBuffer::clear() {

@@ -14,12 +14,10 @@ namespace varx {
 
 inline constexpr std::uint8_t kStartByte = 0xFF;
 
-// One message in memory. Each header field keeps at most its kept length;
-// longer values are cut when read.
-struct MessageBuffer {
-  static constexpr std::size_t kTextArea = 8192;
-
-  std::string text;  // at most kTextArea - 1 characters
+// The header of one message in memory. Each field keeps at most its kept
+// length; longer values are cut when read. Every byte of a cleared header
+// is zero, so it is cleared at once.
+struct MessageHeader {
   std::uint32_t location = 0;
   std::uint8_t room = 0;
   std::uint8_t attribute = 0;
@@ -46,6 +44,13 @@ struct MessageBuffer {
   FixedString<31> fieldq;        // q: network field, carried unchanged
   FixedString<129> fieldp;       // p: network field, carried unchanged
   FixedString<31> hold;          // X: "Y" problem user, "M" moderated room
+};
+
+// One message in memory: its header and its text.
+struct MessageBuffer : MessageHeader {
+  static constexpr std::size_t kTextArea = 8192;
+
+  std::string text;  // at most kTextArea - 1 characters
 
   bool isCopy() const { return !copyOf.empty(); }
   // Clears the number, room, attribute and every header field.

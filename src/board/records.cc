@@ -1,22 +1,34 @@
 #include "board/records.h"
 
 #include <algorithm>
+#include <array>
 
 #include "board/byte_codec.h"
 
 namespace varx {
 
+namespace {
+
+// The value each byte enters the hash with: a..z as A..Z, and the byte 255
+// as a sign-extended char did, all sixteen bits set.
+constexpr std::array<std::uint16_t, 256> kHashValues = [] {
+  std::array<std::uint16_t, 256> values{};
+  for (unsigned b = 0; b < 256; ++b)
+    values[b] = static_cast<std::uint16_t>(b == 0xFF              ? 0xFFFF
+                                           : b >= 'a' && b <= 'z' ? b - 'a' + 'A'
+                                                                  : b);
+  return values;
+}();
+
+}  // namespace
+
 std::uint16_t nameHash(std::string_view text) {
   std::uint16_t hash = 0;
-  int shift = 0;
-  for (char c : text) {
-    auto byte = static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<std::uint8_t>(text[i]);
     if (byte == 0) break;
-    // The byte 255 enters as a sign-extended char did: all sixteen bits set.
-    std::uint16_t value = byte == 0xFF ? 0xFFFF : byte;
-    if (byte >= 'a' && byte <= 'z') value = byte - 'a' + 'A';
-    hash ^= static_cast<std::uint16_t>(value << shift);
-    shift = (shift + 1) % 8;
+    // The shift runs 0 to 7 and starts again.
+    hash ^= static_cast<std::uint16_t>(kHashValues[byte] << (i % 8));
   }
   return hash;
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -183,85 +185,76 @@ void trimMsgTab(Board& board, std::uint32_t number) {
   dropSlots(board, drop, true);
 }
 
-// A message number as the ring holds it: decimal digits, not 0.
-bool validNumber(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
+// The number of a header as the ring holds it: decimal digits, not 0; 0
+// for any other number text.
+std::uint32_t validNumber(const MessageHeader& message) {
+  std::uint32_t value = 0;
+  const auto& text = message.number.raw();
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != 0; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
   }
-  return messageNumber(text) != 0;
-}
-
-// The next header with a usable number, found before `limit` bytes have
-// been read; damaged ones are passed over.
-bool readValidHeader(RingReader& reader, MessageBuffer& message, std::int64_t limit) {
-  while (reader.consumed() <= limit && readHeader(reader, message)) {
-    if (validNumber(message.number.view())) return true;
-  }
-  return false;
+  return value;
 }
 
 }  // namespace
 
 namespace {
-template <class Buffer>
-auto fieldOf(Buffer& m, char letter)
-    -> std::span<std::conditional_t<std::is_const_v<Buffer>, const char, char>> {
-  switch (letter) {
-    case 'A':
-      return m.author.raw();
-    case 'C':
-      return m.copyOf.raw();
-    case 'D':
-      return m.date.raw();
-    case 'N':
-      return m.title.raw();
-    case 'n':
-      return m.surname.raw();
-    case 'F':
-      return m.forward.raw();
-    case 'G':
-      return m.group.raw();
-    case 'R':
-      return m.roomName.raw();
-    case 'S':
-      return m.sourceId.raw();
-    case 'O':
-      return m.originNode.raw();
-    case 'o':
-      return m.originRegion.raw();
-    case 'Q':
-      return m.fieldQ.raw();
-    case 'P':
-      return m.path.raw();
-    case 'L':
-      return m.linkedFile.raw();
-    case 'T':
-      return m.recipient.raw();
-    case 'I':
-      return m.replyTo.raw();
-    case 'Z':
-      return m.destNode.raw();
-    case 'z':
-      return m.destRegion.raw();
-    case 'q':
-      return m.fieldq.raw();
-    case 'p':
-      return m.fieldp.raw();
-    case 'X':
-      return m.hold.raw();
-    default:
-      return {};
-  }
+
+// Where the field of a letter lies in a header.
+struct FieldPlace {
+  std::uint16_t offset = 0;
+  std::uint16_t size = 0;  // 0: the byte names no field
+};
+
+constexpr std::array<FieldPlace, 256> kFieldPlaces = [] {
+  std::array<FieldPlace, 256> places{};
+  auto place = [&places](char letter, std::size_t offset, std::size_t size) {
+    places[static_cast<std::uint8_t>(letter)] = {static_cast<std::uint16_t>(offset),
+                                                 static_cast<std::uint16_t>(size)};
+  };
+  place('A', offsetof(MessageHeader, author), sizeof(MessageHeader::author));
+  place('C', offsetof(MessageHeader, copyOf), sizeof(MessageHeader::copyOf));
+  place('D', offsetof(MessageHeader, date), sizeof(MessageHeader::date));
+  place('N', offsetof(MessageHeader, title), sizeof(MessageHeader::title));
+  place('n', offsetof(MessageHeader, surname), sizeof(MessageHeader::surname));
+  place('F', offsetof(MessageHeader, forward), sizeof(MessageHeader::forward));
+  place('G', offsetof(MessageHeader, group), sizeof(MessageHeader::group));
+  place('R', offsetof(MessageHeader, roomName), sizeof(MessageHeader::roomName));
+  place('S', offsetof(MessageHeader, sourceId), sizeof(MessageHeader::sourceId));
+  place('O', offsetof(MessageHeader, originNode), sizeof(MessageHeader::originNode));
+  place('o', offsetof(MessageHeader, originRegion), sizeof(MessageHeader::originRegion));
+  place('Q', offsetof(MessageHeader, fieldQ), sizeof(MessageHeader::fieldQ));
+  place('P', offsetof(MessageHeader, path), sizeof(MessageHeader::path));
+  place('L', offsetof(MessageHeader, linkedFile), sizeof(MessageHeader::linkedFile));
+  place('T', offsetof(MessageHeader, recipient), sizeof(MessageHeader::recipient));
+  place('I', offsetof(MessageHeader, replyTo), sizeof(MessageHeader::replyTo));
+  place('Z', offsetof(MessageHeader, destNode), sizeof(MessageHeader::destNode));
+  place('z', offsetof(MessageHeader, destRegion), sizeof(MessageHeader::destRegion));
+  place('q', offsetof(MessageHeader, fieldq), sizeof(MessageHeader::fieldq));
+  place('p', offsetof(MessageHeader, fieldp), sizeof(MessageHeader::fieldp));
+  place('X', offsetof(MessageHeader, hold), sizeof(MessageHeader::hold));
+  return places;
+}();
+
+template <class Header>
+auto fieldOf(Header& m, char letter)
+    -> std::span<std::conditional_t<std::is_const_v<Header>, const char, char>> {
+  FieldPlace place = kFieldPlaces[static_cast<std::uint8_t>(letter)];
+  auto* bytes =
+      reinterpret_cast<std::conditional_t<std::is_const_v<Header>, const char, char>*>(&m);
+  return {bytes + place.offset, place.size};
 }
+
 }  // namespace
 
 std::span<char> headerField(MessageBuffer& message, char letter) {
-  return fieldOf(message, letter);
+  return fieldOf<MessageHeader>(message, letter);
 }
 
 std::string_view headerValue(const MessageBuffer& message, char letter) {
-  std::span<const char> field = fieldOf(message, letter);
+  std::span<const char> field = fieldOf<const MessageHeader>(message, letter);
   if (field.empty()) return {};
   return std::string_view(field.data(), ::strnlen(field.data(), field.size()));
 }
@@ -305,6 +298,11 @@ void RingReader::renewBudget() {
 }
 
 bool RingReader::skipPast(std::uint8_t b) {
+  // A start byte most often follows the text before it at once.
+  if (next_ < end_ && block_[next_] == b) {
+    ++next_;
+    return true;
+  }
   for (;;) {
     if (next_ >= end_ && !refill()) return false;
     const std::uint8_t* from = block_.get() + next_;
@@ -386,11 +384,120 @@ void zapMsgFil(Board& board) {
   ring.length = std::max(ring.length, blocks * static_cast<std::int64_t>(kBlock));
 }
 
-bool readHeader(RingReader& reader, MessageBuffer& message) {
-  message.clearHeader();
-  if (!reader.skipPast(kStartByte)) return false;
-  message.location = static_cast<std::uint32_t>(reader.position() - 1);
-  reader.renewBudget();
+namespace {
+
+// Fields of a header that may hold a value: bit `letter - 'A'` for the
+// field of each letter.
+using FieldSet = std::uint64_t;
+constexpr FieldSet kEveryField = ~FieldSet{0};
+
+FieldSet fieldBit(std::uint8_t letter) {
+  return FieldSet{1} << (letter - 'A');
+}
+
+// Clears the number, room, attribute, location and the fields in `held`.
+void clearFields(MessageBuffer& message, FieldSet held) {
+  if (held == kEveryField) return message.clearHeader();
+  message.location = 0;
+  message.room = message.attribute = 0;
+  message.number.raw().fill('\0');
+  for (; held != 0; held &= held - 1) {
+    std::span<char> field = headerField(message, static_cast<char>('A' + std::countr_zero(held)));
+    std::memset(field.data(), 0, field.size());
+  }
+}
+
+// The high bit of every zero byte of `word`, and no other bit.
+std::uint64_t zeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The first NUL at or after `from`, or `end` when there is none before it.
+// Values are short: they are scanned a word at a time.
+const std::uint8_t* findNul(const std::uint8_t* from, const std::uint8_t* end) {
+  for (; end - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    if (std::uint64_t zeros = zeroBytes(word); zeros != 0) {
+      int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros)
+                                                           : std::countl_zero(zeros);
+      return from + bit / 8;
+    }
+  }
+  while (from < end && *from != 0) ++from;
+  return from;
+}
+
+// Copies `length` bytes of a value into its field, a word at a time when
+// `readable` bytes allow it; the bytes of the field past the value stay as
+// they are. The field has room for a word.
+void copyValue(char* field, const std::uint8_t* from, std::size_t length, std::size_t readable) {
+  if (length < 8 && readable >= 8) {
+    std::uint64_t word, kept;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(&kept, field, sizeof kept);
+    std::uint64_t value = length == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * length);
+    if constexpr (std::endian::native == std::endian::big)
+      value = ~(~std::uint64_t{0} >> (8 * length));
+    word = (word & value) | (kept & ~value);
+    std::memcpy(field, &word, sizeof word);
+    return;
+  }
+  if (length < 8) {
+    std::memcpy(field, from, length);
+    return;
+  }
+  for (std::size_t i = 0; i + 8 < length; i += 8) std::memcpy(field + i, from + i, 8);
+  std::memcpy(field + length - 8, from + length - 8, 8);
+}
+
+// Copies the NUL-terminated value at `from` into `field`, cut to what fits
+// before its terminator; nullptr when no NUL comes before `end`, else the
+// byte after the NUL.
+const std::uint8_t* takeValue(const std::uint8_t* from, const std::uint8_t* end,
+                              std::span<char> field) {
+  const std::uint8_t* nul = findNul(from, end);
+  if (nul == end) return nullptr;
+  if (!field.empty())
+    copyValue(field.data(), from, std::min(static_cast<std::size_t>(nul - from), field.size() - 1),
+              static_cast<std::size_t>(end - from));
+  return nul + 1;
+}
+
+// The header after the start byte, read in place from the bytes the reader
+// holds, as the byte-by-byte reading below would read it. False when the
+// header runs past them; then nothing was consumed, but `message` may hold
+// part of the header.
+bool readHeaderInBlock(RingReader& reader, MessageBuffer& message, FieldSet& held) {
+  std::span<const std::uint8_t> bytes = reader.unread();
+  const std::uint8_t* const begin = bytes.data();
+  const std::uint8_t* const end = begin + bytes.size();
+  if (bytes.size() < 2) return false;
+  message.room = begin[0];
+  message.attribute = begin[1];
+  const std::uint8_t* at = takeValue(begin + 2, end, message.number.raw());
+  while (at != nullptr && at < end) {
+    std::uint8_t c = *at++;
+    if (c == 'M') {
+      reader.consume(static_cast<std::size_t>(at - begin));
+      return true;
+    }
+    std::span<char> field = headerField(message, static_cast<char>(c));
+    if (!field.empty()) held |= fieldBit(c);
+    at = takeValue(at, end, field);
+    // The text of a file-linked message is the file; nothing after L is read.
+    // An unknown byte that is no letter ends the header after its value.
+    if (at != nullptr && (c == 'L' || (field.empty() && !isLetter(c)))) {
+      reader.consume(static_cast<std::size_t>(at - begin));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The same, reading byte by byte across blocks and the end of the file.
+bool readHeaderAcrossBlocks(RingReader& reader, MessageBuffer& message) {
   int room = reader.get();
   int attribute = reader.get();
   if (room < 0 || attribute < 0) return false;
@@ -411,6 +518,31 @@ bool readHeader(RingReader& reader, MessageBuffer& message) {
     if (!skipValue(reader)) return false;
     if (!isLetter(c)) return true;
   }
+}
+
+// Reads the header at the reader's place into `message`, whose fields
+// outside `held` are clear; `held` becomes the fields that may hold a value
+// now. A walk over many headers clears only what the header before set.
+bool readHeaderInto(RingReader& reader, MessageBuffer& message, FieldSet& held) {
+  clearFields(message, held);
+  held = 0;
+  if (!reader.skipPast(kStartByte)) return false;
+  auto location = static_cast<std::uint32_t>(reader.position() - 1);
+  message.location = location;
+  reader.renewBudget();
+  // Most headers lie inside the block read already.
+  if (readHeaderInBlock(reader, message, held)) return true;
+  message.clearHeader();
+  message.location = location;
+  held = kEveryField;
+  return readHeaderAcrossBlocks(reader, message);
+}
+
+}  // namespace
+
+bool readHeader(RingReader& reader, MessageBuffer& message) {
+  FieldSet held = kEveryField;
+  return readHeaderInto(reader, message, held);
 }
 
 bool readHeader(Board& board, MessageBuffer& message) {
@@ -521,6 +653,16 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
 
 namespace {
 
+// The next header with a usable number, found before `limit` bytes have
+// been read; damaged ones are passed over. 0 when none was found.
+std::uint32_t readValidHeader(RingReader& reader, MessageBuffer& message, FieldSet& held,
+                              std::int64_t limit) {
+  while (reader.consumed() <= limit && readHeaderInto(reader, message, held)) {
+    if (std::uint32_t number = validNumber(message); number != 0) return number;
+  }
+  return 0;
+}
+
 // Makes room in msgTab for message `number` met while walking the ring, and
 // says whether it is to be indexed. `skip` counts the older messages that
 // no longer fit below the table.
@@ -566,14 +708,15 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   std::fill(entries.begin(), entries.end(), none);
 
   RingReader reader(ring.file, ring.length, 0, 1 << 16);
-  if (!readValidHeader(reader, message, ring.length)) {
+  FieldSet held = kEveryField;
+  const std::uint32_t first = readValidHeader(reader, message, held, ring.length);
+  if (first == 0) {
     // Not one message in the ring: an empty base.
     config.msgTabBase = config.oldestMessage = config.newestMessage = 1;
     config.writePosition = 0;
     return;
   }
   ring.repairRooms = repairRooms;
-  const std::uint32_t first = messageNumber(message.number.view());
   // One turn of the ring after the first start byte: a damaged ring that
   // hides the first message still ends here.
   const std::int64_t turnEnd = reader.consumed() + ring.length;
@@ -586,8 +729,7 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   {
     ProgressBar bar(board, static_cast<long>(ring.length));
     std::uint64_t skip = 0;
-    while (readValidHeader(reader, message, turnEnd)) {
-      std::uint32_t number = messageNumber(message.number.view());
+    while (std::uint32_t number = readValidHeader(reader, message, held, turnEnd)) {
       if (number == first || reader.consumed() > turnEnd) break;
       ++count;
       bar.advance(static_cast<long>(std::min(reader.consumed(), ring.length)));

@@ -56,6 +56,11 @@ class RingReader {
   std::int64_t consumed() const { return consumedAtBlock_ + static_cast<std::int64_t>(next_); }
   // Allows one more turn of the ring from here.
   void renewBudget();
+  // The bytes of the current block not read yet, for reading in place; the
+  // turn's end is already applied.
+  std::span<const std::uint8_t> unread() const { return {block_.get() + next_, end_ - next_}; }
+  // Counts the first `n` bytes of unread() as read.
+  void consume(std::size_t n) { next_ += n; }
 
   static constexpr std::size_t kLargestBlock = 64 * 1024;
 

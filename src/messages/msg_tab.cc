@@ -34,6 +34,16 @@ void repairRoomFromMessage(Board& board, const MessageBuffer& message) {
   putRoom(board, message.room);
 }
 
+// The hash and the number of a field, read up to its terminator.
+template <std::size_t N>
+std::uint16_t fieldHash(const FixedString<N>& field) {
+  return nameHash(std::string_view(field.raw().data(), N));
+}
+template <std::size_t N>
+std::uint32_t fieldNumber(const FixedString<N>& field) {
+  return messageNumber(std::string_view(field.raw().data(), N));
+}
+
 MsgTabEntry emptySlot() {
   MsgTabEntry entry;
   entry.location = MsgTabEntry::kDeleted;
@@ -68,18 +78,18 @@ void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& messa
       !message.destNode.empty() &&
       ::strcasecmp(message.destNode.c_str(), board.settings.config.nodeName.c_str()) != 0;
   if (entry.mail)
-    entry.toHash = nameHash(message.recipient.view());
+    entry.toHash = fieldHash(message.recipient);
   else if (!message.group.empty())
-    entry.toHash = nameHash(message.group.view());
-  if (entry.netMail) entry.toHash = nameHash(message.destNode.view());
-  entry.authorHash = nameHash(message.author.view());
-  if (entry.mail) entry.forwardHash = nameHash(message.forward.view());
-  entry.sourceId = messageNumber(message.sourceId.view());
-  entry.originHash = nameHash(message.originNode.view());
+    entry.toHash = fieldHash(message.group);
+  if (entry.netMail) entry.toHash = fieldHash(message.destNode);
+  entry.authorHash = fieldHash(message.author);
+  if (entry.mail) entry.forwardHash = fieldHash(message.forward);
+  entry.sourceId = fieldNumber(message.sourceId);
+  entry.originHash = fieldHash(message.originNode);
   if (entry.copy) {
     // A copy of a later (or of the same) message is damage: it then counts
     // as a copy whose original has left the table.
-    std::uint32_t original = messageNumber(message.copyOf.view());
+    std::uint32_t original = fieldNumber(message.copyOf);
     std::uint32_t distance = original < number ? number - original : 0xFFFF;
     entry.copyDistance = static_cast<std::uint16_t>(std::min<std::uint32_t>(distance, 0xFFFF));
   }

@@ -133,6 +133,81 @@ TEST(ReadHeader, BlockEndsAnywhereReadTheSame) {
   }
 }
 
+// Headers read in place from a large block and byte by byte from the
+// smallest ones hold the same bytes in every field and end at the same
+// place, however the header is made.
+TEST(ReadHeader, InPlaceAndByteByByteReadTheSame) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string kLong(140, 'v');
+  const Case cases[] = {
+      {"a caller's message",
+       "\xFF\x04\x01"
+       "1234\0ACaller 12\0D1798000000\0RLobby\0MText\0"s},
+      {"values of every short length",
+       "\xFF\x00\x00"
+       "1\0A\0Ca\0Dab\0Nabc\0nabcd\0Fabcde\0Gabcdef\0"
+       "Rabcdefg\0Sabcdefgh\0Oabcdefghi\0M\0"s},
+      {"a field given twice",
+       "\xFF\x00\x00"
+       "5\0ABobby\0AAl\0TCarolyn-Ann\0TDi\0M\0"s},
+      {"values past their kept length",
+       "\xFF\x00\x00"s + kLong + "\0A"s + kLong + "\0P"s + kLong + "\0p"s + kLong + "\0M\0"s},
+      {"an unknown letter",
+       "\xFF\x00\x00"
+       "6\0Kjunk\0ABob\0M\0"s},
+      {"an unknown byte",
+       "\xFF\x00\x00"
+       "6\0ABob\0\x01junk\0TAlice\0M\0"s},
+      {"a linked file",
+       "\xFF\x00\x00"
+       "7\0Lreadme.txt\0TAlice\0M\0"s},
+      {"a start byte in a value",
+       "\xFF\x00\x00"
+       "8\0AB\xFFob\0M\0"s},
+      {"a zero where a letter belongs",
+       "\xFF\x00\x00"
+       "9\0ABob\0\0TAlice\0M\0"s},
+      {"a number without digits",
+       "\xFF\x00\x00"
+       "\0ABob\0M\0"s},
+      {"the next message where a letter belongs",
+       "\xFF\x00\x00"
+       "3\0ABob\0\xFF\x00\x00"
+       "4\0M\0"s},
+  };
+  auto same = [](const MessageBuffer& a, const MessageBuffer& b) {
+    bool fields = a.number.raw() == b.number.raw();
+    for (char letter : kFieldLetters) {
+      std::span<const char> x = headerField(const_cast<MessageBuffer&>(a), letter);
+      std::span<const char> y = headerField(const_cast<MessageBuffer&>(b), letter);
+      fields = fields && std::equal(x.begin(), x.end(), y.begin(), y.end());
+    }
+    return fields && a.location == b.location && a.room == b.room && a.attribute == b.attribute;
+  };
+  for (const Case& c : cases) {
+    // Ending at the end of the file, where a block read in place ends too,
+    // and across it.
+    const auto size = static_cast<std::int64_t>(c.bytes.size());
+    for (std::int64_t at : {2048 - size, 2048 - size / 2}) {
+      Ring r(2, 10);
+      auto head = static_cast<std::size_t>(2048 - at);
+      r.poke(at, c.bytes.substr(0, head));
+      if (c.bytes.size() > head) r.poke(0, c.bytes.substr(head));
+      MessageRing& ring = r.board().messages.msgFile;
+      RingReader inPlace(ring.file, ring.length, at, RingReader::kLargestBlock);
+      RingReader byteByByte(ring.file, ring.length, at, 1);
+      MessageBuffer a, b;
+      EXPECT_EQ(readHeader(inPlace, a), readHeader(byteByByte, b)) << c.name << " at " << at;
+      EXPECT_TRUE(same(a, b)) << c.name << " at " << at;
+      EXPECT_EQ(inPlace.position(), byteByByte.position()) << c.name << " at " << at;
+      EXPECT_EQ(inPlace.consumed(), byteByByte.consumed()) << c.name << " at " << at;
+    }
+  }
+}
+
 // Damage of every kind is read without a crash or a hang.
 TEST(ReadHeader, DamagedRingsEnd) {
   struct Case {
