@@ -37,7 +37,7 @@ void repairRoomFromMessage(Board& board, const MessageBuffer& message) {
 // The hash and the number of a field, read up to its terminator.
 template <std::size_t N>
 std::uint16_t fieldHash(const FixedString<N>& field) {
-  return nameHash(std::string_view(field.raw().data(), N));
+  return field.empty() ? 0 : nameHash(std::string_view(field.raw().data(), N));
 }
 template <std::size_t N>
 std::uint32_t fieldNumber(const FixedString<N>& field) {
