@@ -663,10 +663,52 @@ std::uint32_t readValidHeader(RingReader& reader, MessageBuffer& message, FieldS
   return 0;
 }
 
+// The table while the ring is walked. Slots are marked deleted only just
+// ahead of the slots being indexed, so that each slot is written once:
+// from `filled` on, what a slot holds does not count yet.
+class WalkedTable {
+ public:
+  explicit WalkedTable(Board& board) : board_(board), entries_(board.messages.msgTab.entries) {}
+
+  // Marks the slots below `end` deleted that are not yet.
+  void fillTo(std::size_t end) {
+    end = std::min(end, entries_.size());
+    if (end <= filled_) return;
+    MsgTabEntry none;
+    none.location = MsgTabEntry::kDeleted;
+    std::fill(entries_.begin() + static_cast<long>(filled_),
+              entries_.begin() + static_cast<long>(end), none);
+    filled_ = end;
+  }
+  void index(std::uint32_t number, const MessageBuffer& message) {
+    const std::uint32_t base = board_.settings.config.msgTabBase;
+    if (number >= base && number - base < entries_.size()) {
+      fillTo(number - base);
+      filled_ = std::max<std::size_t>(filled_, number - base + 1);
+    }
+    indexMessage(board_, number, message);
+  }
+  // The slots that count move up with the entries.
+  void raise(std::uint32_t count) {
+    raiseSlots(board_, count);
+    filled_ = std::min<std::size_t>(filled_ + count, entries_.size());
+  }
+  // Dropping moves the slots that do not count yet below slots that do.
+  void drop(std::uint32_t count) {
+    fillTo(entries_.size());
+    dropSlots(board_, count, false);
+  }
+
+ private:
+  Board& board_;
+  std::vector<MsgTabEntry>& entries_;
+  std::size_t filled_ = 0;
+};
+
 // Makes room in msgTab for message `number` met while walking the ring, and
 // says whether it is to be indexed. `skip` counts the older messages that
 // no longer fit below the table.
-bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
+bool placeWalkedMessage(Board& board, WalkedTable& table, RingReader& reader, std::uint32_t number,
                         std::uint64_t& skip) {
   ConfigRecord& config = board.settings.config;
   const std::uint64_t slots = config.nMessages;
@@ -675,9 +717,9 @@ bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
     std::uint64_t last = config.newestMessage - config.msgTabBase;
     std::uint64_t diff = config.msgTabBase - number;
     if (diff + last + 1 <= slots) {
-      raiseSlots(board, static_cast<std::uint32_t>(diff));
+      table.raise(static_cast<std::uint32_t>(diff));
     } else {
-      raiseSlots(board, slots > last + 1 ? static_cast<std::uint32_t>(slots - last - 1) : 0);
+      table.raise(slots > last + 1 ? static_cast<std::uint32_t>(slots - last - 1) : 0);
       skip = diff + last + 1 - slots;
     }
     config.oldestMessage = number;
@@ -687,7 +729,7 @@ bool placeWalkedMessage(Board& board, RingReader& reader, std::uint32_t number,
     setWritePosition(board, reader.position());
   }
   if (number >= config.msgTabBase && number - config.msgTabBase >= slots)
-    dropSlots(board, static_cast<std::uint32_t>(number - config.msgTabBase - slots + 1), false);
+    table.drop(static_cast<std::uint32_t>(number - config.msgTabBase - slots + 1));
   if (skip == 0) return true;
   --skip;
   return false;
@@ -703,15 +745,14 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
 
   consolePrint(board, "Building message table\n");
   ring.length = std::max<std::int64_t>(ring.file.size(), 0);
-  MsgTabEntry none;
-  none.location = MsgTabEntry::kDeleted;
-  std::fill(entries.begin(), entries.end(), none);
+  WalkedTable table(board);
 
   RingReader reader(ring.file, ring.length, 0, 1 << 16);
   FieldSet held = kEveryField;
   const std::uint32_t first = readValidHeader(reader, message, held, ring.length);
   if (first == 0) {
     // Not one message in the ring: an empty base.
+    table.fillTo(entries.size());
     config.msgTabBase = config.oldestMessage = config.newestMessage = 1;
     config.writePosition = 0;
     return;
@@ -721,7 +762,7 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   // hides the first message still ends here.
   const std::int64_t turnEnd = reader.consumed() + ring.length;
   config.msgTabBase = config.oldestMessage = config.newestMessage = first;
-  indexMessage(board, first, message);
+  table.index(first, message);
   skipValue(reader);
   setWritePosition(board, reader.position());
 
@@ -733,10 +774,11 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
       if (number == first || reader.consumed() > turnEnd) break;
       ++count;
       bar.advance(static_cast<long>(std::min(reader.consumed(), ring.length)));
-      if (placeWalkedMessage(board, reader, number, skip)) indexMessage(board, number, message);
+      if (placeWalkedMessage(board, table, reader, number, skip)) table.index(number, message);
     }
     bar.advance(static_cast<long>(ring.length));
   }
+  table.fillTo(entries.size());
   ring.repairRooms = false;
   consolePrint(board, " %lu total messages  %lu is highest\n", count,
                static_cast<unsigned long>(config.newestMessage));

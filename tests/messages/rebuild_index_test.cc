@@ -8,6 +8,7 @@
 #include "messages/ring_fixture.h"
 #include "store/data_files.h"
 #include "store/record_files.h"
+#include "support/numbered.h"
 
 namespace varx::test {
 namespace {
@@ -125,6 +126,59 @@ TEST(RebuildIndex, EqualsTheIndexKeptWhileWritingAcrossReadBlocks) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     std::mt19937 rng(seed);
     checkRebuildOfWrappedRing(seed, rng, 150, 3000, 2000);
+  }
+}
+
+// Whatever the table held before, every slot after the rebuild is what a
+// rebuild into a cleared table gives, the slots past the newest message
+// included (msg.tab holds them all): wrapped rings that grow the table
+// downward, rings with more messages than slots, and numbers that jump.
+TEST(RebuildIndex, NothingOfTheTableBeforeIsLeft) {
+  MsgTabEntry stale;
+  stale.location = 0x12345678;
+  stale.room = 7;
+  stale.copy = stale.mail = true;
+  stale.copyDistance = 1;
+  stale.authorHash = 0xBEEF;
+  MsgTabEntry none;
+  none.location = MsgTabEntry::kDeleted;
+  auto entryBytes = [](const std::vector<MsgTabEntry>& entries) {
+    std::vector<std::uint8_t> bytes;
+    for (const MsgTabEntry& e : entries) {
+      std::array<std::uint8_t, MsgTabEntry::kSize> one{};
+      e.encode(one);
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+  };
+  auto check = [&](Ring& r, const std::string& name) {
+    std::vector<MsgTabEntry>& entries = r.board().messages.msgTab.entries;
+    std::fill(entries.begin(), entries.end(), none);
+    rebuildMsgTab(r.board(), false);
+    IndexState cleared = indexState(r.board());
+    std::vector<std::uint8_t> clearedBytes = entryBytes(entries);
+    std::fill(entries.begin(), entries.end(), stale);
+    rebuildMsgTab(r.board(), false);
+    EXPECT_EQ(indexState(r.board()), cleared) << name;
+    EXPECT_EQ(entryBytes(entries), clearedBytes) << name;
+  };
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    Ring r(2, seed % 2 == 0 ? 9 : 400);
+    while (r.config().oldestMessage == 1 || rng() % 30 != 0) randomMessage(r.board(), rng, 300);
+    check(r, numbered("seed ", static_cast<int>(seed)));
+  }
+  const std::vector<int> kJumps[] = {{10, 11, 12, 13, 21}, {10, 11, 30, 31, 32}, {40, 41, 10, 11}};
+  for (const std::vector<int>& numbers : kJumps) {
+    Ring r(1, 9);
+    std::string ring;
+    for (int number : numbers) {
+      ring += std::string("\xFF\0\0", 3);
+      ring += std::to_string(number);
+      ring += std::string("\0MText\0", 7);
+    }
+    r.poke(0, ring);
+    check(r, numbered("jumps from ", numbers[0]) + " to " + std::to_string(numbers.back()));
   }
 }
 
