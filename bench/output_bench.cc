@@ -56,5 +56,56 @@ void BM_PrintText(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintText)->Arg(0)->Arg(23);
 
+// About 330 bytes of sentences with a paragraph now and then, as the
+// message base's benchmarks write them.
+std::string messageText(int n) {
+  const char* sentences[] = {
+      "The meeting of the users' group moves to the library on Thursday. ",
+      "Bring your own disks; the copier is broken again. ",
+      "Questions go to the Aide room, not to private mail. ",
+      "Everyone can read the answers there, and the sysop does too. ",
+  };
+  std::string text;
+  for (int i = n; text.size() < 330; ++i) {
+    text += sentences[i % 4];
+    if (i % 3 == 0) text += "\n ";
+  }
+  return text;
+}
+
+// Message text word-wrapped to a caller at 79 columns with paging off, on a
+// line looked at once in `range(0)` words (1 for a modem, 16 for TCP), with
+// the console mirroring it. Counter: bytes of text per second.
+void BM_MessageText(benchmark::State& state) {
+  FakeClock clock;
+  HeadlessConsole console;
+  FakeLine line;
+  SilentSpeaker speaker;
+  Board board(Platform{clock, console, line, speaker}, ".");
+  installHooks(board);
+  line.open();
+  line.dcd = true;
+  line.lookEvery = static_cast<int>(state.range(0));
+  board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
+  board.caller.flags.consoleMode = 0;
+  board.caller.session.screenWidth = 79;
+  board.caller.session.linefeeds = true;
+  std::string texts[4] = {messageText(0), messageText(1), messageText(2), messageText(3)};
+
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    board.caller.flags.outputState = kOutputNormal;
+    for (int i = 0; i < 1000; ++i) {
+      putText(board, texts[i % 4]);
+      newLine(board);
+      bytes += texts[i % 4].size();
+    }
+    line.flush();
+    line.sentBytes.clear();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_MessageText)->Arg(1)->Arg(16);
+
 }  // namespace
 }  // namespace varx

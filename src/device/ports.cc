@@ -455,6 +455,10 @@ bool PortLine::room() {
   Line* line = current();
   return line == nullptr || line->room();
 }
+std::size_t PortLine::roomAhead() {
+  Line* line = current();
+  return line != nullptr ? line->roomAhead() : SIZE_MAX;
+}
 bool PortLine::carrier() {
   Line* line = current();
   return line != nullptr && line->carrier();

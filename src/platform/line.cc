@@ -41,6 +41,10 @@ void FakeLine::put(std::uint8_t byte) {
   pending_ += static_cast<char>(byte);
 }
 
+void FakeLine::putBytes(std::span<const std::uint8_t> bytes) {
+  pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 std::uint8_t FakeLine::get() {
   if (toBoard.empty()) return 0;
   std::uint8_t byte = toBoard.front();

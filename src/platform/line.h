@@ -54,6 +54,10 @@ class Line {
   virtual bool sent() = 0;
   // The transmit queue can take another byte.
   virtual bool room() = 0;
+  // How many more bytes the queue takes for sure: room() says yes, and does
+  // nothing else, until that many more are queued. 0 when room() must be
+  // asked each time.
+  virtual std::size_t roomAhead() { return 0; }
   virtual bool carrier() = 0;
   virtual bool ring() = 0;
   // received() and carrier() at once: the board asks both between any two
@@ -121,10 +125,12 @@ class FakeLine final : public Line {
   void setDtr(bool on) override;
 
   void put(std::uint8_t byte) override;
+  void putBytes(std::span<const std::uint8_t> bytes) override;
   std::uint8_t get() override;
   bool received() override { return !toBoard.empty(); }
   bool sent() override { return pending_.empty(); }
   bool room() override { return !stalled; }
+  std::size_t roomAhead() override { return stalled ? 0 : SIZE_MAX; }
   bool carrier() override;
   bool ring() override { return ri; }
   void flush() override;

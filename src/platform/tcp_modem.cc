@@ -167,6 +167,12 @@ bool TcpModem::room() {
   return pendingOutput() < kRoomLimit;
 }
 
+std::size_t TcpModem::roomAhead() {
+  if (state_ != State::kOnline) return 0;
+  std::size_t pending = pendingOutput();
+  return pending < kRoomLimit ? kRoomLimit - pending : 0;
+}
+
 void TcpModem::flush() {
   if (!call_) return;
   if (state_ == State::kOnline && !fromBoard_.empty()) {
