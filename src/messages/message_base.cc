@@ -185,15 +185,14 @@ void trimMsgTab(Board& board, std::uint32_t number) {
   dropSlots(board, drop, true);
 }
 
-// The number of a header as the ring holds it: decimal digits, not 0; 0
-// for any other number text.
-std::uint32_t validNumber(const MessageHeader& message) {
+// The number of a header as the ring holds it: decimal digits up to the
+// end or a NUL, not 0; 0 for any other number text.
+std::uint32_t validNumber(std::string_view text) {
   std::uint32_t value = 0;
-  const auto& text = message.number.raw();
-  std::size_t i = 0;
-  for (; i < text.size() && text[i] != 0; ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  for (char c : text) {
+    if (c == 0) break;
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
   }
   return value;
 }
@@ -452,48 +451,118 @@ void copyValue(char* field, const std::uint8_t* from, std::size_t length, std::s
   std::memcpy(field + length - 8, from + length - 8, 8);
 }
 
-// Copies the NUL-terminated value at `from` into `field`, cut to what fits
-// before its terminator; nullptr when no NUL comes before `end`, else the
-// byte after the NUL.
-const std::uint8_t* takeValue(const std::uint8_t* from, const std::uint8_t* end,
-                              std::span<char> field) {
-  const std::uint8_t* nul = findNul(from, end);
-  if (nul == end) return nullptr;
-  if (!field.empty())
-    copyValue(field.data(), from, std::min(static_cast<std::size_t>(nul - from), field.size() - 1),
-              static_cast<std::size_t>(end - from));
-  return nul + 1;
-}
-
-// The header after the start byte, read in place from the bytes the reader
-// holds, as the byte-by-byte reading below would read it. False when the
-// header runs past them; then nothing was consumed, but `message` may hold
-// part of the header.
-bool readHeaderInBlock(RingReader& reader, MessageBuffer& message, FieldSet& held) {
+// Goes through the header after the start byte in the bytes the reader
+// holds, as the byte-by-byte reading below goes through it, and hands the
+// number (letter kNumber) and the value of every field of a letter to
+// `take(letter, from, nul, end)`. False when the header runs past those
+// bytes or `take` refuses a value; nothing is consumed then.
+constexpr int kNumber = -1;
+template <class Take>
+bool walkHeaderInBlock(RingReader& reader, std::uint8_t& room, std::uint8_t& attribute, Take take) {
   std::span<const std::uint8_t> bytes = reader.unread();
   const std::uint8_t* const begin = bytes.data();
   const std::uint8_t* const end = begin + bytes.size();
   if (bytes.size() < 2) return false;
-  message.room = begin[0];
-  message.attribute = begin[1];
-  const std::uint8_t* at = takeValue(begin + 2, end, message.number.raw());
-  while (at != nullptr && at < end) {
-    std::uint8_t c = *at++;
-    if (c == 'M') {
-      reader.consume(static_cast<std::size_t>(at - begin));
-      return true;
-    }
-    std::span<char> field = headerField(message, static_cast<char>(c));
-    if (!field.empty()) held |= fieldBit(c);
-    at = takeValue(at, end, field);
+  room = begin[0];
+  attribute = begin[1];
+  const std::uint8_t* at = begin + 2;
+  for (int letter = kNumber;;) {
+    const std::uint8_t* nul = findNul(at, end);
+    if (nul == end) return false;
+    bool field = letter == kNumber || kFieldPlaces[static_cast<std::size_t>(letter)].size != 0;
+    if (field && !take(letter, at, nul, end)) return false;
+    at = nul + 1;
     // The text of a file-linked message is the file; nothing after L is read.
     // An unknown byte that is no letter ends the header after its value.
-    if (at != nullptr && (c == 'L' || (field.empty() && !isLetter(c)))) {
-      reader.consume(static_cast<std::size_t>(at - begin));
-      return true;
-    }
+    if (letter == 'L' || (!field && !isLetter(letter))) break;
+    if (at == end) return false;
+    letter = *at++;
+    if (letter == 'M') break;
   }
-  return false;
+  reader.consume(static_cast<std::size_t>(at - begin));
+  return true;
+}
+
+// The header after the start byte, read in place from the bytes the reader
+// holds into `message`, whose fields outside `held` are clear. False when
+// the header runs past those bytes; then `message` may hold part of it.
+bool readHeaderInBlock(RingReader& reader, MessageBuffer& message, FieldSet& held) {
+  return walkHeaderInBlock(
+      reader, message.room, message.attribute,
+      [&](int letter, const std::uint8_t* from, const std::uint8_t* nul, const std::uint8_t* end) {
+        std::span<char> field = message.number.raw();
+        if (letter != kNumber) {
+          field = headerField(message, static_cast<char>(letter));
+          held |= fieldBit(static_cast<std::uint8_t>(letter));
+        }
+        copyValue(field.data(), from,
+                  std::min(static_cast<std::size_t>(nul - from), field.size() - 1),
+                  static_cast<std::size_t>(end - from));
+        return true;
+      });
+}
+
+// A header as it lies in the reader's block: its number and the values an
+// index entry is made of, not copied.
+struct HeaderInPlace {
+  IndexedHeader values;
+  std::string_view number;
+  FieldSet present = 0;
+};
+
+// The value of `letter` in `header` when an index entry is made of it.
+std::string_view* indexedValue(IndexedHeader& header, int letter) {
+  switch (letter) {
+    case 'A':
+      return &header.author;
+    case 'C':
+      return &header.copyOf;
+    case 'F':
+      return &header.forward;
+    case 'G':
+      return &header.group;
+    case 'S':
+      return &header.sourceId;
+    case 'O':
+      return &header.originNode;
+    case 'T':
+      return &header.recipient;
+    case 'Z':
+      return &header.destNode;
+    case 'X':
+      return &header.hold;
+    default:
+      return nullptr;
+  }
+}
+
+// The header after the start byte as it lies in the reader's block. False
+// when it runs past the block, or gives a field of the entry twice (the
+// field then keeps parts of both values): it is read into a buffer instead.
+bool viewHeaderInBlock(RingReader& reader, HeaderInPlace& header) {
+  // Only the values the header before gave are cleared.
+  for (FieldSet given = header.present; given != 0; given &= given - 1)
+    *indexedValue(header.values, 'A' + std::countr_zero(given)) = {};
+  header.present = 0;
+  return walkHeaderInBlock(
+      reader, header.values.room, header.values.attribute,
+      [&](int letter, const std::uint8_t* from, const std::uint8_t* nul, const std::uint8_t*) {
+        auto length = static_cast<std::size_t>(nul - from);
+        auto text = [&](std::size_t kept) {
+          return std::string_view(reinterpret_cast<const char*>(from), std::min(length, kept));
+        };
+        if (letter == kNumber) {
+          header.number = text(decltype(MessageHeader::number)::kCapacity);
+          return true;
+        }
+        std::string_view* value = indexedValue(header.values, letter);
+        if (value == nullptr) return true;
+        FieldSet bit = fieldBit(static_cast<std::uint8_t>(letter));
+        if ((header.present & bit) != 0) return false;
+        header.present |= bit;
+        *value = text(kFieldPlaces[static_cast<std::size_t>(letter)].size - 1u);
+        return true;
+      });
 }
 
 // The same, reading byte by byte across blocks and the end of the file.
@@ -520,22 +589,38 @@ bool readHeaderAcrossBlocks(RingReader& reader, MessageBuffer& message) {
   }
 }
 
-// Reads the header at the reader's place into `message`, whose fields
-// outside `held` are clear; `held` becomes the fields that may hold a value
-// now. A walk over many headers clears only what the header before set.
-bool readHeaderInto(RingReader& reader, MessageBuffer& message, FieldSet& held) {
+// Finds the next start byte and allows a turn of the ring from it on.
+bool findStart(RingReader& reader, std::uint32_t& location) {
+  if (!reader.skipPast(kStartByte)) return false;
+  location = static_cast<std::uint32_t>(reader.position() - 1);
+  reader.renewBudget();
+  return true;
+}
+
+// Reads the header after the start byte at `location` into `message`,
+// whose fields outside `held` are clear; `held` becomes the fields that may
+// hold a value now. A walk over many headers clears only what the header
+// before set.
+bool readHeaderAfterStart(RingReader& reader, MessageBuffer& message, FieldSet& held,
+                          std::uint32_t location) {
   clearFields(message, held);
   held = 0;
-  if (!reader.skipPast(kStartByte)) return false;
-  auto location = static_cast<std::uint32_t>(reader.position() - 1);
   message.location = location;
-  reader.renewBudget();
   // Most headers lie inside the block read already.
   if (readHeaderInBlock(reader, message, held)) return true;
   message.clearHeader();
   message.location = location;
   held = kEveryField;
   return readHeaderAcrossBlocks(reader, message);
+}
+
+// The same from the next start byte on.
+bool readHeaderInto(RingReader& reader, MessageBuffer& message, FieldSet& held) {
+  std::uint32_t location = 0;
+  if (findStart(reader, location)) return readHeaderAfterStart(reader, message, held, location);
+  clearFields(message, held);
+  held = 0;
+  return false;
 }
 
 }  // namespace
@@ -653,16 +738,6 @@ void setRoomAndAttribute(Board& board, std::uint32_t number, std::uint8_t room,
 
 namespace {
 
-// The next header with a usable number, found before `limit` bytes have
-// been read; damaged ones are passed over. 0 when none was found.
-std::uint32_t readValidHeader(RingReader& reader, MessageBuffer& message, FieldSet& held,
-                              std::int64_t limit) {
-  while (reader.consumed() <= limit && readHeaderInto(reader, message, held)) {
-    if (std::uint32_t number = validNumber(message); number != 0) return number;
-  }
-  return 0;
-}
-
 // The table while the ring is walked. Slots are marked deleted only just
 // ahead of the slots being indexed, so that each slot is written once:
 // from `filled` on, what a slot holds does not count yet.
@@ -680,13 +755,17 @@ class WalkedTable {
               entries_.begin() + static_cast<long>(end), none);
     filled_ = end;
   }
-  void index(std::uint32_t number, const MessageBuffer& message) {
+  template <class Header>
+  void index(std::uint32_t number, const Header& header) {
     const std::uint32_t base = board_.settings.config.msgTabBase;
     if (number >= base && number - base < entries_.size()) {
       fillTo(number - base);
       filled_ = std::max<std::size_t>(filled_, number - base + 1);
     }
-    indexMessage(board_, number, message);
+    if constexpr (std::is_same_v<Header, MessageBuffer>)
+      indexMessage(board_, number, header);
+    else
+      setEntry(board_, number, header);
   }
   // The slots that count move up with the entries.
   void raise(std::uint32_t count) {
@@ -703,6 +782,76 @@ class WalkedTable {
   Board& board_;
   std::vector<MsgTabEntry>& entries_;
   std::size_t filled_ = 0;
+};
+
+// The headers of a walk over the ring, read in place where they lie in the
+// reader's block and into the message buffer where they do not. The buffer
+// ends as reading every header into it would leave it.
+class HeaderWalk {
+ public:
+  // In place only when nothing needs the whole header in the buffer.
+  HeaderWalk(Board& board, RingReader& reader, bool inPlace)
+      : board_(board),
+        ring_(board.messages.msgFile),
+        reader_(reader),
+        message_(board.messages.msgBuf),
+        mayReadInPlace_(inPlace) {}
+
+  // The next header with a usable number, found before `limit` bytes have
+  // been read; damaged ones are passed over. 0 when none was found.
+  std::uint32_t next(std::int64_t limit) {
+    while (reader_.consumed() <= limit && read()) {
+      std::string_view number =
+          inPlace_ ? header_.number
+                   : std::string_view(message_.number.raw().data(), message_.number.raw().size());
+      std::uint32_t valid = validNumber(number);
+      if (valid == 0) continue;
+      // The values in place are gone once the reader reads on.
+      if (inPlace_) indexEntry(board_, valid, header_.values, entry_);
+      return valid;
+    }
+    return 0;
+  }
+  void index(WalkedTable& table, std::uint32_t number) {
+    if (inPlace_)
+      table.index(number, entry_);
+    else
+      table.index(number, message_);
+  }
+  // Reads the last header again into the buffer when it was read in place.
+  void finish() {
+    if (!inPlace_) return;
+    RingReader again(ring_.file, ring_.length, header_.values.location, kMessageBlock);
+    readHeaderInto(again, message_, held_);
+    inPlace_ = false;
+  }
+
+ private:
+  bool read() {
+    inPlace_ = false;
+    std::uint32_t location = 0;
+    if (!findStart(reader_, location)) {
+      clearFields(message_, held_);
+      held_ = 0;
+      return false;
+    }
+    if (mayReadInPlace_ && viewHeaderInBlock(reader_, header_)) {
+      header_.values.location = location;
+      inPlace_ = true;
+      return true;
+    }
+    return readHeaderAfterStart(reader_, message_, held_, location);
+  }
+
+  Board& board_;
+  MessageRing& ring_;
+  RingReader& reader_;
+  MessageBuffer& message_;
+  const bool mayReadInPlace_;
+  FieldSet held_ = kEveryField;
+  HeaderInPlace header_;
+  MsgTabEntry entry_;     // of the header read in place
+  bool inPlace_ = false;  // the header read last is in header_, not in the buffer
 };
 
 // Makes room in msgTab for message `number` met while walking the ring, and
@@ -740,7 +889,6 @@ bool placeWalkedMessage(Board& board, WalkedTable& table, RingReader& reader, st
 void rebuildMsgTab(Board& board, bool repairRooms) {
   ConfigRecord& config = board.settings.config;
   MessageRing& ring = board.messages.msgFile;
-  MessageBuffer& message = board.messages.msgBuf;
   std::vector<MsgTabEntry>& entries = board.messages.msgTab.entries;
 
   consolePrint(board, "Building message table\n");
@@ -748,10 +896,11 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   WalkedTable table(board);
 
   RingReader reader(ring.file, ring.length, 0, 1 << 16);
-  FieldSet held = kEveryField;
-  const std::uint32_t first = readValidHeader(reader, message, held, ring.length);
+  HeaderWalk walk(board, reader, !repairRooms);
+  const std::uint32_t first = walk.next(ring.length);
   if (first == 0) {
     // Not one message in the ring: an empty base.
+    walk.finish();
     table.fillTo(entries.size());
     config.msgTabBase = config.oldestMessage = config.newestMessage = 1;
     config.writePosition = 0;
@@ -762,7 +911,7 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   // hides the first message still ends here.
   const std::int64_t turnEnd = reader.consumed() + ring.length;
   config.msgTabBase = config.oldestMessage = config.newestMessage = first;
-  table.index(first, message);
+  walk.index(table, first);
   skipValue(reader);
   setWritePosition(board, reader.position());
 
@@ -770,14 +919,15 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   {
     ProgressBar bar(board, static_cast<long>(ring.length));
     std::uint64_t skip = 0;
-    while (std::uint32_t number = readValidHeader(reader, message, held, turnEnd)) {
+    while (std::uint32_t number = walk.next(turnEnd)) {
       if (number == first || reader.consumed() > turnEnd) break;
       ++count;
       bar.advance(static_cast<long>(std::min(reader.consumed(), ring.length)));
-      if (placeWalkedMessage(board, table, reader, number, skip)) table.index(number, message);
+      if (placeWalkedMessage(board, table, reader, number, skip)) walk.index(table, number);
     }
     bar.advance(static_cast<long>(ring.length));
   }
+  walk.finish();
   table.fillTo(entries.size());
   ring.repairRooms = false;
   consolePrint(board, " %lu total messages  %lu is highest\n", count,

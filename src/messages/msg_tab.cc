@@ -34,14 +34,16 @@ void repairRoomFromMessage(Board& board, const MessageBuffer& message) {
   putRoom(board, message.room);
 }
 
-// The hash and the number of a field, read up to its terminator.
-template <std::size_t N>
-std::uint16_t fieldHash(const FixedString<N>& field) {
-  return field.empty() ? 0 : nameHash(std::string_view(field.raw().data(), N));
+// A hash of a value; the empty value hashes to 0.
+std::uint16_t valueHash(std::string_view value) {
+  return value.empty() ? 0 : nameHash(value);
 }
-template <std::size_t N>
-std::uint32_t fieldNumber(const FixedString<N>& field) {
-  return messageNumber(std::string_view(field.raw().data(), N));
+
+// The slot of message `number`, or -1 when it has none.
+long indexSlot(const Board& board, std::uint32_t number) {
+  if (number < board.settings.config.msgTabBase) return -1;
+  std::uint32_t slot = number - board.settings.config.msgTabBase;
+  return slot < board.messages.msgTab.size() ? static_cast<long>(slot) : -1;
 }
 
 MsgTabEntry emptySlot() {
@@ -52,6 +54,39 @@ MsgTabEntry emptySlot() {
 
 }  // namespace
 
+void indexEntry(const Board& board, std::uint32_t number, const IndexedHeader& header,
+                MsgTabEntry& entry) {
+  // Filled where it is kept: an entry put together elsewhere and copied
+  // would be read back before its small writes have settled.
+  entry = MsgTabEntry{};
+  entry.room = header.room;
+  entry.location = header.location;
+  entry.setAttribute(header.attribute);
+  entry.mail = !header.recipient.empty();
+  entry.held = !header.hold.empty();
+  entry.groupOnly = !header.group.empty() && !entry.mail;
+  entry.copy = !header.copyOf.empty();
+  entry.netMail =
+      !header.destNode.empty() && ::strcasecmp(FixedString<31>(header.destNode).c_str(),
+                                               board.settings.config.nodeName.c_str()) != 0;
+  if (entry.mail)
+    entry.toHash = valueHash(header.recipient);
+  else if (!header.group.empty())
+    entry.toHash = valueHash(header.group);
+  if (entry.netMail) entry.toHash = valueHash(header.destNode);
+  entry.authorHash = valueHash(header.author);
+  if (entry.mail) entry.forwardHash = valueHash(header.forward);
+  entry.sourceId = messageNumber(header.sourceId);
+  entry.originHash = valueHash(header.originNode);
+  if (entry.copy) {
+    // A copy of a later (or of the same) message is damage: it then counts
+    // as a copy whose original has left the table.
+    std::uint32_t original = messageNumber(header.copyOf);
+    std::uint32_t distance = original < number ? number - original : 0xFFFF;
+    entry.copyDistance = static_cast<std::uint16_t>(std::min<std::uint32_t>(distance, 0xFFFF));
+  }
+}
+
 long slotOfNumber(Board& board, std::uint32_t number) {
   if (number < board.settings.config.msgTabBase) {
     if (board.io.output.debugMode) consolePrint(board, "Can't find attribute");
@@ -61,39 +96,21 @@ long slotOfNumber(Board& board, std::uint32_t number) {
 }
 
 void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& message) {
-  if (number < board.settings.config.msgTabBase) return;
-  std::uint32_t slot = number - board.settings.config.msgTabBase;
-  if (slot >= board.messages.msgTab.size()) return;
+  long slot = indexSlot(board, number);
+  if (slot < 0) return;
   if (board.messages.msgFile.repairRooms) repairRoomFromMessage(board, message);
+  IndexedHeader header{message.location,          message.room,
+                       message.attribute,         message.author.view(),
+                       message.copyOf.view(),     message.forward.view(),
+                       message.group.view(),      message.sourceId.view(),
+                       message.originNode.view(), message.recipient.view(),
+                       message.destNode.view(),   message.hold.view()};
+  indexEntry(board, number, header, board.messages.msgTab.entries[static_cast<std::size_t>(slot)]);
+}
 
-  MsgTabEntry entry;
-  entry.room = message.room;
-  entry.location = message.location;
-  entry.setAttribute(message.attribute);
-  entry.mail = !message.recipient.empty();
-  entry.held = !message.hold.empty();
-  entry.groupOnly = !message.group.empty() && !entry.mail;
-  entry.copy = message.isCopy();
-  entry.netMail =
-      !message.destNode.empty() &&
-      ::strcasecmp(message.destNode.c_str(), board.settings.config.nodeName.c_str()) != 0;
-  if (entry.mail)
-    entry.toHash = fieldHash(message.recipient);
-  else if (!message.group.empty())
-    entry.toHash = fieldHash(message.group);
-  if (entry.netMail) entry.toHash = fieldHash(message.destNode);
-  entry.authorHash = fieldHash(message.author);
-  if (entry.mail) entry.forwardHash = fieldHash(message.forward);
-  entry.sourceId = fieldNumber(message.sourceId);
-  entry.originHash = fieldHash(message.originNode);
-  if (entry.copy) {
-    // A copy of a later (or of the same) message is damage: it then counts
-    // as a copy whose original has left the table.
-    std::uint32_t original = fieldNumber(message.copyOf);
-    std::uint32_t distance = original < number ? number - original : 0xFFFF;
-    entry.copyDistance = static_cast<std::uint16_t>(std::min<std::uint32_t>(distance, 0xFFFF));
-  }
-  board.messages.msgTab.entries[slot] = entry;
+void setEntry(Board& board, std::uint32_t number, const MsgTabEntry& entry) {
+  long slot = indexSlot(board, number);
+  if (slot >= 0) board.messages.msgTab.entries[static_cast<std::size_t>(slot)] = entry;
 }
 
 void copyAttributes(Board& board, std::size_t slot) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "board/message_slots.h"
 #include "board/msg_tab_state.h"
@@ -18,9 +19,24 @@ struct MessageBuffer;
 // their would-be slot; callers check it against lastSlot().
 long slotOfNumber(Board& board, std::uint32_t number);
 
+// What an index entry is made of: the header's place, room and attribute
+// bytes, and the values of its fields (each cut to its kept length).
+struct IndexedHeader {
+  std::uint32_t location = 0;
+  std::uint8_t room = 0;
+  std::uint8_t attribute = 0;
+  std::string_view author, copyOf, forward, group, sourceId, originNode, recipient, destNode, hold;
+};
+
 // Fills the slot of message `number` from the header in `message`. Numbers
 // without a slot are left out.
 void indexMessage(Board& board, std::uint32_t number, const MessageBuffer& message);
+// The entry of message `number` with `header`, and putting it in the slot
+// of `number`: indexMessage without the rooms-from-messages repair, for a
+// header whose values do not stay where they are until it has a slot.
+void indexEntry(const Board& board, std::uint32_t number, const IndexedHeader& header,
+                MsgTabEntry& entry);
+void setEntry(Board& board, std::uint32_t number, const MsgTabEntry& entry);
 // Gives a copy's entry the copied message's hashes, source id and mail,
 // group-only and held flags, when that message is still indexed.
 void copyAttributes(Board& board, std::size_t slot);

@@ -246,17 +246,85 @@ TEST(RebuildIndex, DamagedMessagesArePassedOver) {
   }
 }
 
+// A room.dat of unused rooms for the rooms-from-messages repair to write.
+void openEmptyRoomFile(Ring& r) {
+  RecordFile rooms;
+  rooms.create(r.home().file("room.dat"));
+  rooms.writeAt(0, std::vector<std::uint8_t>(kMaxRooms * RoomRecord::kSize, 0));
+  rooms.close();
+  ASSERT_TRUE(openDataFile(r.board(), kRoomFile, r.home().file("room.dat")));
+}
+
 class RoomsFromMessages : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RecordFile rooms;
-    rooms.create(r.home().file("room.dat"));
-    rooms.writeAt(0, std::vector<std::uint8_t>(kMaxRooms * RoomRecord::kSize, 0));
-    rooms.close();
-    ASSERT_TRUE(openDataFile(r.board(), kRoomFile, r.home().file("room.dat")));
-  }
+  void SetUp() override { openEmptyRoomFile(r); }
   Ring r{4, 100};
 };
+
+// The walk reads most headers where they lie in its block, but reads every
+// header into the message buffer while it repairs rooms from them: both
+// give the same table, counters and buffer, however the headers are made.
+TEST(RebuildIndex, HeadersReadInPlaceIndexAsReadIntoTheBuffer) {
+  auto message = [](const std::string& number, const std::string& fields) {
+    return std::string("\xFF\x05\x02", 3) + number + std::string(1, '\0') + fields +
+           std::string("MText\0", 6);
+  };
+  const std::string kLong(40, 'n');
+  const std::string z = std::string(1, '\0');
+  const std::vector<std::string> kHandMade[] = {
+      {message("10", "ABob" + z + "AAl" + z), message("11", "TCarolyn" + z + "TDi" + z),
+       message("12", "DAAA" + z + "D1" + z + "ABob" + z)},
+      {message("10", "A" + kLong + z + "T" + kLong + z + "F" + kLong + z),
+       message("11", "Kjunk" + z + "ABob" + z),
+       message("12", "ABob" + z + "\x01x" + z + "TAl" + z)},
+      {message("10", "Lfile.txt" + z + "TAl" + z), message("x1", "ABob" + z),
+       message("12", "ZTESTNODE" + z + "TAl" + z),
+       message("13", "ZFar" + z + "TAl" + z + "S77" + z),
+       message("14", "C12" + z + "GFriends" + z + "XY" + z + "OFar" + z)},
+  };
+  auto state = [](Ring& r) {
+    std::vector<std::uint8_t> bytes;
+    for (const MsgTabEntry& e : r.board().messages.msgTab.entries) {
+      std::array<std::uint8_t, MsgTabEntry::kSize> one{};
+      e.encode(one);
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    const MessageBuffer& m = r.board().messages.msgBuf;
+    const auto* header =
+        reinterpret_cast<const std::uint8_t*>(static_cast<const MessageHeader*>(&m));
+    bytes.insert(bytes.end(), header, header + sizeof(MessageHeader));
+    const ConfigRecord& c = r.config();
+    for (std::uint32_t n : {c.msgTabBase, c.oldestMessage, c.newestMessage, c.writePosition})
+      bytes.push_back(static_cast<std::uint8_t>(n)),
+          bytes.push_back(static_cast<std::uint8_t>(n >> 8));
+    return bytes;
+  };
+  auto check = [&](Ring& r, const std::string& name) {
+    openEmptyRoomFile(r);
+    rebuildMsgTab(r.board(), false);
+    std::vector<std::uint8_t> inPlace = state(r);
+    rebuildMsgTab(r.board(), true);
+    EXPECT_EQ(state(r), inPlace) << name;
+  };
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    std::mt19937 rng(seed);
+    Ring r(150, 3000);
+    while (r.config().oldestMessage == 1 || rng() % 40 != 0) randomMessage(r.board(), rng, 2000);
+    check(r, numbered("seed ", static_cast<int>(seed)));
+  }
+  for (const std::vector<std::string>& messages : kHandMade) {
+    // From the start of the file, and across its end.
+    std::string ring;
+    for (const std::string& m : messages) ring += m;
+    for (std::size_t at : {std::size_t{0}, 1024 - ring.size() / 2}) {
+      Ring r(1, 20);
+      r.poke(0, std::string(1024, '\0'));
+      r.poke(static_cast<std::int64_t>(at), ring.substr(0, 1024 - at));
+      if (ring.size() > 1024 - at) r.poke(0, ring.substr(1024 - at));
+      check(r, messages[0].substr(3, 2) + " at " + std::to_string(at));
+    }
+  }
+}
 
 TEST_F(RoomsFromMessages, RoomsNamedByMessagesComeBack) {
   Board& b = r.board();
