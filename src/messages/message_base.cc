@@ -35,7 +35,7 @@ bool isLetter(int c) {
 }
 
 bool skipValue(RingReader& reader) {
-  return reader.readValue({});
+  return reader.skipPast(0);
 }
 
 // The bytes of a message as the ring holds them.
@@ -895,7 +895,7 @@ void rebuildMsgTab(Board& board, bool repairRooms) {
   ring.length = std::max<std::int64_t>(ring.file.size(), 0);
   WalkedTable table(board);
 
-  RingReader reader(ring.file, ring.length, 0, 1 << 16);
+  RingReader reader(ring.file, ring.length, 0, RingReader::kLargestBlock);
   HeaderWalk walk(board, reader, !repairRooms);
   const std::uint32_t first = walk.next(ring.length);
   if (first == 0) {

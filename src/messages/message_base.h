@@ -62,7 +62,10 @@ class RingReader {
   // Counts the first `n` bytes of unread() as read.
   void consume(std::size_t n) { next_ += n; }
 
-  static constexpr std::size_t kLargestBlock = 64 * 1024;
+  // The index walk's blocks: large enough that the reads cost little more
+  // than the copies, small enough that the scan stays in the second-level
+  // cache.
+  static constexpr std::size_t kLargestBlock = 256 * 1024;
 
  private:
   // Reads the block at the current position (wrapping); false at the end

@@ -125,7 +125,7 @@ TEST(RebuildIndex, EqualsTheIndexKeptWhileWriting) {
 TEST(RebuildIndex, EqualsTheIndexKeptWhileWritingAcrossReadBlocks) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     std::mt19937 rng(seed);
-    checkRebuildOfWrappedRing(seed, rng, 150, 3000, 2000);
+    checkRebuildOfWrappedRing(seed, rng, 600, 3000, 2000);
   }
 }
 
@@ -308,7 +308,7 @@ TEST(RebuildIndex, HeadersReadInPlaceIndexAsReadIntoTheBuffer) {
   };
   for (std::uint32_t seed = 1; seed <= 3; ++seed) {
     std::mt19937 rng(seed);
-    Ring r(150, 3000);
+    Ring r(600, 3000);
     while (r.config().oldestMessage == 1 || rng() % 40 != 0) randomMessage(r.board(), rng, 2000);
     check(r, numbered("seed ", static_cast<int>(seed)));
   }
