@@ -755,6 +755,8 @@ class WalkedTable {
               entries_.begin() + static_cast<long>(end), none);
     filled_ = end;
   }
+  // Indexes message `number` from the buffer it was read into, or puts the
+  // entry made of it in place.
   template <class Header>
   void index(std::uint32_t number, const Header& header) {
     const std::uint32_t base = board_.settings.config.msgTabBase;
@@ -812,6 +814,7 @@ class HeaderWalk {
     }
     return 0;
   }
+  // Indexes the header `next` found.
   void index(WalkedTable& table, std::uint32_t number) {
     if (inPlace_)
       table.index(number, entry_);
