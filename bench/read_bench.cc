@@ -63,6 +63,7 @@ void BM_ReadRoom(benchmark::State& state) {
   getRoom(board, kLobbySlot);
   line.open();
   line.dcd = true;
+  line.lookEvery = static_cast<int>(state.range(0));
   board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
   board.caller.flags.consoleMode = 0;
   board.caller.session.screenLines = 0;
@@ -88,7 +89,8 @@ void BM_ReadRoom(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kIsRate);
   systemDown(board);
 }
-BENCHMARK(BM_ReadRoom)->Unit(benchmark::kMillisecond);
+// Argument: words per look at the line (1 as a modem, 16 as a socket).
+BENCHMARK(BM_ReadRoom)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varx
