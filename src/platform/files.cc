@@ -139,7 +139,11 @@ bool RecordFile::sync() {
 void RecordFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  keptAt_ = -1;
+  dropKeptBlocks();
+}
+
+void RecordFile::dropKeptBlocks() {
+  for (KeptBlock& block : kept_) block.at = -1;
 }
 
 long RecordFile::readSome(std::int64_t offset, std::span<std::uint8_t> out) {
@@ -154,16 +158,22 @@ long RecordFile::readSome(std::int64_t offset, std::span<std::uint8_t> out) {
   return static_cast<long>(done);
 }
 
-bool RecordFile::keepBlockAt(std::int64_t offset) {
+const RecordFile::KeptBlock* RecordFile::keepBlockAt(std::int64_t offset) {
   std::int64_t start = offset - offset % static_cast<std::int64_t>(kNearBlock);
-  if (keptAt_ == start) return true;
-  if (!kept_) kept_ = std::make_unique_for_overwrite<std::uint8_t[]>(kNearBlock);
-  keptAt_ = -1;
-  long got = readSome(start, std::span(kept_.get(), kNearBlock));
-  if (got < 0) return false;
-  keptAt_ = start;
-  keptLength_ = static_cast<std::size_t>(got);
-  return true;
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    if (kept_[i].at != start) continue;
+    keptLast_ = i;
+    return &kept_[i];
+  }
+  keptLast_ = 1 - keptLast_;
+  KeptBlock& block = kept_[keptLast_];
+  if (!block.bytes) block.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kNearBlock);
+  block.at = -1;
+  long got = readSome(start, std::span(block.bytes.get(), kNearBlock));
+  if (got < 0) return nullptr;
+  block.at = start;
+  block.length = static_cast<std::size_t>(got);
+  return &block;
 }
 
 long RecordFile::readSomeNear(std::int64_t offset, std::span<std::uint8_t> out) {
@@ -171,11 +181,12 @@ long RecordFile::readSomeNear(std::int64_t offset, std::span<std::uint8_t> out) 
   std::size_t done = 0;
   while (done < out.size()) {
     std::int64_t at = offset + static_cast<std::int64_t>(done);
-    if (!keepBlockAt(at)) return -1;
-    auto into = static_cast<std::size_t>(at - keptAt_);
-    if (into >= keptLength_) break;  // the end of the file
-    std::size_t n = std::min(keptLength_ - into, out.size() - done);
-    std::memcpy(out.data() + done, kept_.get() + into, n);
+    const KeptBlock* block = keepBlockAt(at);
+    if (block == nullptr) return -1;
+    auto into = static_cast<std::size_t>(at - block->at);
+    if (into >= block->length) break;  // the end of the file
+    std::size_t n = std::min(block->length - into, out.size() - done);
+    std::memcpy(out.data() + done, block->bytes.get() + into, n);
     done += n;
   }
   return static_cast<long>(done);
@@ -186,7 +197,7 @@ bool RecordFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
 }
 
 bool RecordFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> data) {
-  keptAt_ = -1;
+  dropKeptBlocks();
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, offset + done);

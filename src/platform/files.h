@@ -62,9 +62,11 @@ class RecordFile {
   bool writeAt(std::int64_t offset, std::span<const std::uint8_t> data);
   // Reads what is there, up to out.size(); returns the count or -1.
   long readSome(std::int64_t offset, std::span<std::uint8_t> out);
-  // The same through a block of the file kept from the last such read, for
-  // many small reads near each other; larger reads go to the file. Writes
-  // through this object drop the block.
+  // The same through the two blocks of the file kept from the last such
+  // reads, for many small reads near each other (two, so that reads that
+  // walk back across a block's start do not read both blocks again each
+  // time); larger reads go to the file. Writes through this object drop the
+  // blocks.
   long readSomeNear(std::int64_t offset, std::span<std::uint8_t> out);
   std::int64_t size() const;
   // Puts what was written on the disk.
@@ -74,14 +76,19 @@ class RecordFile {
   static constexpr std::size_t kNearBlock = 16 * 1024;
 
  private:
-  // Makes the kept block the one that holds `offset`; false when it could
-  // not be read.
-  bool keepBlockAt(std::int64_t offset);
+  struct KeptBlock {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::int64_t at = -1;  // -1: none
+    std::size_t length = 0;
+  };
+  // The kept block that holds `offset`, read in place of the one used less
+  // lately when neither does; nullptr when it could not be read.
+  const KeptBlock* keepBlockAt(std::int64_t offset);
+  void dropKeptBlocks();
 
   int fd_ = -1;
-  std::unique_ptr<std::uint8_t[]> kept_;
-  std::int64_t keptAt_ = -1;
-  std::size_t keptLength_ = 0;
+  std::array<KeptBlock, 2> kept_;
+  std::size_t keptLast_ = 0;  // the block used last
 };
 
 // Whole small files, for setting and table files.

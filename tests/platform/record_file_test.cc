@@ -54,5 +54,27 @@ TEST(RecordFile, NearReadsAreTheFilesBytesAcrossBlocksWritesAndItsEnd) {
   EXPECT_EQ(near(file, 0, 3), "XY" + bytes.substr(2, 1));
 }
 
+// Messages read newest first walk back across a block's start, each read
+// reaching into the next block: both blocks stay kept, so the reads find
+// them without the file (a change made behind the file's back shows that).
+TEST(RecordFile, ReadsWalkingBackAcrossABlocksStartKeepBothBlocks) {
+  TempHome home;
+  constexpr std::int64_t kBlock = RecordFile::kNearBlock;
+  std::string bytes;
+  for (std::int64_t i = 0; i < 2 * kBlock; ++i) bytes += static_cast<char>('a' + i % 19);
+  RecordFile file;
+  ASSERT_TRUE(file.create(home.file("ring.dat")));
+  ASSERT_TRUE(file.writeAt(
+      0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+  for (std::int64_t at = kBlock + 50; at > kBlock - 2000; at -= 360)
+    ASSERT_EQ(near(file, at, 2048), bytes.substr(static_cast<std::size_t>(at), 2048)) << at;
+
+  RecordFile other;
+  ASSERT_TRUE(other.openUpdate(home.file("ring.dat")));
+  const std::uint8_t changed[] = {'X', 'Y'};
+  ASSERT_TRUE(other.writeAt(kBlock - 1, changed));
+  EXPECT_EQ(near(file, kBlock - 1, 2), bytes.substr(static_cast<std::size_t>(kBlock - 1), 2));
+}
+
 }  // namespace
 }  // namespace varx::test
