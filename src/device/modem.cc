@@ -327,8 +327,7 @@ void modemWrite(Board& board, std::span<const std::uint8_t> bytes) {
   ModemState& modem = board.devices.modem;
   // A run the line takes for sure meets no room check that could wait.
   if (!bytes.empty() && board.settings.commandLine.outputPacing == 0 &&
-      board.devices.line.roomAhead() >= bytes.size() && modemWritePasses(board, false)) {
-    board.devices.line.putBytes(bytes);
+      modemWritePasses(board, false) && board.devices.line.putIfRoom(bytes)) {
     modem.written += static_cast<std::uint32_t>(bytes.size());
     return;
   }

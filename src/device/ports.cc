@@ -455,9 +455,9 @@ bool PortLine::room() {
   Line* line = current();
   return line == nullptr || line->room();
 }
-std::size_t PortLine::roomAhead() {
+bool PortLine::putIfRoom(std::span<const std::uint8_t> bytes) {
   Line* line = current();
-  return line != nullptr ? line->roomAhead() : SIZE_MAX;
+  return line == nullptr || line->putIfRoom(bytes);
 }
 bool PortLine::carrier() {
   Line* line = current();

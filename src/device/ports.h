@@ -89,7 +89,7 @@ class PortLine final : public Line {
   bool received() override;
   bool sent() override;
   bool room() override;
-  std::size_t roomAhead() override;
+  bool putIfRoom(std::span<const std::uint8_t> bytes) override;
   bool carrier() override;
   bool ring() override;
   Look look() override;

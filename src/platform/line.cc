@@ -45,6 +45,12 @@ void FakeLine::putBytes(std::span<const std::uint8_t> bytes) {
   pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+bool FakeLine::putIfRoom(std::span<const std::uint8_t> bytes) {
+  if (stalled) return false;
+  putBytes(bytes);
+  return true;
+}
+
 std::uint8_t FakeLine::get() {
   if (toBoard.empty()) return 0;
   std::uint8_t byte = toBoard.front();

@@ -54,10 +54,13 @@ class Line {
   virtual bool sent() = 0;
   // The transmit queue can take another byte.
   virtual bool room() = 0;
-  // How many more bytes the queue takes for sure: room() says yes, and does
-  // nothing else, until that many more are queued. 0 when room() must be
-  // asked each time.
-  virtual std::size_t roomAhead() { return 0; }
+  // Queues a run that the queue takes for sure (room() would say yes, and
+  // do nothing else, before each of its bytes); false, with nothing queued,
+  // when room() must be asked as the run goes.
+  virtual bool putIfRoom(std::span<const std::uint8_t> bytes) {
+    (void)bytes;
+    return false;
+  }
   virtual bool carrier() = 0;
   virtual bool ring() = 0;
   // received() and carrier() at once: the board asks both between any two
@@ -130,7 +133,7 @@ class FakeLine final : public Line {
   bool received() override { return !toBoard.empty(); }
   bool sent() override { return pending_.empty(); }
   bool room() override { return !stalled; }
-  std::size_t roomAhead() override { return stalled ? 0 : SIZE_MAX; }
+  bool putIfRoom(std::span<const std::uint8_t> bytes) override;
   bool carrier() override;
   bool ring() override { return ri; }
   void flush() override;

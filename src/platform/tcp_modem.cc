@@ -167,10 +167,10 @@ bool TcpModem::room() {
   return pendingOutput() < kRoomLimit;
 }
 
-std::size_t TcpModem::roomAhead() {
-  if (state_ != State::kOnline) return 0;
-  std::size_t pending = pendingOutput();
-  return pending < kRoomLimit ? kRoomLimit - pending : 0;
+bool TcpModem::putIfRoom(std::span<const std::uint8_t> bytes) {
+  if (state_ != State::kOnline || pendingOutput() + bytes.size() > kRoomLimit) return false;
+  putBytes(bytes);
+  return true;
 }
 
 void TcpModem::flush() {

@@ -104,7 +104,7 @@ class TcpModem final : public Line {
   bool received() override;
   bool sent() override;
   bool room() override;
-  std::size_t roomAhead() override;
+  bool putIfRoom(std::span<const std::uint8_t> bytes) override;
   bool carrier() override;
   bool ring() override;
   Look look() override;
