@@ -69,7 +69,7 @@ class VarxBoard {
   VarxBoard() {
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path binary = self.parent_path().parent_path() / "src" / "varx";
-    port = varx::test::freeLoopbackPort();
+    port = varx::test::quietPort();
     std::ofstream(home_.path() + "/ports.vrx") << "#COM1 tcp 127.0.0.1:" << port << "\n";
     pid = ::fork();
     if (pid == 0) {

@@ -18,7 +18,7 @@ constexpr int kWelcomePauseMs = 100;
 // The board with an SSH listener beside its telnet one.
 struct TwoWays {
   explicit TwoWays(TableBoard& board)
-      : sshPort(test::freeLoopbackPort()),
+      : sshPort(test::quietPort()),
         varx(board, "#COM1 ssh 127.0.0.1:" + std::to_string(sshPort) + "\n") {}
   int port(bool ssh) const { return ssh ? sshPort : varx.port(); }
   int sshPort;

@@ -56,7 +56,7 @@ bool waitThroughPages(TelnetPeer& caller, const std::string& text, int ms, std::
 TEST(TelnetMenu, TheMainMenuAndWhatItsKeysDo) {
   if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
   TempHome home(true);
-  int port = freeLoopbackPort();
+  int port = quietPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
   home.setKeyword("#FORCELOGIN", "0");
   home.setKeyword("#READOK", "1");

@@ -14,7 +14,7 @@ namespace {
 
 TEST(EventsOnly, RunsTheDueEventsAndRemembersThemAcrossARestart) {
   TempHome home(true);
-  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(freeLoopbackPort()) + "\n");
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(quietPort()) + "\n");
   home.write("apps/stamp.sh", "echo \"$(pwd) $*\" >> ../stamps.txt\n");
   home.write("cron.vrx",
              "#DO SHELL_1 \"?sh stamp.sh one two\"\n#HOURS Any\n#DAYS Any\n#REDO_TIME 1440\n"

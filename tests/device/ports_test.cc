@@ -127,7 +127,7 @@ TEST(PortsVrx, SampleFileIsClean) {
 }
 
 TEST(PortLine, OpensTheLineOfTheSelectedPort) {
-  int free = freeLoopbackPort();
+  int free = quietPort();
   PortSettings settings = parsePortSettings("#COM1 tcp 127.0.0.1:" + std::to_string(free) +
                                             "\n#COM2 serial /nonexistent/tty\n#FOO\n");
   FakeClock clock;

@@ -162,7 +162,7 @@ std::vector<int> gapsFor(DropPoint point, Leftover leftover) {
 int prepareHome(TempHome& home) {
   home.setKeyword("#FORCELOGIN", "1");
   {
-    int firstPort = freeLoopbackPort();
+    int firstPort = quietPort();
     home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(firstPort) + "\n");
     VarxProcess first({}, home.path());
     CallEnd caller;

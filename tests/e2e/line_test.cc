@@ -40,7 +40,7 @@ std::unique_ptr<TelnetPeer> callUntilWelcomed(int port, int ms,
 TEST(Line, TelnetCallersAreServedOneAfterAnother) {
   if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
   TempHome home(true);
-  int port = freeLoopbackPort();
+  int port = quietPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
   home.setKeyword("#FORCELOGIN", "0");  // the keys below go to the command prompt
   VarxProcess varx({}, home.path());
@@ -99,7 +99,7 @@ void writeAccount(TempHome& home, int slot, const char* name, const char* initia
 TEST(Line, AnAccountStillLogsInAfterTheTablesAreRebuilt) {
   if (!inputLayerReadsResultCodes()) GTEST_SKIP() << "the input layer does not read result codes";
   TempHome home(true);
-  int port = freeLoopbackPort();
+  int port = quietPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
   home.setKeyword("#FORCELOGIN", "1");
   {
@@ -124,7 +124,7 @@ TEST(Line, AnAccountStillLogsInAfterTheTablesAreRebuilt) {
 // outright: the next start does not trust table files older than msg.dat.
 TEST(Line, MessagesWrittenBeforeAKillSurviveTheNextStart) {
   TempHome home(true);
-  int port = freeLoopbackPort();
+  int port = quietPort();
   home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n");
   home.setKeyword("#FORCELOGIN", "0");
   home.setKeyword("#ENTEROK", "1");

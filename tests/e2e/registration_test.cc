@@ -26,7 +26,7 @@ bool dialUntilAsked(Caller& c, int port) {
 
 TEST(Registration, ANewCallerRegistersWritesAndComesBack) {
   TempHome home(true);
-  int port = freeLoopbackPort();
+  int port = quietPort();
   home.write("ports.vrx",
              "#COM1 tcp 127.0.0.1:" + std::to_string(port) + "\n#TELNET on\n#CONNECT_SPEED 2400\n");
   VarxProcess varx({}, home.path());

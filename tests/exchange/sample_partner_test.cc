@@ -55,8 +55,8 @@ std::vector<std::string> roomTexts(const TempHome& home, const std::string& room
 
 TEST(SamplePartner, TheDocumentedCommandsExchangeARoomAndMail) {
   if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  const int varxPort = freeLoopbackPort();
-  const int harborPort = freeLoopbackPort();
+  const int varxPort = quietPort();
+  const int harborPort = quietPort();
 
   Scenario harbor;
   fs::copy(fs::path(VARX_SOURCE_DIR) / "home-partner", harbor.home().path(),

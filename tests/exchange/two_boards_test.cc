@@ -47,7 +47,7 @@ void prepareHarbor(Scenario& harbor, int port) {
 
 TEST(TwoBoards, ExchangeMailAndSharedRoomsOverTheTcpModem) {
   if (!haveLrzsz()) GTEST_SKIP() << "lrzsz is not installed";
-  int harborPort = freeLoopbackPort();
+  int harborPort = quietPort();
   Scenario harbor;
   prepareHarbor(harbor, harborPort);
   VarxProcess harborRuns({}, harbor.home().path());

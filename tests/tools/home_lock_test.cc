@@ -38,7 +38,7 @@ std::string listing(const TempHome& home) {
 
 TEST(HomeLock, OneProgramAtATimeInAHome) {
   TempHome home(true);
-  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(freeLoopbackPort()) + "\n");
+  home.write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(quietPort()) + "\n");
   VarxProcess board({}, home.path());
   ASSERT_TRUE(holdsHome(home, board.pid())) << board.output();
   ASSERT_EQ(board.wait(500), -1);

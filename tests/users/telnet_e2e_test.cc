@@ -77,7 +77,7 @@ TEST(TelnetCaller, MovesListsLogsOutAndIsWelcomedBack) {
     makePublicRoom(b, 5, "Chat");
     makePublicRoom(b, 6, "Games");
   });
-  int port = freeLoopbackPort();
+  int port = quietPort();
   setup.home().write("ports.vrx", "#COM1 tcp 127.0.0.1:" + std::to_string(port) +
                                       "\n#TELNET on\n#CONNECT_SPEED 2400\n");
   auto starts = [&setup] {
