@@ -153,8 +153,7 @@ TEST_P(CallRefused, EndsInBoundedTimeAndTellsTheAides) {
   const Refusal& r = GetParam();
   partner.script(r.partner);
   if (!r.reachable)
-    live.home.write("nodes.vrx",
-                    harborWithPrompt("127.0.0.1:" + std::to_string(quietPort())));
+    live.home.write("nodes.vrx", harborWithPrompt("127.0.0.1:" + std::to_string(quietPort())));
   std::int64_t start = clock.millis();
   EXPECT_FALSE(callNode(b, "Harbor", false));
   std::int64_t took = clock.millis() - start;
