@@ -74,7 +74,7 @@ std::string messageText(int n) {
 }
 
 // Message text word-wrapped to a caller at 79 columns with paging off, on a
-// line looked at once in `range(0)` words (1 for a modem, 16 for TCP), with
+// line looked at once in `range(0)` words (1 for a modem, 64 for TCP), with
 // the console mirroring it. Counter: bytes of text per second.
 void BM_MessageText(benchmark::State& state) {
   FakeClock clock;
@@ -105,7 +105,7 @@ void BM_MessageText(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_MessageText)->Arg(1)->Arg(16);
+BENCHMARK(BM_MessageText)->Arg(1)->Arg(64);
 
 }  // namespace
 }  // namespace varx

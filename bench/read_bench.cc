@@ -89,8 +89,8 @@ void BM_ReadRoom(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kIsRate);
   systemDown(board);
 }
-// Argument: words per look at the line (1 as a modem, 16 as a socket).
-BENCHMARK(BM_ReadRoom)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+// Argument: words per look at the line (1 as a modem, 64 as a socket).
+BENCHMARK(BM_ReadRoom)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varx

@@ -28,10 +28,11 @@ Line::Look TcpModem::look() {
 }
 
 // The caller's keys come through a socket that is read at most once a
-// millisecond, and the board's output is far ahead of the caller anyway:
-// sixteen words (a line of text) between looks cannot be told from one.
+// millisecond, and the board's output is up to 64 KB ahead of the caller
+// anyway: 64 words (a few lines of text) between looks cannot be told from
+// one.
 int TcpModem::wordsPerLook() {
-  return state_ == State::kOnline ? 16 : 1;
+  return state_ == State::kOnline ? 64 : 1;
 }
 
 bool TcpModem::ring() {
