@@ -112,10 +112,13 @@ std::time_t dateOf(const MessageBuffer& m) {
   return static_cast<std::time_t>(std::strtoll(m.date.c_str(), nullptr, 10));
 }
 
+// The longest date a header shows.
+constexpr std::size_t kDateSize = 79;
+
 std::string messageDate(Board& board, const MessageBuffer& m, bool verbose) {
   std::string_view format =
       verbose ? board.settings.config.vDateStamp.view() : board.settings.config.dateStamp.view();
-  return formatTime(board, 79, format, dateOf(m));
+  return formatTime(board, kDateSize, format, dateOf(m));
 }
 
 bool staff(const Board& board) {
@@ -231,7 +234,12 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
   } else {
     if (verbose) showVerboseLines(board, m, shown);
     newLine(board);
-    putText(board, "    " + date + " ");
+    // Four blanks, the date and a blank, without a string made for them.
+    std::array<char, 4 + kDateSize + 1> line;
+    std::size_t n = date.copy(line.data() + 4, kDateSize);
+    std::fill_n(line.data(), 4, ' ');
+    line[4 + n] = ' ';
+    putText(board, std::string_view(line.data(), 4 + n + 1));
     showAuthor(board, m);
     showOrigin(board, m);
     if (mail) showAddress(board, m, shown, entry, verbose);

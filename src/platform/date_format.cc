@@ -158,13 +158,13 @@ std::string romanNumeral(int value) {
 std::string formatTime(const std::tm& tm, std::size_t size, std::string_view format) {
   std::string out;
   for (std::size_t i = 0; i < format.size(); ++i) {
-    std::string next;
-    if (format[i] == '%') {
-      if (++i == format.size()) break;
-      next = piece(tm, format[i]);
-    } else {
-      next = format[i];
+    if (format[i] != '%') {
+      if (out.size() + 1 > size) break;
+      out += format[i];
+      continue;
     }
+    if (++i == format.size()) break;
+    std::string next = piece(tm, format[i]);
     if (out.size() + next.size() > size) break;
     out += next;
   }
