@@ -349,8 +349,8 @@ bool pageEndsAtNextLine(const Board& board) {
 // that putWord would each put out as a plain run, wrapped to the next line
 // where putWord would wrap them, as many as go out before the check between
 // words has anything to look at, and counts the checks between them as
-// done. The bytes put out; 0 when the first word is not plain. The check
-// after the last word is the caller's.
+// done. The bytes put out; 0 when the first word is left to putWord. The
+// check after the last word is the caller's.
 std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter nextWord) {
   setRouting(board);
   if (!plainOutput(board)) return 0;
@@ -364,6 +364,7 @@ std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter next
   for (; words < most && taken < text.size(); ++words) {
     PlainWord word = plainWordOf(text.substr(taken), nextWord);
     if (word.size == 0) break;
+    // A blank after a stored line end breaks the paragraph: putWord's work.
     if (taken == runStart && board.io.output.lastChar == kNewline && text[taken] == ' ') break;
     if (!fitsAt(word, column, width)) {
       // Only the wrap before a word that then fits its new line.

@@ -72,8 +72,8 @@ class Line {
   virtual Look look() { return {received(), carrier()}; }
   // How many of those looks between words one real look stands for. A line
   // whose output runs far ahead of the caller (a socket) answers more than
-  // one, so that a screen of text asks it once a line or so, not once a
-  // word; a line that may drain at the caller's speed answers 1.
+  // one, so that a screen of text asks it every few lines, not once a word;
+  // a line that may drain at the caller's speed answers 1.
   virtual int wordsPerLook() { return 1; }
 
   // Pushes queued output to the far side. The board calls this before it
