@@ -134,14 +134,63 @@ void showHoldMark(Board& board, const MessageBuffer& m, const MsgTabEntry* entry
     printText(board, " [%s]", kind);
 }
 
-void showAuthor(Board& board, const MessageBuffer& m) {
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Texts of a header line, put out as one text where that splits them into
+// the same words as putting out each in turn: the text so far holds a word
+// and ends in a blank, and the next text does not start with one.
+class HeaderText {
+ public:
+  explicit HeaderText(Board& board) : board_(board) {}
+  HeaderText(const HeaderText&) = delete;
+  HeaderText& operator=(const HeaderText&) = delete;
+  ~HeaderText() { flush(); }
+
+  void add(std::string_view text) {
+    if (!joins(text) || size_ + text.size() > buffer_.size()) flush();
+    if (text.size() > buffer_.size()) {
+      putText(board_, text);
+      return;
+    }
+    text.copy(buffer_.data() + size_, text.size());
+    size_ += text.size();
+    hasWord_ = hasWord_ || std::any_of(text.begin(), text.end(), [](char c) { return !blank(c); });
+  }
+  // What is gathered goes out; output other than text may follow.
+  void flush() {
+    if (size_ > 0) putText(board_, std::string_view(buffer_.data(), size_));
+    size_ = 0;
+    hasWord_ = false;
+  }
+
+ private:
+  bool joins(std::string_view text) const {
+    return size_ == 0 ||
+           (hasWord_ && blank(buffer_[size_ - 1]) && !text.empty() && !blank(text.front()));
+  }
+
+  Board& board_;
+  // Shorter than a word may be, so that no word is cut where the texts
+  // one after another would not cut it.
+  std::array<char, 200> buffer_;
+  std::size_t size_ = 0;
+  bool hasWord_ = false;
+};
+
+// The date line's lead, then the author.
+void showAuthor(Board& board, const MessageBuffer& m, std::string_view lead) {
+  HeaderText text(board);
+  text.add(lead);
   if (m.author.empty()) return;
   const ConfigRecord& config = board.settings.config;
   bool names = (config.surnames && m.originNode.empty()) || config.surnamesTwo;
-  putText(board, "From ");
-  if (names && !m.title.empty()) printText(board, "[%s] ", m.title.c_str());
-  putText(board, m.author.view());
-  if (names && !m.surname.empty()) printText(board, " [%s]", m.surname.c_str());
+  text.add("From ");
+  if (names && !m.title.empty()) text.add(formatted("[%s] ", m.title.c_str()));
+  text.add(m.author.view());
+  if (names && !m.surname.empty()) text.add(formatted(" [%s]", m.surname.c_str()));
+  text.flush();
   setColour(board, '0');
   setColour(board, '3');
 }
@@ -239,8 +288,7 @@ void showMessageHeader(Board& board, const ShownMessage& shown, bool verbose) {
     std::size_t n = date.copy(line.data() + 4, kDateSize);
     std::fill_n(line.data(), 4, ' ');
     line[4 + n] = ' ';
-    putText(board, std::string_view(line.data(), 4 + n + 1));
-    showAuthor(board, m);
+    showAuthor(board, m, std::string_view(line.data(), 4 + n + 1));
     showOrigin(board, m);
     if (mail) showAddress(board, m, shown, entry, verbose);
     if (!sameIgnoringCase(m.roomName.view(), board.place.roomBuf.name.view()) &&
