@@ -23,19 +23,31 @@ constexpr const char* kLines[] = {
     "to private mail, so that everyone can read the answers.\n",
 };
 
-void BM_PrintText(benchmark::State& state) {
+// A board with a caller on a fake line at 79 columns, the console
+// mirroring what the caller gets.
+struct CallerBoard {
   FakeClock clock;
   HeadlessConsole console;
   FakeLine line;
   SilentSpeaker speaker;
-  Board board(Platform{clock, console, line, speaker}, ".");
-  installHooks(board);
-  line.open();
-  line.dcd = true;
-  board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
-  board.caller.flags.consoleMode = 0;
-  board.caller.session.screenWidth = 79;
-  board.caller.session.linefeeds = true;
+  Board board{Platform{clock, console, line, speaker}, "."};
+
+  CallerBoard() {
+    installHooks(board);
+    line.open();
+    line.dcd = true;
+    board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
+    board.caller.flags.consoleMode = 0;
+    board.caller.session.screenWidth = 79;
+    board.caller.session.linefeeds = true;
+  }
+};
+
+void BM_PrintText(benchmark::State& state) {
+  CallerBoard caller;
+  FakeClock& clock = caller.clock;
+  FakeLine& line = caller.line;
+  Board& board = caller.board;
   board.caller.session.screenLines = static_cast<std::uint8_t>(state.range(0));
   clock.onWait = [&] { line.type("\r"); };
 
@@ -77,19 +89,10 @@ std::string messageText(int n) {
 // line looked at once in `range(0)` words (1 for a modem, 64 for TCP), with
 // the console mirroring it. Counter: bytes of text per second.
 void BM_MessageText(benchmark::State& state) {
-  FakeClock clock;
-  HeadlessConsole console;
-  FakeLine line;
-  SilentSpeaker speaker;
-  Board board(Platform{clock, console, line, speaker}, ".");
-  installHooks(board);
-  line.open();
-  line.dcd = true;
+  CallerBoard caller;
+  FakeLine& line = caller.line;
+  Board& board = caller.board;
   line.lookEvery = static_cast<int>(state.range(0));
-  board.caller.flags.onLine = board.caller.flags.carrierSeen = 1;
-  board.caller.flags.consoleMode = 0;
-  board.caller.session.screenWidth = 79;
-  board.caller.session.linefeeds = true;
   std::string texts[4] = {messageText(0), messageText(1), messageText(2), messageText(3)};
 
   std::size_t bytes = 0;

@@ -134,10 +134,6 @@ void showHoldMark(Board& board, const MessageBuffer& m, const MsgTabEntry* entry
     printText(board, " [%s]", kind);
 }
 
-bool blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Texts of a header line, put out as one text where that splits them into
 // the same words as putting out each in turn: the text so far holds a word
 // and ends in a blank, and the next text does not start with one.
@@ -156,7 +152,9 @@ class HeaderText {
     }
     text.copy(buffer_.data() + size_, text.size());
     size_ += text.size();
-    hasWord_ = hasWord_ || std::any_of(text.begin(), text.end(), [](char c) { return !blank(c); });
+    hasWord_ = hasWord_ || std::any_of(text.begin(), text.end(), [](char c) {
+                 return !isBlank(static_cast<std::uint8_t>(c));
+               });
   }
   // What is gathered goes out; output other than text may follow.
   void flush() {
@@ -167,8 +165,8 @@ class HeaderText {
 
  private:
   bool joins(std::string_view text) const {
-    return size_ == 0 ||
-           (hasWord_ && blank(buffer_[size_ - 1]) && !text.empty() && !blank(text.front()));
+    return size_ == 0 || (hasWord_ && isBlank(static_cast<std::uint8_t>(buffer_[size_ - 1])) &&
+                          !text.empty() && !isBlank(static_cast<std::uint8_t>(text.front())));
   }
 
   Board& board_;
