@@ -6,8 +6,11 @@
 // per kilobyte sent.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
+#include "bench/callers_text.h"
 #include "board/board.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -68,40 +71,25 @@ void BM_PrintText(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintText)->Arg(0)->Arg(23);
 
-// About 330 bytes of sentences with a paragraph now and then, as the
-// message base's benchmarks write them.
-std::string messageText(int n) {
-  const char* sentences[] = {
-      "The meeting of the users' group moves to the library on Thursday. ",
-      "Bring your own disks; the copier is broken again. ",
-      "Questions go to the Aide room, not to private mail. ",
-      "Everyone can read the answers there, and the sysop does too. ",
-  };
-  std::string text;
-  for (int i = n; text.size() < 330; ++i) {
-    text += sentences[i % 4];
-    if (i % 3 == 0) text += "\n ";
-  }
-  return text;
-}
-
-// Message text word-wrapped to a caller at 79 columns with paging off, on a
-// line looked at once in `range(0)` words (1 for a modem, 64 for TCP), with
-// the console mirroring it. Counter: bytes of text per second.
+// Callers' message text (a thousand messages) word-wrapped to a caller at 79 columns with paging
+// off, on a line looked at once in `range(0)` words (1 for a modem, 64 for TCP), with the console
+// mirroring it. Counter: bytes of text per second.
 void BM_MessageText(benchmark::State& state) {
   CallerBoard caller;
   FakeLine& line = caller.line;
   Board& board = caller.board;
   line.lookEvery = static_cast<int>(state.range(0));
-  std::string texts[4] = {messageText(0), messageText(1), messageText(2), messageText(3)};
+  std::mt19937 random(330);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; ++i) texts.push_back(bench::callersText(random));
 
   std::size_t bytes = 0;
   for (auto _ : state) {
     board.caller.flags.outputState = kOutputNormal;
-    for (int i = 0; i < 1000; ++i) {
-      putText(board, texts[i % 4]);
+    for (const std::string& text : texts) {
+      putText(board, text);
       newLine(board);
-      bytes += texts[i % 4].size();
+      bytes += text.size();
     }
     line.flush();
     line.sentBytes.clear();

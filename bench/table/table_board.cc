@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/callers_text.h"
 #include "bench/table/table.h"
 #include "board/board.h"
 #include "board/records.h"
@@ -43,27 +44,6 @@ std::string numbered(const char* word, int n) {
   return text;
 }
 
-// Paragraphs as callers write them, 250 to 410 bytes, the same every run.
-std::string messageText(std::mt19937& random) {
-  static const char* const kSentences[] = {
-      "The meeting of the users' group moves to the library on Thursday, at seven. ",
-      "Bring your own disks; the copier is broken again and the sysop promises nothing. ",
-      "Questions go to the Aide room, not to private mail, so that everyone can read them. ",
-      "Has anyone got the new terminal program to work at 2400 with the old modem? ",
-      "I had to lower the speed, and now the file area takes all night. ",
-  };
-  std::uniform_int_distribution<std::size_t> length(250, 410);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kSentences) - 1);
-  std::size_t want = length(random);
-  std::string text;
-  while (text.size() < want) {
-    text += kSentences[pick(random)];
-    if (random() % 4 == 0) text += "\n ";
-  }
-  text.resize(want);
-  return text + "\n";
-}
-
 void postMessages(Board& b) {
   std::mt19937 random(330);
   b.caller.flags.loggedIn = 1;  // the author is written, as for a caller's message
@@ -72,7 +52,7 @@ void postMessages(Board& b) {
     m.clear();
     m.room = kLobbySlot;
     m.author = accountName(1 + i % kTableAccounts);
-    m.text = messageText(random);
+    m.text = callersText(random);
     writeMessage(b, m);
   }
   b.caller.flags.loggedIn = 0;
