@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 // libtelnet's header uses size_t without including its definition.
 #include <libtelnet.h>
@@ -137,7 +138,7 @@ void TelnetCall::send(std::string_view bytes) {
     return;
   }
   if (sendBinary) {
-    ::telnet_send(telnet, bytes.data(), bytes.size());
+    sendData(bytes);
     return;
   }
   // Outside binary mode a carriage return alone travels as CR NUL.
@@ -153,7 +154,17 @@ void TelnetCall::send(std::string_view bytes) {
     if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') text += '\0';
     bytes.remove_prefix(cr + 1);
   }
-  ::telnet_send(telnet, text.data(), text.size());
+  sendData(text);
+}
+
+// Data without an IAC goes to the wire as it is, which is all libtelnet's
+// send would do with it (the board never starts its compression): the
+// library is asked only where a byte must be doubled.
+void TelnetCall::sendData(std::string_view bytes) {
+  if (std::memchr(bytes.data(), TELNET_IAC, bytes.size()) == nullptr)
+    wire.append(bytes);
+  else
+    ::telnet_send(telnet, bytes.data(), bytes.size());
 }
 
 bool TelnetCall::writeOut() {

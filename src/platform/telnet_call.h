@@ -56,6 +56,7 @@ class TelnetCall final : public Call {
   int warnings = 0;
 
  private:
+  void sendData(std::string_view bytes);
   void takeWindowSize(std::string_view bytes);
   void takeCharset(std::string_view bytes);
   void answerCharsetRequest(std::string_view offer);
