@@ -14,6 +14,7 @@
 #include "device/console_writer.h"
 #include "device/modem.h"
 #include "device/sound.h"
+#include "io/plain_line.h"
 
 namespace varx {
 
@@ -361,7 +362,20 @@ std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter next
   std::size_t runStart = 0;
   std::size_t taken = 0;
   int words = 0;
-  for (; words < most && taken < text.size(); ++words) {
+  bool lineFilled = false;
+  while (words < most && taken < text.size()) {
+    // The word after a line of them is one that plainWordsOnLine leaves.
+    if (!lineFilled) {
+      LineOfWords line = plainWordsOnLine(text.substr(taken), width - column + 1, most - words);
+      if (line.words > 0) {
+        column += static_cast<int>(line.size);
+        taken += line.size;
+        words += line.words;
+        lineFilled = true;
+        continue;
+      }
+    }
+    lineFilled = false;
     PlainWord word = plainWordOf(text.substr(taken), nextWord);
     if (word.size == 0) break;
     // A blank after a stored line end breaks the paragraph: putWord's work.
@@ -382,6 +396,7 @@ std::size_t putPlainWords(Board& board, std::string_view text, WordSplitter next
     }
     column += static_cast<int>(word.size);
     taken += word.size;
+    ++words;
   }
   if (taken > runStart) putRun(board, text.substr(runStart, taken - runStart), &modem);
   modem.flush();
