@@ -1,5 +1,7 @@
 #include "board/room_visibility.h"
 
+#include <bit>
+
 #include "board/board.h"
 #include "board/room_access.h"
 
@@ -7,9 +9,13 @@ namespace varx {
 
 namespace {
 
-bool isMemberByHash(const MessageReader& reader, std::uint16_t groupHash) {
-  for (int i = 0; i < reader.groupCount; ++i)
-    if (reader.groups[i] == groupHash) return true;
+// The groups' names are hashed here, for a group-only entry, rather than
+// for every reader: a read works a reader out after each message.
+bool isMemberByHash(const Board& board, const MessageReader& reader, std::uint16_t groupHash) {
+  for (std::uint64_t groups = reader.groups; groups != 0; groups &= groups - 1) {
+    const GroupRecord& group = board.store.groupTable[std::countr_zero(groups)];
+    if (nameHash(group.name.view()) == groupHash) return true;
+  }
   return false;
 }
 
@@ -50,9 +56,8 @@ MessageReader currentReader(const Board& board, std::uint16_t onlyGroup) {
   reader.nameHash = nameHash(board.caller.logBuf.name.view());
   reader.onlyGroup = onlyGroup;
   for (int g = 0; g < kMaxGroups; ++g) {
-    const GroupRecord& group = board.store.groupTable[g];
-    if (isMemberOf(group, board.caller.logBuf.groupGen[g]))
-      reader.groups[reader.groupCount++] = nameHash(group.name.view());
+    bool member = isMemberOf(board.store.groupTable[g], board.caller.logBuf.groupGen[g]);
+    reader.groups |= std::uint64_t{member} << g;
   }
   return reader;
 }
@@ -67,7 +72,7 @@ bool indexVisible(const Board& board, const MessageReader& reader, std::size_t s
   if (entry.mail) return mailVisible(entry, reader);
   if (entry.groupOnly) {
     if (reader.onlyGroup != 0 && entry.toHash != reader.onlyGroup) return false;
-    return isMemberByHash(reader, entry.toHash);
+    return isMemberByHash(board, reader, entry.toHash);
   }
   return true;
 }

@@ -3,7 +3,6 @@
 // to show. Names are compared by their nameHash.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,9 +21,9 @@ struct MessageReader {
   std::uint16_t nameHash = 0;
   // A read restricted to one group: that group's name hash; 0 for none.
   std::uint16_t onlyGroup = 0;
-  // Name hashes of the groups the user belongs to.
-  std::array<std::uint16_t, kMaxGroups> groups{};
-  int groupCount = 0;
+  // The groups the user belongs to: bit g for group table slot g.
+  std::uint64_t groups = 0;
+  static_assert(kMaxGroups <= 64);
 };
 
 MessageReader currentReader(const Board& board, std::uint16_t onlyGroup = 0);
