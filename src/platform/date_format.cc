@@ -1,5 +1,6 @@
 #include "platform/date_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -27,13 +28,22 @@ const char* pick(const std::array<const char*, N>& names, int index) {
   return index >= 0 && index < static_cast<int>(N) ? names[index] : "";
 }
 
-// `value` as printf's %d, or as %02d with `twoDigits`: a date has many
-// of these, and a read of all messages shows a date for every message.
-std::string printed(int value, bool twoDigits = false) {
-  char text[16];
-  char* end = std::to_chars(text, text + sizeof text, value).ptr;
-  if (twoDigits && end - text == 1) return {'0', text[0]};
-  return std::string(text, end);
+// A piece of a date is written into a buffer of this size: a read of all
+// messages formats a date for every message.
+constexpr std::size_t kPieceSize = 64;
+using PieceBuffer = std::array<char, kPieceSize>;
+
+// `value` as printf's %d, or as %02d with `twoDigits`.
+std::string_view printed(PieceBuffer& text, int value, bool twoDigits = false) {
+  char* start = text.data() + 1;  // room for the leading zero
+  char* end = std::to_chars(start, text.data() + text.size(), value).ptr;
+  if (twoDigits && end - start == 1) *--start = '0';
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+std::string_view copied(PieceBuffer& text, std::string_view piece) {
+  std::size_t n = piece.copy(text.data(), text.size());
+  return {text.data(), n};
 }
 
 // The year in the century, for the fields that have room for two digits.
@@ -63,23 +73,20 @@ int mondayWeek(const std::tm& tm) {
   return week < 0 ? 0 : week;
 }
 
-std::string libraryDateText(const std::tm& tm) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", pick(kLibraryDays, tm.tm_wday),
-                pick(kShortMonths, tm.tm_mon), tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                tm.tm_year + 1900);
-  return text;
+std::string_view libraryDateText(PieceBuffer& text, const std::tm& tm) {
+  int n = std::snprintf(text.data(), text.size(), "%.3s %.3s%3d %.2d:%.2d:%.2d %d",
+                        pick(kLibraryDays, tm.tm_wday), pick(kShortMonths, tm.tm_mon), tm.tm_mday,
+                        tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
+  return {text.data(), std::min(static_cast<std::size_t>(std::max(n, 0)), text.size() - 1)};
 }
 
-std::string zoneName(const std::tm& tm) {
-  char text[64];
-  std::size_t n = std::strftime(text, sizeof text, "%Z", &tm);
-  return std::string(text, n);
+std::string_view zoneName(PieceBuffer& text, const std::tm& tm) {
+  return {text.data(), std::strftime(text.data(), text.size(), "%Z", &tm)};
 }
 
-// What one conversion letter stands for; nothing for an unknown letter.
-std::string piece(const std::tm& tm, char letter) {
-  char text[64];
+// What one conversion letter stands for, in `text` or a name of its own;
+// nothing for an unknown letter.
+std::string_view piece(PieceBuffer& text, const std::tm& tm, char letter) {
   switch (letter) {
     case '%':
       return "%";
@@ -92,47 +99,53 @@ std::string piece(const std::tm& tm, char letter) {
     case 'B':
       return pick(kLongMonths, tm.tm_mon);
     case 'c':
-      return libraryDateText(tm);
+      return libraryDateText(text, tm);
     case 'd':
-      return printed(tm.tm_mday);
+      return printed(text, tm.tm_mday);
     case 'D':
-      return printed(tm.tm_mday, true);
+      return printed(text, tm.tm_mday, true);
     case 'H':
-      return printed(tm.tm_hour);
+      return printed(text, tm.tm_hour);
     case 'I':
-      return printed(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12);
+      return printed(text, tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12);
     case 'j':
-      return printed(tm.tm_yday + 1);
+      return printed(text, tm.tm_yday + 1);
     case 'm':
-      return printed(tm.tm_mon + 1);
+      return printed(text, tm.tm_mon + 1);
     case 'M':
-      return printed(tm.tm_min, true);
+      return printed(text, tm.tm_min, true);
     case 'p':
       return tm.tm_hour < 12 ? "AM" : "PM";
     case 'R':
-      return romanNumeral(tm.tm_year + 1900);
+      return copied(text, romanNumeral(tm.tm_year + 1900));
     case 'S':
-      return printed(tm.tm_sec, true);
+      return printed(text, tm.tm_sec, true);
     case 'U':
-      return printed(sundayWeek(tm));
+      return printed(text, sundayWeek(tm));
     case 'w':
-      return printed(tm.tm_wday);
+      return printed(text, tm.tm_wday);
     case 'W':
-      return printed(mondayWeek(tm));
+      return printed(text, mondayWeek(tm));
     case 'x':
-      std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
+      std::snprintf(text.data(), text.size(), "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
                     yearOfCentury(tm.tm_year));
-      return text;
+      return text.data();
     case 'X':
-      std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-      return text;
+      std::snprintf(text.data(), text.size(), "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+      return text.data();
     case 'y':
-      return printed(yearOfCentury(tm.tm_year), true);
-    case 'Y':
-      return tm.tm_year < 100 ? "19" + printed(tm.tm_year, true)
-                              : "20" + printed(tm.tm_year - 100, true);
+      return printed(text, yearOfCentury(tm.tm_year), true);
+    case 'Y': {
+      PieceBuffer digits;
+      std::string_view year =
+          printed(digits, tm.tm_year < 100 ? tm.tm_year : tm.tm_year - 100, true);
+      std::string_view century = tm.tm_year < 100 ? "19" : "20";
+      century.copy(text.data(), century.size());
+      std::size_t n = year.copy(text.data() + century.size(), text.size() - century.size());
+      return {text.data(), century.size() + n};
+    }
     case 'Z':
-      return zoneName(tm);
+      return zoneName(text, tm);
     default:
       return "";
   }
@@ -164,7 +177,8 @@ std::string formatTime(const std::tm& tm, std::size_t size, std::string_view for
       continue;
     }
     if (++i == format.size()) break;
-    std::string next = piece(tm, format[i]);
+    PieceBuffer text;
+    std::string_view next = piece(text, tm, format[i]);
     if (out.size() + next.size() > size) break;
     out += next;
   }
