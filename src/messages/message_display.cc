@@ -34,6 +34,17 @@ const MsgTabEntry* entryOf(const Board& board, std::uint32_t number) {
   return entry.deleted() ? nullptr : &entry;
 }
 
+// The reader's first block for message `number`: where the message after it
+// follows it in the ring, the bytes up to there and a few more (the next
+// start byte ends the text); a longer read goes on in larger blocks.
+std::size_t firstBlockFor(const Board& board, std::uint32_t number, const MsgTabEntry& entry) {
+  constexpr std::int64_t kPastTheEnd = 16;
+  const MsgTabEntry* next = entryOf(board, number + 1);
+  if (next == nullptr || next->location <= entry.location) return kMessageBlock;
+  return static_cast<std::size_t>(std::min<std::int64_t>(
+      next->location - entry.location + kPastTheEnd, static_cast<std::int64_t>(kMessageBlock)));
+}
+
 // Reads message `number` (header and text) into `m` in one pass over the
 // ring; false when the ring no longer holds it whole at its place (its
 // number differs, or its header does not end at "M" before the text).
@@ -43,7 +54,7 @@ bool readStoredMessage(Board& board, std::uint32_t number, MessageBuffer& m) {
   const MsgTabEntry* entry = entryOf(board, number);
   if (!entry) return false;
   MessageRing& ring = board.messages.msgFile;
-  RingReader reader(ring.file, ring.length, entry->location, kMessageBlock);
+  RingReader reader(ring.file, ring.length, entry->location, firstBlockFor(board, number, *entry));
   bool whole = readHeader(reader, m) && messageNumber(m.number.view()) == number &&
                (!m.linkedFile.empty() || reader.previous() == 'M');
   if (whole) {
