@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 // libtelnet's header uses size_t without including its definition.
 #include <libtelnet.h>
@@ -161,7 +160,7 @@ void TelnetCall::send(std::string_view bytes) {
 // send would do with it (the board never starts its compression): the
 // library is asked only where a byte must be doubled.
 void TelnetCall::sendData(std::string_view bytes) {
-  if (std::memchr(bytes.data(), TELNET_IAC, bytes.size()) == nullptr)
+  if (bytes.find(static_cast<char>(TELNET_IAC)) == std::string_view::npos)
     wire.append(bytes);
   else
     ::telnet_send(telnet, bytes.data(), bytes.size());
