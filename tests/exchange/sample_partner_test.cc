@@ -39,6 +39,16 @@ void movePorts(const TempHome& home, int port, int partnerPort = 0) {
   home.write("ports.vrx", text);
 }
 
+// The sample's events that run by the clock (the nightly script, the stop
+// early on Sunday mornings) would end the board before its call when the test
+// runs at their hour: the board keeps the exchange with Harbor alone.
+void keepOnlyTheExchange(const TempHome& home) {
+  std::string text = home.read("cron.vrx");
+  std::size_t exchange = text.find("#DO NETWORK Harbor");
+  ASSERT_NE(exchange, std::string::npos) << "the sample's cron.vrx has no exchange with Harbor";
+  home.write("cron.vrx", text.substr(exchange));
+}
+
 // What the board in `home` holds in `room` (by name) once it has stopped.
 std::vector<std::string> roomTexts(const TempHome& home, const std::string& room) {
   if (::chdir(home.path().c_str()) != 0) return {};
@@ -75,6 +85,7 @@ TEST(SamplePartner, TheDocumentedCommandsExchangeARoomAndMail) {
   varx.home().addSampleRooms();
   fs::copy_file(fs::path(VARX_SAMPLE_HOME) / "log.dat", varx.home().file("log.dat"));
   movePorts(varx.home(), varxPort, harborPort);
+  keepOnlyTheExchange(varx.home());
   varx.clock().setNow(std::time(nullptr));
   varx.script().pause(1 << 30);
   varx.run([&](Board& b) {
