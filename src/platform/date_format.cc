@@ -135,15 +135,10 @@ std::string_view piece(PieceBuffer& text, const std::tm& tm, char letter) {
       return text.data();
     case 'y':
       return printed(text, yearOfCentury(tm.tm_year), true);
-    case 'Y': {
-      PieceBuffer digits;
-      std::string_view year =
-          printed(digits, tm.tm_year < 100 ? tm.tm_year : tm.tm_year - 100, true);
-      std::string_view century = tm.tm_year < 100 ? "19" : "20";
-      century.copy(text.data(), century.size());
-      std::size_t n = year.copy(text.data() + century.size(), text.size() - century.size());
-      return {text.data(), century.size() + n};
-    }
+    case 'Y':
+      std::snprintf(text.data(), text.size(), "%s%02d", tm.tm_year < 100 ? "19" : "20",
+                    tm.tm_year < 100 ? tm.tm_year : tm.tm_year - 100);
+      return text.data();
     case 'Z':
       return zoneName(text, tm);
     default:
